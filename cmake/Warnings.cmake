@@ -1,0 +1,28 @@
+# Warnings for project targets only; third-party headers come in as system includes.
+function(zemdo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wno-sign-conversion
+    -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  if(ZEMDO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A runtime module: a static library named rt_<name> from every .cpp in its folder.
+function(zemdo_module name)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(rt_${name} STATIC ${_srcs})
+  target_include_directories(rt_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  zemdo_warnings(rt_${name})
+endfunction()
+
+# A test executable discovered by ctest.
+function(zemdo_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE ZEMDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ZEMDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  zemdo_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

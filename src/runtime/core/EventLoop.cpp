@@ -1,0 +1,204 @@
+#include "runtime/core/EventLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "runtime/core/Log.h"
+
+namespace rt {
+namespace {
+EventLoop* g_current = nullptr;
+}
+
+EventLoop::EventLoop(std::unique_ptr<TimeSource> time) : time_(std::move(time)) {}
+
+EventLoop::~EventLoop() {
+    if (g_current == this) g_current = nullptr;
+}
+
+EventLoop* EventLoop::current() { return g_current; }
+void EventLoop::setCurrent(EventLoop* loop) { g_current = loop; }
+
+double EventLoop::wallMs() const {
+    if (isVirtual()) return wallBase_ + now();
+    using namespace std::chrono;
+    return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+void EventLoop::advanceTo(double t) {
+    auto* vt = dynamic_cast<VirtualTime*>(time_.get());
+    if (!vt) return;
+    while (fireOneDueTimer(t)) {
+    }
+    vt->set(t);
+}
+
+EventLoop::TimerId EventLoop::schedule(double delayMs, Task fn) {
+    if (!(delayMs >= 0)) delayMs = 0;  // NaN and negatives fire on the next turn
+    TimerId id = nextTimerId_++;
+    timers_.emplace(id, TimerEntry{now() + delayMs, id, std::move(fn)});
+    return id;
+}
+
+void EventLoop::cancel(TimerId id) { timers_.erase(id); }
+
+double EventLoop::nextTimerDue() const {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& [id, t] : timers_) best = std::min(best, t.due);
+    return best;
+}
+
+// Fires the earliest timer due at or before upTo (ties in scheduling order). On a virtual
+// clock time first moves to the timer's due time, so handlers read the time they were due.
+bool EventLoop::fireOneDueTimer(double upTo) {
+    auto best = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->second.due > upTo) continue;
+        if (best == timers_.end() || it->second.due < best->second.due ||
+            (it->second.due == best->second.due && it->second.seq < best->second.seq)) {
+            best = it;
+        }
+    }
+    if (best == timers_.end()) return false;
+    if (auto* vt = dynamic_cast<VirtualTime*>(time_.get())) vt->set(best->second.due);
+    Task fn = std::move(best->second.fn);
+    timers_.erase(best);
+    guard("timer", fn);
+    return true;
+}
+
+void EventLoop::postIo(Task fn) { ioQueue_.push_back(std::move(fn)); }
+void EventLoop::postInput(Task fn) { inputQueue_.push_back(std::move(fn)); }
+
+void EventLoop::addIoSource(IoSource* source) {
+    if (std::find(ioSources_.begin(), ioSources_.end(), source) == ioSources_.end())
+        ioSources_.push_back(source);
+}
+
+void EventLoop::removeIoSource(IoSource* source) {
+    std::erase(ioSources_, source);
+}
+
+bool EventLoop::ioBusy() const {
+    return std::any_of(ioSources_.begin(), ioSources_.end(),
+                       [](const IoSource* s) { return s->busy(); });
+}
+
+void EventLoop::waitIo(double maxMs) {
+    for (IoSource* s : ioSources_) {
+        if (s->busy()) {
+            s->wait(maxMs);
+            return;
+        }
+    }
+}
+
+void EventLoop::runQueue(std::vector<Task>& queue, const char* where) {
+    // Work posted while the queue runs waits for the next turn.
+    std::vector<Task> batch;
+    batch.swap(queue);
+    for (auto& fn : batch) guard(where, fn);
+}
+
+void EventLoop::deliver() {
+    double t = now();
+    while (fireOneDueTimer(t)) {
+    }
+    auto sources = ioSources_;
+    for (IoSource* s : sources) {
+        if (std::find(ioSources_.begin(), ioSources_.end(), s) != ioSources_.end())
+            guard("io", [s] { s->poll(); });
+    }
+    runQueue(ioQueue_, "io");
+    runQueue(inputQueue_, "input");
+}
+
+void EventLoop::addTickListener(const std::weak_ptr<const void>& owner, Task fn, int slot) {
+    const void* key = owner.lock().get();
+    if (!key || hasTickListener(key, slot)) return;
+    auto l = std::make_shared<Listener>();
+    l->key = key;
+    l->slot = slot;
+    l->weakOwned = true;
+    l->owner = owner;
+    l->fn = std::move(fn);
+    listeners_.push_back(std::move(l));
+}
+
+void EventLoop::addTickListener(const void* key, Task fn, int slot) {
+    if (!key || hasTickListener(key, slot)) return;
+    auto l = std::make_shared<Listener>();
+    l->key = key;
+    l->slot = slot;
+    l->fn = std::move(fn);
+    listeners_.push_back(std::move(l));
+}
+
+void EventLoop::removeTickListener(const void* owner, int slot) {
+    for (auto& l : listeners_) {
+        if (l->key == owner && l->slot == slot) l->removed = true;
+    }
+    std::erase_if(listeners_, [](const auto& l) { return l->removed; });
+}
+
+bool EventLoop::hasTickListener(const void* owner, int slot) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) {
+        return l->key == owner && l->slot == slot && !l->removed &&
+               (!l->weakOwned || !l->owner.expired());
+    });
+}
+
+std::size_t EventLoop::tickListenerCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        listeners_.begin(), listeners_.end(),
+        [](const auto& l) { return !l->removed && (!l->weakOwned || !l->owner.expired()); }));
+}
+
+void EventLoop::tick() {
+    if (fps_ <= 0) return;
+    ++ticks_;
+    inTick_ = true;
+    if (hooks_.advance) guard("advance", hooks_.advance);
+
+    // A snapshot: listeners added now run from the next tick; removed ones are flagged.
+    auto snapshot = listeners_;
+    for (const auto& l : snapshot) {
+        if (l->removed) continue;
+        if (l->weakOwned) {
+            auto keep = l->owner.lock();  // the owner stays alive through its own call
+            if (!keep) {
+                l->removed = true;
+                continue;
+            }
+            guard("tick", l->fn);
+        } else {
+            guard("tick", l->fn);
+        }
+    }
+    std::erase_if(listeners_, [](const auto& l) { return l->removed; });
+
+    if (hooks_.frameScripts) guard("frame script", hooks_.frameScripts);
+    if (hooks_.draw) guard("draw", hooks_.draw);
+    inTick_ = false;
+}
+
+void EventLoop::guard(const char* where, const Task& fn) {
+    try {
+        if (fn) fn();
+    } catch (const std::exception& e) {
+        logLine(LogLevel::Error, std::string("[runtime] <ERROR> uncaught exception in ") + where +
+                                     " handler: " + e.what());
+    } catch (...) {
+        logLine(LogLevel::Error,
+                std::string("[runtime] <ERROR> uncaught exception in ") + where + " handler");
+    }
+}
+
+void EventLoop::requestExit(int code) {
+    exitRequested_ = true;
+    exitCode_ = code;
+}
+
+}  // namespace rt

@@ -1,0 +1,26 @@
+#pragma once
+// Log and trace sinks of the runtime. Both are process-wide: one thread, one run.
+
+#include <functional>
+#include <string_view>
+
+namespace rt {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+using LogSink = std::function<void(LogLevel, std::string_view)>;
+
+// Replaces the sink; an empty sink drops every line (the default).
+void setLogSink(LogSink sink);
+void logLine(LogLevel level, std::string_view text);
+// A sink that writes each line to stderr.
+LogSink stderrLogSink();
+
+// The trace is the stable record of a run (scene changes, sounds, HTTP requests, store writes).
+// The headless backend installs a sink that prefixes the tick number.
+using TraceSink = std::function<void(std::string_view)>;
+void setTraceSink(TraceSink sink);
+bool traceEnabled();
+void trace(std::string_view line);
+
+}  // namespace rt

@@ -1,0 +1,41 @@
+#pragma once
+// Where the event loop reads its time: milliseconds since start, virtual or from the wall.
+
+#include <chrono>
+
+namespace rt {
+
+class TimeSource {
+public:
+    virtual ~TimeSource() = default;
+    virtual double nowMs() const = 0;
+    virtual bool isVirtual() const = 0;
+};
+
+// Headless time: moves only when the driver moves it, so a run is deterministic.
+class VirtualTime final : public TimeSource {
+public:
+    double nowMs() const override { return now_; }
+    bool isVirtual() const override { return true; }
+    // Never moves backwards.
+    void set(double ms) {
+        if (ms > now_) now_ = ms;
+    }
+
+private:
+    double now_ = 0;
+};
+
+class SteadyTime final : public TimeSource {
+public:
+    double nowMs() const override {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    }
+    bool isVirtual() const override { return false; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start_ = Clock::now();
+};
+
+}  // namespace rt
