@@ -1,0 +1,64 @@
+#pragma once
+// The play-script format of the headless backend: one command a line, '#' starts a comment.
+//
+//   tap <target>                 press, then release on the same spot (a click)
+//   press|move|release <target>  primary touch
+//   drag <from> <to> [N]         press at from, N moves (default 6, one a tick), release at to
+//   leave                        the pointer leaves the stage
+//   wait <N>                     N ticks
+//   wait-until visible <path> [N]   until the object exists and is visible (at most N ticks)
+//   wait-until trace "<text>" [N]   until a trace line containing text has been written
+//   suspend | resume             the platform's deactivate / activate
+//   snapshot <name>              a PNG of the stage (when snapshots are on)
+//   exit [code]
+//
+// A target is a point "x,y" in stage coordinates or a path of names from the stage, separated
+// by '/' ("_titleMC/_startBtn"); a path taps the centre of the object's bounds.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+
+namespace rt::headless {
+
+struct Target {
+    bool isPoint = false;
+    double x = 0, y = 0;
+    std::string path;
+};
+
+enum class Op {
+    Tap, Press, Move, Release, Drag, Leave, Wait, WaitVisible, WaitTrace,
+    Suspend, Resume, Snapshot, Exit
+};
+
+struct Command {
+    Op op = Op::Wait;
+    int line = 0;
+    Target target;   // tap, press, move, release, drag (from), wait-until visible
+    Target target2;  // drag (to)
+    int count = 0;   // wait ticks, drag steps, wait-until bound, exit code
+    std::string text;  // wait-until trace, snapshot name
+};
+
+struct ScriptError {
+    std::string file;
+    int line = 0;
+    std::string message;
+    std::string describe() const;
+};
+
+struct PlayScript {
+    std::string file;
+    std::vector<Command> commands;
+
+    // Parses the whole script; the first error names its line.
+    static std::variant<PlayScript, ScriptError> parse(const std::string& text,
+                                                       const std::string& file);
+};
+
+const char* opName(Op op);
+
+}  // namespace rt::headless
