@@ -1,0 +1,228 @@
+#include "runtime/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "runtime/core/Log.h"
+#include "runtime/net/UrlCodec.h"
+
+namespace rt {
+namespace {
+
+std::weak_ptr<HttpClient>& currentClient() {
+    static std::weak_ptr<HttpClient> client;
+    return client;
+}
+
+void globalInit() {
+    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!ok) throw std::runtime_error("curl_global_init failed");
+}
+
+CURLM* asMulti(void* p) {
+    return static_cast<CURLM*>(p);
+}
+
+bool headerSafe(const std::string& s) {
+    return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+// TLS failures: the peer could not be verified or the handshake failed.
+bool isSecurityFailure(CURLcode code) {
+    switch (code) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_USE_SSL_FAILED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+const char* methodName(HttpMethod m) {
+    return m == HttpMethod::Post ? "POST" : "GET";
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    TransferId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string method;
+    std::string logUrl;
+    std::string body;
+    char error[CURL_ERROR_SIZE] = {};
+    std::function<void(Result)> done;
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+};
+
+HttpClient::HttpClient(EventLoop& loop) : loop_(&loop) {
+    globalInit();
+    multi_ = curl_multi_init();
+    if (!multi_) throw std::runtime_error("curl_multi_init failed");
+    loop_->addIoSource(this);
+}
+
+HttpClient::~HttpClient() {
+    loop_->removeIoSource(this);
+    for (auto& [id, t] : transfers_) curl_multi_remove_handle(asMulti(multi_), t->easy);
+    transfers_.clear();
+    curl_multi_cleanup(asMulti(multi_));
+}
+
+std::shared_ptr<HttpClient> HttpClient::current() {
+    return currentClient().lock();
+}
+void HttpClient::setCurrent(const std::shared_ptr<HttpClient>& client) {
+    currentClient() = client;
+}
+
+HttpClient::TransferId HttpClient::start(const HttpRequest& request,
+                                         std::function<void(Result)> done) {
+    for (const auto& [name, value] : request.headers) {
+        if (!headerSafe(name) || !headerSafe(value) || name.empty() ||
+            name.find(':') != std::string::npos)
+            throw std::invalid_argument("HttpClient::start: bad header name or value");
+    }
+    auto t = std::make_unique<Transfer>();
+    t->method = methodName(request.method);
+    t->logUrl = UrlCodec::forLog(request.url);
+    t->done = std::move(done);
+
+    auto fail = [&](const std::string& why) {
+        logLine(LogLevel::Warning,
+                "[http] <WARNING> start() @ " + t->method + " " + t->logUrl + ": " + why);
+        Result r;
+        r.outcome = Outcome::IoError;
+        r.error = why;
+        loop_->postIo([fn = std::move(t->done), r = std::move(r)] { fn(r); });
+        return TransferId{0};
+    };
+
+    t->easy = curl_easy_init();
+    if (!t->easy) return fail("cannot create a transfer");
+    CURL* e = t->easy;
+
+    std::string url = request.method == HttpMethod::Get
+                          ? UrlCodec::withQuery(request.url, request.fields)
+                          : request.url;
+    bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    // Only web transfers, whatever the URL says.
+    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    if (!ok) return fail("unsupported URL");
+
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->body);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caBundle_.empty()) {
+        curl_easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
+        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);  // only the given authorities
+    }
+    if (request.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+
+    if (request.method == HttpMethod::Post) {
+        std::string body = UrlCodec::encodeVariables(request.fields);
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        t->headers =
+            curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+        t->headers = curl_slist_append(t->headers, "Expect:");  // send large bodies at once
+    }
+    for (const auto& [name, value] : request.headers) {
+        std::string line = name + ": " + value;
+        t->headers = curl_slist_append(t->headers, line.c_str());
+    }
+    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+    if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK)
+        return fail("cannot queue the transfer");
+
+    t->id = nextId_++;
+    trace("http " + t->method + " " + t->logUrl);
+    TransferId id = t->id;
+    transfers_.emplace(id, std::move(t));
+    return id;
+}
+
+void HttpClient::cancel(TransferId id) {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return;
+    curl_multi_remove_handle(asMulti(multi_), it->second->easy);
+    transfers_.erase(it);
+}
+
+void HttpClient::poll() {
+    if (transfers_.empty()) return;
+    int running = 0;
+    CURLMcode mc = curl_multi_perform(asMulti(multi_), &running);
+    if (mc != CURLM_OK) {
+        logLine(LogLevel::Error, std::string("[http] <ERROR> poll() @ ") + curl_multi_strerror(mc));
+        return;
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                               [&](const auto& kv) { return kv.second->easy == msg->easy_handle; });
+        if (it == transfers_.end()) continue;
+        int code = static_cast<int>(msg->data.result);
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        transfers_.erase(it);
+        curl_multi_remove_handle(asMulti(multi_), t->easy);
+        finish(*t, code);
+    }
+}
+
+void HttpClient::finish(Transfer& t, int code) {
+    auto result = static_cast<CURLcode>(code);
+    Result r;
+    long status = 0;
+    if (curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+        r.status = static_cast<int>(status);
+    if (result == CURLE_OK) {
+        r.outcome = Outcome::Complete;
+        r.body = std::move(t.body);
+    } else {
+        r.outcome = isSecurityFailure(result) ? Outcome::SecurityError : Outcome::IoError;
+        r.error = curl_easy_strerror(result);
+        if (t.error[0] != '\0') r.error += std::string(": ") + t.error;
+        logLine(LogLevel::Warning,
+                "[http] <WARNING> poll() @ " + t.method + " " + t.logUrl + ": " + r.error);
+    }
+    loop_->postIo([fn = std::move(t.done), r = std::move(r)] { fn(r); });
+}
+
+void HttpClient::wait(double maxMs) {
+    if (transfers_.empty()) return;
+    double clamped = std::clamp(std::isnan(maxMs) ? 0.0 : maxMs, 0.0, 60000.0);
+    int numfds = 0;
+    curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(clamped), &numfds);
+}
+
+}  // namespace rt

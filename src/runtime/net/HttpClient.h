@@ -1,0 +1,72 @@
+#pragma once
+// The shared HTTP context of a run: one libcurl multi handle polled by the event loop.
+//
+// Sections: settings / transfers (used by HttpLoader) / IoSource.
+//
+// The client finishes transfers in poll() and posts their results to the loop's I/O queue, so
+// loaders' handlers run between ticks, never inside poll() or load(). TLS peer and host name
+// verification are always on. The loop must outlive the client; loaders keep the client alive.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/core/EventLoop.h"
+#include "runtime/net/HttpRequest.h"
+
+namespace rt {
+
+class HttpClient final : public IoSource {
+public:
+    explicit HttpClient(EventLoop& loop);
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The client of the run (held weakly; the backend or a test fixture owns it).
+    static std::shared_ptr<HttpClient> current();
+    static void setCurrent(const std::shared_ptr<HttpClient>& client);
+
+    EventLoop& loop() const { return *loop_; }
+
+    // --- settings
+    // PEM file of the certificate authorities to trust, for transfers started from now on.
+    // Empty (the default): the system's store.
+    void setCaBundle(std::string path) { caBundle_ = std::move(path); }
+    const std::string& caBundle() const { return caBundle_; }
+
+    // --- transfers
+    enum class Outcome { Complete, IoError, SecurityError };
+    struct Result {
+        Outcome outcome = Outcome::Complete;
+        int status = 0;     // 0 when no response status arrived
+        std::string body;   // the bytes received
+        std::string error;  // text of a failure
+    };
+    using TransferId = std::uint64_t;
+    // Starts a transfer. `done` is posted to the loop once it ends, unless it is cancelled
+    // first. Returns 0, and posts an I/O error, when the request cannot be set up.
+    TransferId start(const HttpRequest& request, std::function<void(Result)> done);
+    // Stops a transfer at once; its `done` never runs. Unknown ids are ignored.
+    void cancel(TransferId id);
+    std::size_t activeTransfers() const { return transfers_.size(); }
+
+    // --- IoSource
+    void poll() override;
+    bool busy() const override { return !transfers_.empty(); }
+    // Blocks on the sockets up to maxMs or until activity.
+    void wait(double maxMs) override;
+
+private:
+    struct Transfer;
+    void finish(Transfer& t, int code);
+
+    EventLoop* loop_;
+    void* multi_ = nullptr;  // CURLM, kept opaque so curl stays out of this header
+    std::string caBundle_;
+    TransferId nextId_ = 1;
+    std::map<TransferId, std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace rt
