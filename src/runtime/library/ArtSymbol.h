@@ -1,0 +1,74 @@
+#pragma once
+// One symbol of an art manifest, as read from the file: plain data, checked by the parser and by
+// the library (references between symbols). Frames are numbered from 1.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+enum class SymbolKind { Clip, Picture, Sound, Text };
+
+const char* symbolKindName(SymbolKind kind);
+
+struct ArtSymbol {
+    // A frame action that is pure data.
+    struct Action {
+        enum class Op { Stop, Play, Hide, Show, ChildGotoAndStop, ChildGotoAndPlay };
+        Op op = Op::Stop;
+        std::string child;  // child gotos: the placed child's name
+        int frame = 0;      // child gotos by number; 0 when by label
+        std::string label;  // child gotos by label
+    };
+    struct Script {
+        int frame = 1;
+        std::vector<Action> actions;
+    };
+    struct Label {
+        int frame = 1;
+        std::string name;
+    };
+    struct Text {
+        std::string value;
+        int size = 24;                                  // font size in pixels
+        std::uint32_t color = 0x000000;                 // 0xRRGGBB
+        double x = 0, y = 0, width = 100, height = 30;  // the box, in the owner's coordinates
+        std::string align = "left";                     // left, center, right
+        bool bold = false;
+    };
+    struct Look {
+        std::optional<std::uint32_t> fill;    // 0xRRGGBB; none draws no fill
+        std::optional<std::uint32_t> border;  // 0xRRGGBB; none draws no border
+        std::string caption;
+    };
+    struct Child {
+        std::string name;
+        std::string symbol;        // empty for an inline text field
+        std::optional<Text> text;  // set for an inline text field
+        double x = 0, y = 0;
+        std::optional<double> width, height;  // absent: the symbol's own size
+        bool visible = true;
+        int firstFrame = 1;
+        int lastFrame = 0;  // 0: to the symbol's last frame
+        int z = 0;          // back to front; ties keep file order
+    };
+
+    std::string name;  // full dotted class name, UTF-8
+    SymbolKind kind = SymbolKind::Clip;
+    std::string file;  // the manifest it came from
+    double width = 0, height = 0;
+    int frames = 1;
+    std::vector<Label> labels;    // ascending frame
+    std::vector<Script> scripts;  // ascending frame
+    std::vector<Child> children;  // back to front (sorted by z)
+    Look look;
+    std::optional<Text> text;  // kind Text
+    double lengthMs = 0;       // kind Sound
+
+    const Child* findChild(const std::string& childName) const;
+    const Label* findLabel(const std::string& labelName) const;
+};
+
+}  // namespace rt
