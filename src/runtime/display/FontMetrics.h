@@ -1,0 +1,90 @@
+#pragma once
+// Font metrics and glyph rendering shared by every backend (headless and window), so a layout is
+// the same wherever it runs. Glyphs come from the Japanese font IPAexGothic, loaded with SDL_ttf
+// (no video device needed) from a configured file or found through fontconfig.
+//
+// Without a usable font the metrics fall back to fixed values, logged once: a wide character is
+// `size` pixels wide, any other `size / 2`; ascent is 7/8 of the size, the line height the size.
+//
+// Sections: FontMetrics (setup, metrics, rendering) · private cache
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// SDL_ttf's handle, declared as its header declares it.
+typedef struct _TTF_Font TTF_Font;
+
+namespace rt {
+
+class FontMetrics {
+public:
+    static constexpr const char* kFamily = "IPAexGothic";
+    static constexpr int kMinSize = 1;
+    static constexpr int kMaxSize = 512;  // sizes are clamped to this range
+
+    struct LineMetrics {
+        double ascent = 0;   // baseline below the line top
+        double descent = 0;  // below the baseline, positive
+        double height = 0;   // ascent + descent; lines are stacked this far apart
+    };
+
+    // A rendered run: straight (not premultiplied) RGBA, 4 bytes a pixel, rows top down.
+    struct Image {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+
+    // fontFile: the font to load; empty means the fontconfig match of kFamily.
+    explicit FontMetrics(std::string fontFile = {});
+    ~FontMetrics();
+    FontMetrics(const FontMetrics&) = delete;
+    FontMetrics& operator=(const FontMetrics&) = delete;
+
+    // The instance every text field and backend uses.
+    static FontMetrics& shared();
+
+    // Replaces the font file (empty: fontconfig) and drops the cached fonts.
+    void setFontFile(std::string fontFile);
+    // False when the fallback metrics are in use. The font is looked up on first use.
+    bool hasFont();
+    // The file in use, empty with the fallback.
+    const std::string& resolvedFile();
+
+    LineMetrics lineMetrics(int size, bool bold = false);
+    // The pen advance of one glyph.
+    double advance(char32_t cp, int size, bool bold = false);
+    // The width of a run as drawn (kerning off, so widths of runs add up).
+    double textWidth(std::string_view utf8, int size, bool bold = false);
+    double textWidth(std::u32string_view text, int size, bool bold = false);
+
+    // The font of a size (one handle per size and weight, kept open); null with the fallback.
+    TTF_Font* font(int size, bool bold = false);
+    // Renders a run in colour 0xRRGGBB at its line's height; ceil(textWidth) pixels wide.
+    // With the fallback each visible glyph is a filled box.
+    Image renderRun(std::string_view utf8, int size, bool bold, std::uint32_t rgb);
+
+    static int clampSize(int size);
+
+private:
+    struct FontCloser {
+        void operator()(TTF_Font* f) const;
+    };
+
+    void resolve();
+    static std::string findWithFontconfig();
+    Image fallbackImage(std::u32string_view text, int size, std::uint32_t rgb);
+
+    std::string configured_;
+    std::string resolved_;
+    bool resolvedOnce_ = false;
+    bool ttfStarted_ = false;
+    std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+};
+
+}  // namespace rt

@@ -1,0 +1,123 @@
+#include "runtime/display/TextDocument.h"
+
+#include <algorithm>
+
+#include "runtime/display/TextUtf8.h"
+
+namespace rt {
+
+TextDocument::TextDocument(const TextFormat& base) : base_(base) {
+    styles_.push_back(base.style());
+    paras_.push_back({base.align, 0});
+}
+
+// --- content
+
+std::string TextDocument::plainText() const {
+    return u32ToUtf8(chars_);
+}
+
+const TextStyle& TextDocument::styleAt(std::size_t i) const {
+    if (chars_.empty()) return styles_[0];
+    return styles_[styleOf_[std::min(i, chars_.size() - 1)]];
+}
+
+std::uint32_t TextDocument::intern(const TextStyle& style) {
+    for (std::size_t i = 0; i < styles_.size(); ++i)
+        if (styles_[i] == style) return static_cast<std::uint32_t>(i);
+    styles_.push_back(style);
+    return static_cast<std::uint32_t>(styles_.size() - 1);
+}
+
+std::size_t TextDocument::paragraphOf(std::size_t index) const {
+    index = std::min(index, chars_.size());
+    return static_cast<std::size_t>(
+        std::count(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(index), kBreak));
+}
+
+// --- editing
+
+void TextDocument::insert(std::size_t at, std::u32string_view text, const TextStyle& style) {
+    at = std::min(at, chars_.size());
+    std::u32string clean;
+    clean.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+        clean.push_back(text[i] == U'\n' ? kBreak : text[i]);
+    }
+    if (clean.empty()) return;
+    const std::size_t para = paragraphOf(at);
+    const auto breaks = static_cast<std::size_t>(std::count(clean.begin(), clean.end(), kBreak));
+    const std::uint32_t id = intern(style);
+    paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(para) + 1, breaks,
+                  ParagraphInfo{paras_[para].align, id});
+    chars_.insert(at, clean);
+    styleOf_.insert(styleOf_.begin() + static_cast<std::ptrdiff_t>(at), clean.size(), id);
+}
+
+void TextDocument::erase(std::size_t begin, std::size_t end) {
+    end = std::min(end, chars_.size());
+    if (begin >= end) return;
+    const std::size_t para = paragraphOf(begin);
+    const auto breaks = static_cast<std::size_t>(
+        std::count(chars_.begin() + static_cast<std::ptrdiff_t>(begin),
+                   chars_.begin() + static_cast<std::ptrdiff_t>(end), kBreak));
+    // The joined paragraph keeps the alignment of the first.
+    const auto first = paras_.begin() + static_cast<std::ptrdiff_t>(para) + 1;
+    paras_.erase(first, first + static_cast<std::ptrdiff_t>(breaks));
+    chars_.erase(begin, end - begin);
+    styleOf_.erase(styleOf_.begin() + static_cast<std::ptrdiff_t>(begin),
+                   styleOf_.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void TextDocument::setStyle(std::size_t begin, std::size_t end, const TextStyle& style) {
+    end = std::min(end, chars_.size());
+    if (begin >= end) return;
+    const std::uint32_t id = intern(style);
+    std::fill(styleOf_.begin() + static_cast<std::ptrdiff_t>(begin),
+              styleOf_.begin() + static_cast<std::ptrdiff_t>(end), id);
+    for (std::size_t p = paragraphOf(begin), last = paragraphOf(end); p <= last; ++p)
+        paras_[p].style = id;
+}
+
+void TextDocument::setAlign(std::size_t begin, std::size_t end, TextAlign align) {
+    end = std::min(std::max(begin, end), chars_.size());
+    const std::size_t first = paragraphOf(begin);
+    const std::size_t last = paragraphOf(end);
+    for (std::size_t p = first; p <= last; ++p) paras_[p].align = align;
+}
+
+// --- paragraphs and runs
+
+std::vector<TextDocument::Paragraph> TextDocument::paragraphs() const {
+    std::vector<Paragraph> out;
+    out.reserve(paras_.size());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= chars_.size(); ++i) {
+        if (i == chars_.size() || chars_[i] == kBreak) {
+            out.push_back({start, i, paras_[out.size()].align});
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+std::vector<TextDocument::Run> TextDocument::runs(std::size_t begin, std::size_t end) const {
+    std::vector<Run> out;
+    end = std::min(end, chars_.size());
+    for (std::size_t i = begin; i < end; ++i) {
+        const TextStyle* s = &styles_[styleOf_[i]];
+        if (!out.empty() && *out.back().style == *s)
+            out.back().end = i + 1;
+        else
+            out.push_back({i, i + 1, s});
+    }
+    return out;
+}
+
+const TextStyle& TextDocument::paragraphStyle(const Paragraph& p) const {
+    if (p.begin < p.end) return styles_[styleOf_[p.begin]];
+    return styles_[paras_[paragraphOf(p.begin)].style];
+}
+
+}  // namespace rt

@@ -1,0 +1,133 @@
+#include "runtime/display/TextLayout.h"
+
+#include <algorithm>
+
+#include "runtime/display/TextUtf8.h"
+
+namespace rt {
+
+// Sections: measuring · breaking a paragraph · placing a line
+
+namespace {
+
+// --- measuring
+
+// Width of doc[begin, end) as drawn: the runs of equal style measured whole and added up.
+double spanWidth(const TextDocument& doc, std::size_t begin, std::size_t end,
+                 FontMetrics& metrics) {
+    double w = 0;
+    const std::u32string_view chars = doc.chars();
+    for (const auto& r : doc.runs(begin, end))
+        w +=
+            metrics.textWidth(chars.substr(r.begin, r.end - r.begin), r.style->size, r.style->bold);
+    return w;
+}
+
+bool canBreakBefore(const std::u32string& chars, std::size_t i) {
+    const char32_t prev = chars[i - 1], c = chars[i];
+    if (isBreakSpace(c)) return false;
+    return isBreakSpace(prev) || isWideChar(c) || isWideChar(prev);
+}
+
+// --- breaking a paragraph
+
+// Where the line starting at `begin` ends, within [begin, end).
+std::size_t lineEnd(const TextDocument& doc, std::size_t begin, std::size_t end, double room,
+                    FontMetrics& metrics) {
+    const std::u32string& chars = doc.chars();
+    std::size_t lastBreak = begin;
+    for (std::size_t i = begin + 1; i <= end; ++i) {
+        if (i < end && !canBreakBefore(chars, i)) continue;
+        // [begin, i) ends at a break opportunity (or the paragraph end): does it fit?
+        std::size_t visible = i;
+        while (visible > begin && isBreakSpace(chars[visible - 1])) --visible;
+        if (visible > begin && spanWidth(doc, begin, visible, metrics) > room) {
+            if (lastBreak > begin) return lastBreak;
+            // One word wider than the line: cut it before the first character that overflows.
+            std::size_t cut = begin + 1;
+            while (cut < i && spanWidth(doc, begin, cut + 1, metrics) <= room) ++cut;
+            return cut;
+        }
+        lastBreak = i;
+    }
+    return end;
+}
+
+// --- placing a line
+
+TextLine makeLine(const TextDocument& doc, std::size_t begin, std::size_t end, bool softBreak,
+                  const TextStyle& emptyStyle, FontMetrics& metrics) {
+    TextLine line;
+    line.begin = begin;
+    line.end = end;
+    std::size_t visible = end;
+    if (softBreak)
+        while (visible > begin && isBreakSpace(doc.chars()[visible - 1])) --visible;
+    double ascent = 0, descent = 0;
+    double x = 0;
+    const std::u32string_view chars = doc.chars();
+    for (const auto& r : doc.runs(begin, end)) {
+        const auto m = metrics.lineMetrics(r.style->size, r.style->bold);
+        ascent = std::max(ascent, m.ascent);
+        descent = std::max(descent, m.descent);
+        TextLineRun run;
+        const auto text = chars.substr(r.begin, r.end - r.begin);
+        run.text = u32ToUtf8(text);
+        run.style = *r.style;
+        run.x = x;
+        run.width = metrics.textWidth(text, r.style->size, r.style->bold);
+        x += run.width;
+        line.runs.push_back(std::move(run));
+    }
+    if (line.runs.empty()) {
+        const auto m = metrics.lineMetrics(emptyStyle.size, emptyStyle.bold);
+        ascent = m.ascent;
+        descent = m.descent;
+    }
+    line.width = visible == end ? x : spanWidth(doc, begin, visible, metrics);
+    line.ascent = ascent;
+    line.height = ascent + descent;
+    return line;
+}
+
+}  // namespace
+
+std::vector<TextLine> TextLayout::layout(const TextDocument& doc, const Options& options,
+                                         FontMetrics& metrics) {
+    std::vector<TextLine> lines;
+    double y = 0;
+    for (const auto& p : doc.paragraphs()) {
+        const TextStyle& pstyle = doc.paragraphStyle(p);
+        std::size_t pos = p.begin;
+        do {
+            const std::size_t end = options.wordWrap && pos < p.end
+                                        ? lineEnd(doc, pos, p.end, options.width, metrics)
+                                        : p.end;
+            TextLine line = makeLine(doc, pos, end, end < p.end, pstyle, metrics);
+            if (p.align == TextAlign::Center)
+                line.x = std::max(0.0, (options.width - line.width) / 2);
+            else if (p.align == TextAlign::Right)
+                line.x = std::max(0.0, options.width - line.width);
+            for (auto& r : line.runs) r.x += line.x;
+            line.y = y;
+            y += line.height;
+            lines.push_back(std::move(line));
+            pos = end;
+        } while (pos < p.end);
+    }
+    return lines;
+}
+
+double TextLayout::textWidth(const std::vector<TextLine>& lines) {
+    double w = 0;
+    for (const auto& l : lines) w = std::max(w, l.width);
+    return w;
+}
+
+double TextLayout::textHeight(const std::vector<TextLine>& lines) {
+    double h = 0;
+    for (const auto& l : lines) h += l.height;
+    return h;
+}
+
+}  // namespace rt

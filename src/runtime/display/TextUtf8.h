@@ -1,0 +1,19 @@
+#pragma once
+// UTF-8 <-> code points for the text engine, and the character classes its line breaking uses.
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Malformed sequences decode to U+FFFD, one per bad byte; nothing is dropped silently.
+std::u32string utf8ToU32(std::string_view text);
+std::string u32ToUtf8(std::u32string_view text);
+void appendUtf8(std::string& out, char32_t cp);
+
+// East Asian wide and fullwidth characters (kana, kanji, hangul, fullwidth forms, CJK punctuation).
+bool isWideChar(char32_t cp);
+// Space and tab: Latin words wrap after them (a no-break space joins words).
+bool isBreakSpace(char32_t cp);
+
+}  // namespace rt
