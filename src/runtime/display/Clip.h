@@ -1,0 +1,138 @@
+#pragma once
+// A timeline clip: a container with numbered frames (from 1), labels and frame scripts.
+//
+// Tick contract (driven by the Stage): in step 1 every playing clip on the stage moves its
+// playhead one frame (past the last frame it wraps to 1; a one-frame clip stays); in step 3
+// the scripts of the frames entered in step 1 run. A new clip enters frame 1 on its first
+// tick instead of moving, so frame 1's script runs before the clip ever advances. A goto
+// (from code or from a frame script) runs the target frame's script at once, unless the
+// playhead is already there. A frame's data actions run before its code script.
+//
+// Placed children of the symbol are built in the constructor, before a subclass's constructor
+// body runs; child<T>() and optionalChild<T>() find them. A placed child with a frame span is
+// in the display list only while the playhead is inside the span, at its depth among the other
+// placed children; its instance is kept, so a bound pointer stays valid. A placed child that
+// code removes or moves elsewhere is no longer managed by the timeline.
+//
+// Sections: construction · frames and labels · playback · frame scripts · placed children ·
+//           tick steps · content
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/display/ClipDef.h"
+#include "runtime/display/Container.h"
+
+namespace rt {
+
+class Clip : public Container {
+public:
+    using FrameScript = std::function<void()>;
+
+    // --- construction
+    // One empty frame, no symbol.
+    Clip();
+    // Takes frames, labels, data scripts and placed children from the resolver's symbol.
+    // An unknown symbol or a missing resolver throws std::invalid_argument.
+    explicit Clip(std::string_view symbol);
+    // The same from a definition given directly (the clip keeps its own copy); placed
+    // children are still built through the resolver (text fields through the text factory).
+    explicit Clip(const ClipDef& def);
+    ~Clip() override;
+
+    const std::string& symbol() const { return def_->name; }
+    const ClipDef& def() const { return *def_; }
+
+    // --- frames and labels
+    int currentFrame() const { return frame_; }
+    int totalFrames() const { return def_->frames; }
+    const std::map<int, std::string>& labels() const { return def_->labels; }
+    // The label on exactly this frame, or empty.
+    const std::string& currentFrameLabel() const;
+    // The last label at or before this frame, or empty.
+    const std::string& currentLabel() const;
+    // The frame of a label; an unknown label throws std::invalid_argument naming it.
+    int frameOfLabel(std::string_view label) const;
+
+    // --- playback; frame numbers are clamped to 1..totalFrames
+    bool isPlaying() const { return playing_; }
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+    void gotoAndStop(int frame);
+    void gotoAndStop(std::string_view label) { gotoAndStop(frameOfLabel(label)); }
+    void gotoAndPlay(int frame);
+    void gotoAndPlay(std::string_view label) { gotoAndPlay(frameOfLabel(label)); }
+    // Stop on the next / previous frame (no wrap).
+    void nextFrame();
+    void prevFrame();
+
+    // --- frame scripts
+    // Sets the code script of a frame (1..totalFrames, else std::invalid_argument), replacing
+    // the one before; an empty function removes it.
+    void addFrameScript(int frame, FrameScript fn);
+
+    // --- placed children, by instance name
+    // Required: a missing child or one of another type throws std::invalid_argument naming the
+    // symbol and the child.
+    template <class T = Clip>
+    std::shared_ptr<T> child(std::string_view name) const {
+        auto obj = findPlaced(name);
+        if (!obj) throw std::invalid_argument(childError(name, "has no child"));
+        auto typed = std::dynamic_pointer_cast<T>(obj);
+        if (!typed) throw std::invalid_argument(childError(name, "has a child of another type"));
+        return typed;
+    }
+    // Soft: null when missing or of another type.
+    template <class T = Clip>
+    std::shared_ptr<T> optionalChild(std::string_view name) const {
+        return std::dynamic_pointer_cast<T>(findPlaced(name));
+    }
+
+    // --- tick steps (called by the Stage)
+    // Step 1 for this clip alone; a clip that enters a frame adds itself to `entered`.
+    void advance(std::vector<std::weak_ptr<Clip>>& entered);
+    // Step 3: runs the script of the frame entered in step 1, if no goto came in between.
+    void runEnteredScript();
+
+    // --- content: the placeholder rectangle of the symbol's look (hit only when filled)
+    Rect contentBounds() const override;
+    bool hitTestLocal(Point local) const override;
+
+protected:
+    void childRemoved(DisplayObject& child) override;
+
+private:
+    struct Placed {
+        const ClipDef::Child* def;
+        std::shared_ptr<DisplayObject> obj;
+        bool managed = true;
+    };
+
+    void build();
+    std::shared_ptr<DisplayObject> makeChild(const ClipDef::Child& c);
+    std::shared_ptr<DisplayObject> findPlaced(std::string_view name) const;
+    std::string childError(std::string_view name, const char* what) const;
+    void gotoFrame(int frame, bool play);
+    void setFrame(int frame);
+    void updateSpans();
+    bool inSpan(const ClipDef::Child& c) const;
+    void runScript(int frame);
+    void runAction(const ClipDef::Action& a);
+
+    std::shared_ptr<const ClipDef> def_;
+    std::map<int, FrameScript> scripts_;
+    std::vector<Placed> placed_;  // back to front
+    int frame_ = 1;
+    bool playing_ = true;
+    bool fresh_ = true;
+    bool pendingScript_ = false;
+    bool timelineEdit_ = false;
+    int scriptDepth_ = 0;
+};
+
+}  // namespace rt
