@@ -36,7 +36,6 @@ public:
     SoundChannel& operator=(const SoundChannel&) = delete;
 
     const SoundAsset& asset() const { return *asset_; }
-    const std::shared_ptr<const SoundAsset>& assetPtr() const { return asset_; }
     double startMs() const { return startMs_; }
     int loops() const { return loops_; }
     // Length of one pass and of all of them.

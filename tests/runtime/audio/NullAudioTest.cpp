@@ -231,12 +231,12 @@ TEST_F(NullAudioFixture, ChannelOutlivingItsEngineStopsWhereItWas) {
     loop.advanceTo(400);
     engine.reset();
     EXPECT_FALSE(ch->playing());
+    EXPECT_EQ(loop.nextTimerDue(), std::numeric_limits<double>::infinity()) << "timer left behind";
     loop.advanceTo(3000);
     EXPECT_EQ(done.count, 0);
     EXPECT_DOUBLE_EQ(ch->position(), 400);
     ch->stop();
     ch->setVolume(0.5);
-    EXPECT_EQ(loop.nextTimerDue(), std::numeric_limits<double>::infinity()) << "timer left behind";
 }
 
 TEST_F(NullAudioFixture, EachPlayWritesOneTraceLineWithTheValuesInUse) {
