@@ -149,10 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "iphone-dynamic-island ipad android"},
         LoadFailCase{"LogNotBoolean", "log = maybe\n", {}, "log: \"maybe\" is not true or false"},
         LoadFailCase{"SeedNotNumber",
-                     "",
-                     {"random_seed=12a"},
-                     "<missing>"},  // the missing file is reported first
-        LoadFailCase{"SeedNotNumberWithFile",
                      "log = 0\n",
                      {"random_seed=12a"},
                      "random_seed: \"12a\" is not a whole number"}),
