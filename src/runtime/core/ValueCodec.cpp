@@ -318,14 +318,17 @@ private:
     bool array(Value& out, int depth) {
         std::size_t n = 0;
         if (!count(n, 1)) return false;
+        // Slots grow as they are read, so memory follows the bytes actually present.
         Array a;
-        a.setLength(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (left() > 0 && static_cast<std::uint8_t>(in_[pos_]) == kHole) {
                 ++pos_;
+                a.setLength(i + 1);
                 continue;
             }
-            if (!value(a[i], depth)) return false;
+            Value v;
+            if (!value(v, depth)) return false;
+            a.push(std::move(v));
         }
         out = Value(std::move(a));
         return true;
