@@ -12,13 +12,13 @@ namespace rt {
 enum class HttpMethod { Get, Post };
 
 struct HttpRequest {
-    std::string url;
+    std::string url{};
     HttpMethod method = HttpMethod::Get;
     // GET: appended to the URL's query. POST: the body, as application/x-www-form-urlencoded
     // (the URL is sent as given).
-    Variables fields;
+    Variables fields{};
     // Extra request headers; a name or value holding CR, LF or NUL is a programming error.
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers{};
     // The transfer's own limit; past it the load fails with an I/O error. 0: no limit.
     long timeoutMs = 0;
 };

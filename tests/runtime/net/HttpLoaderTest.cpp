@@ -1,0 +1,413 @@
+// Loader against the in-process fake server, over HTTP and HTTPS.
+//
+// Sections: fixture / requests as sent / outcomes / TLS / cancelling / handlers re-entering /
+// logs and trace.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
+#include "runtime/net/Base64.h"
+#include "runtime/net/HttpClient.h"
+#include "runtime/net/HttpLoader.h"
+#include "support/FakeServer.h"
+#include "support/LoopDriver.h"
+#include "support/TestCertificates.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using rt::HttpLoader;
+using rt::HttpMethod;
+using rt::HttpRequest;
+using zemdo::test::FakeReply;
+using zemdo::test::FakeServer;
+using zemdo::test::runUntil;
+using zemdo::test::TestCertificates;
+using Events = std::vector<std::string>;
+
+// A port nothing listens on.
+int closedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), len);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Records a loader's events as "status:N", "complete:<body>", "io", "security", with the
+// failure texts and whether any event came during a tick.
+struct Recorder {
+    Events events;
+    std::string errorText;
+    bool duringTick = false;
+
+    void attach(HttpLoader& loader, const rt::EventLoop& loop) {
+        auto seen = [this, &loop](std::string e) {
+            duringTick = duringTick || loop.inTick();
+            events.push_back(std::move(e));
+        };
+        loader.onStatus = [seen](int code) { seen("status:" + std::to_string(code)); };
+        loader.onComplete = [seen](const std::string& body) { seen("complete:" + body); };
+        loader.onIoError = [this, seen](const std::string& text) {
+            errorText = text;
+            seen("io");
+        };
+        loader.onSecurityError = [this, seen](const std::string& text) {
+            errorText = text;
+            seen("security");
+        };
+    }
+    bool ended() const { return !events.empty() && !events.back().starts_with("status:"); }
+};
+
+// ---------------------------------------------------------------- fixture
+
+class HttpLoaderTest : public ::testing::Test {
+protected:
+    rt::EventLoop loop;
+    std::shared_ptr<rt::HttpClient> client = std::make_shared<rt::HttpClient>(loop);
+    FakeServer server;
+    std::vector<std::string> logs;
+    std::vector<std::string> traces;
+
+    void SetUp() override {
+        rt::setLogSink([this](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
+        rt::setTraceSink([this](std::string_view t) { traces.emplace_back(t); });
+        server.start();
+    }
+    void TearDown() override {
+        rt::setLogSink({});
+        rt::setTraceSink({});
+    }
+
+    // Starts a load; nothing may be reported from inside load() itself.
+    void send(HttpLoader& loader, Recorder& rec, const HttpRequest& request) {
+        rec.attach(loader, loop);
+        loader.load(request);
+        EXPECT_TRUE(rec.events.empty()) << "event delivered from inside load()";
+    }
+
+    // Runs one load to its end and answers its events.
+    Events run(const HttpRequest& request, Recorder& rec) {
+        HttpLoader loader(client);
+        send(loader, rec, request);
+        EXPECT_TRUE(runUntil(loop, [&] { return rec.ended(); })) << "load did not end";
+        EXPECT_FALSE(rec.duringTick) << "event delivered during a tick";
+        return rec.events;
+    }
+    Events run(const HttpRequest& request) {
+        Recorder rec;
+        return run(request, rec);
+    }
+};
+
+// ---------------------------------------------------------------- requests as sent
+
+TEST_F(HttpLoaderTest, GetAppendsEncodedFieldsToTheQuery) {
+    server.reply("/api/get.php", {200, "a=1&b=x"});
+    HttpRequest req{
+        .url = server.url("/api/get.php?rnd=7"),
+        .fields = {{"name", "x y"}, {"plus", "1+1"}, {"jp", "ゼンド"}, {"amp", "a&b=c"}}};
+    EXPECT_EQ(run(req), (Events{"status:200", "complete:a=1&b=x"}));
+
+    auto got = server.requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_EQ(got[0].path, "/api/get.php");
+    EXPECT_EQ(
+        got[0].query,
+        (zemdo::test::FieldList{
+            {"rnd", "7"}, {"name", "x y"}, {"plus", "1+1"}, {"jp", "ゼンド"}, {"amp", "a&b=c"}}));
+    EXPECT_TRUE(got[0].body.empty());
+}
+
+TEST_F(HttpLoaderTest, PostSendsFormBodyAndKeepsTheUrlVerbatim) {
+    server.reply("/ikou/get_savekey.php", {200, "res_stat=ok"});
+    std::string big(300 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 % 251);
+    std::string jsonStr = rt::Base64::encode(std::string_view(big));
+    HttpRequest req{.url = server.url("/ikou/get_savekey.php??xram=5&xtime=9"),
+                    .method = HttpMethod::Post,
+                    .fields = {{"app_id", "184"}, {"jsonStr", jsonStr}, {"note", "a b+c"}},
+                    .headers = {{"X-App", "zemdo"}}};
+    EXPECT_EQ(run(req), (Events{"status:200", "complete:res_stat=ok"}));
+
+    auto got = server.requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_EQ(got[0].target, "/ikou/get_savekey.php??xram=5&xtime=9");
+    EXPECT_EQ(got[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(got[0].header("X-App"), "zemdo");
+    ASSERT_EQ(got[0].form.size(), 3u);
+    EXPECT_EQ(got[0].formField("app_id"), "184");
+    EXPECT_EQ(got[0].formField("note"), "a b+c");
+    EXPECT_TRUE(got[0].formField("jsonStr") == jsonStr) << "Base64 field changed on the way";
+}
+
+TEST_F(HttpLoaderTest, HeaderThatCouldSplitTheRequestIsRefused) {
+    HttpLoader loader(client);
+    HttpRequest req{.url = server.url("/x"), .headers = {{"X-A", "1\r\nX-Injected: 2"}}};
+    EXPECT_THROW(loader.load(req), std::invalid_argument);
+    EXPECT_EQ(client->activeTransfers(), 0u);
+}
+
+// ---------------------------------------------------------------- outcomes
+
+enum class Target { Fake, ClosedPort, NoSuchHost, FtpScheme };
+
+struct OutcomeCase {
+    const char* name;
+    FakeReply reply;
+    Target target = Target::Fake;
+    long timeoutMs = 0;
+    Events events;
+    std::string errorPiece;  // in the failure text
+};
+
+class HttpOutcome : public HttpLoaderTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(HttpOutcome, ReportsStatusThenExactlyOneEnding) {
+    const auto& c = GetParam();
+    server.reply("/x", c.reply);
+    std::string url;
+    switch (c.target) {
+        case Target::Fake:
+            url = server.url("/x");
+            break;
+        case Target::ClosedPort:
+            url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+            break;
+        case Target::NoSuchHost:
+            url = "http://no-such-host.invalid/x";
+            break;
+        case Target::FtpScheme:
+            url = "ftp://127.0.0.1:" + std::to_string(server.port()) + "/x";
+            break;
+    }
+    Recorder rec;
+    HttpRequest req{.url = url};
+    req.timeoutMs = c.timeoutMs > 0 ? c.timeoutMs : 10000;
+    EXPECT_EQ(run(req, rec), c.events);
+    EXPECT_NE(rec.errorText.find(c.errorPiece), std::string::npos) << rec.errorText;
+    EXPECT_EQ(client->activeTransfers(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HttpOutcome,
+    ::testing::Values(
+        OutcomeCase{"ServerErrorWithBody",
+                    {500, "oops"},
+                    Target::Fake,
+                    0,
+                    {"status:500", "complete:oops"},
+                    ""},
+        OutcomeCase{"NotFoundWithBody",
+                    {404, "missing"},
+                    Target::Fake,
+                    0,
+                    {"status:404", "complete:missing"},
+                    ""},
+        OutcomeCase{"EmptyBody", {200, ""}, Target::Fake, 0, {"status:200", "complete:"}, ""},
+        OutcomeCase{"BinaryBodyIntact",
+                    {200, std::string("a\0\xFF", 3)},
+                    Target::Fake,
+                    0,
+                    {"status:200", "complete:" + std::string("a\0\xFF", 3)},
+                    ""},
+        OutcomeCase{"UnparsableBodyStillCompletes",
+                    {.status = 200, .body = "%%%&=="},
+                    Target::Fake,
+                    0,
+                    {"status:200", "complete:%%%&=="},
+                    ""},
+        OutcomeCase{"DroppedConnection", {.drop = true}, Target::Fake, 0, {"io"}, "reply"},
+        OutcomeCase{"OwnTimeOut", {.delay = 5000ms}, Target::Fake, 200, {"io"}, "Timeout"},
+        OutcomeCase{"ConnectionRefused", {}, Target::ClosedPort, 0, {"io"}, "connect"},
+        OutcomeCase{"HostNotFound", {}, Target::NoSuchHost, 0, {"io"}, "resolve"},
+        OutcomeCase{"SchemeOtherThanWeb", {}, Target::FtpScheme, 0, {"io"}, "ftp"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------- TLS
+
+struct TlsCase {
+    const char* name;
+    const TestCertificates::Files& (TestCertificates::*cert)() const;
+    bool trustTestCa;
+    Events events;
+    std::string errorPiece;
+};
+
+class HttpsOutcome : public HttpLoaderTest, public ::testing::WithParamInterface<TlsCase> {};
+
+TEST_P(HttpsOutcome, VerifiesPeerAndHostName) {
+    const auto& c = GetParam();
+    const auto& certs = TestCertificates::shared();
+    const auto& files = (certs.*c.cert)();
+    FakeServer https(files.certPath, files.keyPath);
+    https.reply("/secure", {200, "sinsei_v_no=1"});
+    https.start();
+    if (c.trustTestCa) client->setCaBundle(certs.caPath());
+
+    Recorder rec;
+    EXPECT_EQ(run(HttpRequest{.url = https.url("/secure")}, rec), c.events);
+    EXPECT_NE(rec.errorText.find(c.errorPiece), std::string::npos) << rec.errorText;
+    EXPECT_EQ(https.requestCount(), c.trustTestCa && c.events.size() == 2 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HttpsOutcome,
+    ::testing::Values(
+        TlsCase{"TrustedByTestCa",
+                &TestCertificates::server,
+                true,
+                {"status:200", "complete:sinsei_v_no=1"},
+                ""},
+        TlsCase{
+            "SelfSignedUntrusted", &TestCertificates::untrusted, true, {"security"}, "certificate"},
+        TlsCase{"HostNameMismatch", &TestCertificates::wrongHost, true, {"security"}, "127.0.0.1"},
+        TlsCase{"SystemStoreLacksTestCa",
+                &TestCertificates::server,
+                false,
+                {"security"},
+                "certificate"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------- cancelling
+
+enum class Cancel { Close, Destroy, NewLoad };
+
+struct CancelCase {
+    const char* name;
+    Cancel how;
+    Events events;  // of the cancelled loader, after the slow reply has come and gone
+};
+
+class HttpCancel : public HttpLoaderTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(HttpCancel, CancelledLoadReportsNothingLater) {
+    const auto& c = GetParam();
+    server.reply("/slow", {.status = 200, .body = "slow", .delay = 300ms});
+    server.reply("/fast", {200, "fast"});
+    auto loader = std::make_unique<HttpLoader>(client);
+    Recorder rec;
+    send(*loader, rec, HttpRequest{.url = server.url("/slow")});
+    ASSERT_TRUE(runUntil(loop, [&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(loader->loading());
+
+    switch (c.how) {
+        case Cancel::Close:
+            loader->close();
+            EXPECT_FALSE(loader->loading());
+            break;
+        case Cancel::Destroy:
+            loader.reset();
+            break;
+        case Cancel::NewLoad:
+            loader->load(HttpRequest{.url = server.url("/fast")});
+            break;
+    }
+    // A second slow load asked later ends after the cancelled one would have.
+    HttpLoader probe(client);
+    Recorder probeRec;
+    send(probe, probeRec, HttpRequest{.url = server.url("/slow")});
+    ASSERT_TRUE(runUntil(loop, [&] { return probeRec.ended(); }));
+    for (int i = 0; i < 3; ++i) loop.deliver();
+
+    EXPECT_EQ(rec.events, c.events);
+    EXPECT_EQ(probeRec.events, (Events{"status:200", "complete:slow"}));
+    EXPECT_EQ(client->activeTransfers(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HttpCancel,
+                         ::testing::Values(CancelCase{"Close", Cancel::Close, {}},
+                                           CancelCase{"DestroyLoader", Cancel::Destroy, {}},
+                                           CancelCase{"NewLoadReplacesIt",
+                                                      Cancel::NewLoad,
+                                                      {"status:200", "complete:fast"}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------- handlers re-entering
+
+TEST_F(HttpLoaderTest, StatusHandlerThatClosesOrDestroysStopsTheCompletion) {
+    server.reply("/x", {500, "body"});
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "close");
+        auto loader = std::make_unique<HttpLoader>(client);
+        Recorder rec;
+        send(*loader, rec, HttpRequest{.url = server.url("/x")});
+        loader->onStatus = [&](int code) {
+            rec.events.push_back("status:" + std::to_string(code));
+            if (destroy)
+                loader.reset();
+            else
+                loader->close();
+        };
+        ASSERT_TRUE(runUntil(loop, [&] { return !rec.events.empty(); }));
+        for (int i = 0; i < 3; ++i) loop.deliver();
+        EXPECT_EQ(rec.events, (Events{"status:500"}));
+    }
+}
+
+TEST_F(HttpLoaderTest, CompletionHandlerCanSendTheNextRequestOnTheSameLoader) {
+    server.reply("/first", {200, "one"});
+    server.reply("/second", {200, "two"});
+    HttpLoader loader(client);
+    Recorder rec;
+    send(loader, rec, HttpRequest{.url = server.url("/first")});
+    auto record = loader.onComplete;
+    loader.onComplete = [&](const std::string& body) {
+        record(body);
+        if (body == "one")
+            loader.load(HttpRequest{.url = server.url("/second"), .method = HttpMethod::Post});
+    };
+    ASSERT_TRUE(runUntil(loop, [&] { return rec.events.size() == 4; }));
+    EXPECT_EQ(rec.events, (Events{"status:200", "complete:one", "status:200", "complete:two"}));
+    EXPECT_FALSE(rec.duringTick);
+    auto got = server.requests();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].method, "POST");
+    EXPECT_EQ(got[1].path, "/second");
+}
+
+TEST_F(HttpLoaderTest, DefaultLoaderUsesTheCurrentClient) {
+    EXPECT_THROW(HttpLoader{}, std::logic_error);
+    rt::HttpClient::setCurrent(client);
+    server.reply("/x", {200, "ok"});
+    HttpLoader loader;
+    Recorder rec;
+    send(loader, rec, HttpRequest{.url = server.url("/x")});
+    EXPECT_TRUE(runUntil(loop, [&] { return rec.ended(); }));
+    EXPECT_EQ(rec.events, (Events{"status:200", "complete:ok"}));
+    rt::HttpClient::setCurrent(nullptr);
+}
+
+// ---------------------------------------------------------------- logs and trace
+
+TEST_F(HttpLoaderTest, LogsAndTraceCarryNoQueryOrUserInfo) {
+    server.reply("/fail", {.drop = true});
+    std::string url =
+        "http://user:pw0rd@127.0.0.1:" + std::to_string(server.port()) + "/fail?token=s3cret";
+    EXPECT_EQ(run(HttpRequest{.url = url, .fields = {{"key", "s3cret2"}}}), (Events{"io"}));
+    EXPECT_EQ(traces, (std::vector<std::string>{
+                          "http GET http://127.0.0.1:" + std::to_string(server.port()) + "/fail"}));
+    ASSERT_FALSE(logs.empty());
+    for (const auto& line : logs) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("pw0rd"), std::string::npos) << line;
+    }
+}
+
+}  // namespace
