@@ -131,6 +131,9 @@ public:
     bool hitTestPoint(Point global) const;
     // Same, with the point already in this object's space (callers walking down the tree).
     bool hitTestTree(Point local, Point global) const;
+    // The object's touch area (its hit area, or its content and children) at the point,
+    // whatever its own visibility and mask.
+    bool hitTestArea(Point local, Point global) const;
     // False when a mask hides the point (stage space) from this object.
     bool maskAllows(Point global) const;
 

@@ -1,0 +1,286 @@
+#include "runtime/display/Clip.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
+
+// Sections: construction · frames and labels · playback · frame scripts · placed children ·
+//           tick steps · content
+
+namespace rt {
+
+namespace {
+const std::string kNoLabel;
+constexpr int kMaxScriptDepth = 64;
+
+std::shared_ptr<const ClipDef> emptyDef() {
+    static const auto def = std::make_shared<const ClipDef>();
+    return def;
+}
+
+std::shared_ptr<const ClipDef> lookUp(std::string_view symbol) {
+    SymbolResolver* r = symbolResolver();
+    if (!r) throw std::invalid_argument("clip '" + std::string(symbol) + "': no symbol resolver");
+    const ClipDef* def = r->find(symbol);
+    if (!def) throw std::invalid_argument("unknown symbol '" + std::string(symbol) + "'");
+    // The resolver owns its definitions for the whole run.
+    return std::shared_ptr<const ClipDef>(std::shared_ptr<const ClipDef>{}, def);
+}
+}  // namespace
+
+// --- construction
+
+Clip::Clip() : Container(DisplayKind::Clip), def_(emptyDef()) {}
+
+Clip::Clip(std::string_view symbol) : Container(DisplayKind::Clip), def_(lookUp(symbol)) {
+    build();
+}
+
+Clip::Clip(const ClipDef& def)
+    : Container(DisplayKind::Clip), def_(std::make_shared<const ClipDef>(def)) {
+    build();
+}
+
+Clip::~Clip() = default;
+
+void Clip::build() {
+    if (def_->frames < 1) throw std::invalid_argument("symbol '" + def_->name + "' has no frames");
+    std::vector<const ClipDef::Child*> order;
+    for (const auto& c : def_->children) order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto* l, const auto* r) { return l->depth < r->depth; });
+    for (const ClipDef::Child* c : order) {
+        auto obj = makeChild(*c);
+        if (!obj) {
+            logLine(LogLevel::Error, "[display] symbol '" + def_->name + "': child '" + c->name +
+                                         "' (" + c->symbol + ") could not be built");
+            continue;
+        }
+        obj->setName(c->name);
+        obj->setX(c->x);
+        obj->setY(c->y);
+        if (c->width) obj->setWidth(*c->width);
+        if (c->height) obj->setHeight(*c->height);
+        obj->setVisible(c->visible);
+        placed_.push_back({c, std::move(obj)});
+    }
+    updateSpans();
+}
+
+std::shared_ptr<DisplayObject> Clip::makeChild(const ClipDef::Child& c) {
+    if (c.kind == ClipDef::Kind::Text && c.symbol.empty()) {
+        const auto& factory = textFieldFactory();
+        return factory ? factory(c) : nullptr;
+    }
+    SymbolResolver* r = symbolResolver();
+    return r ? r->instantiate(c.symbol) : nullptr;
+}
+
+// --- frames and labels
+
+const std::string& Clip::currentFrameLabel() const {
+    auto it = def_->labels.find(frame_);
+    return it == def_->labels.end() ? kNoLabel : it->second;
+}
+
+const std::string& Clip::currentLabel() const {
+    auto it = def_->labels.upper_bound(frame_);
+    if (it == def_->labels.begin()) return kNoLabel;
+    return std::prev(it)->second;
+}
+
+int Clip::frameOfLabel(std::string_view label) const {
+    for (const auto& [frame, name] : def_->labels)
+        if (name == label) return frame;
+    throw std::invalid_argument("clip '" + def_->name + "' has no label '" + std::string(label) +
+                                "'");
+}
+
+// --- playback
+
+void Clip::gotoAndStop(int frame) {
+    gotoFrame(frame, false);
+}
+void Clip::gotoAndPlay(int frame) {
+    gotoFrame(frame, true);
+}
+
+void Clip::nextFrame() {
+    gotoFrame(std::min(frame_ + 1, totalFrames()), false);
+}
+void Clip::prevFrame() {
+    gotoFrame(std::max(frame_ - 1, 1), false);
+}
+
+void Clip::gotoFrame(int frame, bool play) {
+    auto keep = weak_from_this().lock();  // a script may drop the last outside reference
+    frame = std::clamp(frame, 1, totalFrames());
+    playing_ = play;
+    bool entering = fresh_ || frame != frame_;
+    fresh_ = false;
+    if (!entering) return;
+    pendingScript_ = false;
+    setFrame(frame);
+    runScript(frame);
+}
+
+void Clip::setFrame(int frame) {
+    frame_ = frame;
+    updateSpans();
+}
+
+// --- frame scripts
+
+void Clip::addFrameScript(int frame, FrameScript fn) {
+    if (frame < 1 || frame > totalFrames())
+        throw std::invalid_argument("clip '" + def_->name + "': no frame " + std::to_string(frame) +
+                                    " for a script");
+    if (fn)
+        scripts_[frame] = std::move(fn);
+    else
+        scripts_.erase(frame);
+}
+
+void Clip::runScript(int frame) {
+    if (scriptDepth_ >= kMaxScriptDepth)
+        throw std::logic_error("clip '" + def_->name + "': frame scripts go to each other");
+    ++scriptDepth_;
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } depth{scriptDepth_};
+    for (const auto& s : def_->scripts) {
+        if (s.frame != frame) continue;
+        for (const auto& a : s.actions) {
+            runAction(a);
+            if (frame_ != frame) return;  // an action moved the playhead
+        }
+    }
+    auto it = scripts_.find(frame);
+    if (it == scripts_.end()) return;
+    FrameScript fn = it->second;  // the script may replace itself
+    fn();
+}
+
+void Clip::runAction(const ClipDef::Action& a) {
+    using Op = ClipDef::Action::Op;
+    switch (a.op) {
+        case Op::Stop:
+            stop();
+            return;
+        case Op::Play:
+            play();
+            return;
+        case Op::Hide:
+            setVisible(false);
+            return;
+        case Op::Show:
+            setVisible(true);
+            return;
+        case Op::ChildGotoAndStop:
+        case Op::ChildGotoAndPlay:
+            break;
+    }
+    auto target = optionalChild<Clip>(a.child);
+    if (!target) {
+        logLine(LogLevel::Error,
+                "[display] symbol '" + def_->name + "' frame action: no clip '" + a.child + "'");
+        return;
+    }
+    bool playOn = a.op == Op::ChildGotoAndPlay;
+    if (a.label.empty()) {
+        target->gotoFrame(a.frame, playOn);
+        return;
+    }
+    try {
+        target->gotoFrame(target->frameOfLabel(a.label), playOn);
+    } catch (const std::invalid_argument& e) {
+        logLine(LogLevel::Error, std::string("[display] frame action: ") + e.what());
+    }
+}
+
+// --- placed children
+
+std::shared_ptr<DisplayObject> Clip::findPlaced(std::string_view name) const {
+    for (const auto& p : placed_)
+        if (p.def->name == name) return p.obj;
+    return getChildByName(name);
+}
+
+std::string Clip::childError(std::string_view name, const char* what) const {
+    return "symbol '" + def_->name + "' " + what + " '" + std::string(name) + "'";
+}
+
+bool Clip::inSpan(const ClipDef::Child& c) const {
+    int last = c.lastFrame > 0 ? c.lastFrame : totalFrames();
+    return frame_ >= c.firstFrame && frame_ <= last;
+}
+
+void Clip::updateSpans() {
+    timelineEdit_ = true;
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+        Placed& p = placed_[i];
+        if (!p.managed) continue;
+        bool here = p.obj->parent() == this;
+        bool want = inSpan(*p.def);
+        if (here == want) continue;
+        if (!want) {
+            removeChild(p.obj.get());
+            continue;
+        }
+        // After the last child placed before this one, before any placed after it.
+        int at = 0;
+        const auto& kids = children();
+        for (int k = 0; k < numChildren(); ++k) {
+            auto rank = std::find_if(placed_.begin(), placed_.end(), [&](const Placed& q) {
+                return q.managed && q.obj == kids[static_cast<std::size_t>(k)];
+            });
+            if (rank == placed_.end()) continue;
+            if (static_cast<std::size_t>(rank - placed_.begin()) > i) break;
+            at = k + 1;
+        }
+        addChildAt(p.obj, at);
+    }
+    timelineEdit_ = false;
+}
+
+void Clip::childRemoved(DisplayObject& child) {
+    if (timelineEdit_) return;
+    for (auto& p : placed_)
+        if (p.obj.get() == &child) p.managed = false;
+}
+
+// --- tick steps
+
+void Clip::advance(std::vector<std::weak_ptr<Clip>>& entered) {
+    if (fresh_) {
+        fresh_ = false;
+    } else {
+        if (!playing_ || totalFrames() <= 1) return;
+        setFrame(frame_ == totalFrames() ? 1 : frame_ + 1);
+    }
+    pendingScript_ = true;
+    entered.push_back(std::static_pointer_cast<Clip>(shared_from_this()));
+}
+
+void Clip::runEnteredScript() {
+    if (!pendingScript_) return;
+    pendingScript_ = false;
+    runScript(frame_);
+}
+
+// --- content
+
+Rect Clip::contentBounds() const {
+    const auto& look = def_->look;
+    if (!look.fill && !look.border) return {};
+    return {0, 0, def_->width, def_->height};
+}
+
+bool Clip::hitTestLocal(Point local) const {
+    return def_->look.fill && Rect{0, 0, def_->width, def_->height}.contains(local);
+}
+
+}  // namespace rt

@@ -1,0 +1,68 @@
+#include "runtime/display/Stage.h"
+
+#include <algorithm>
+
+#include "runtime/display/Clip.h"
+
+namespace rt {
+
+Stage::Stage(EventLoop& loop) : Container(DisplayKind::Stage), loop_(&loop) {
+    loop_->setStageHooks(
+        {[this] { advance(); }, [this] { runFrameScripts(); }, [this] { draw(); }});
+}
+
+Stage::~Stage() {
+    loop_->setStageHooks({});
+}
+
+void Stage::setStageSize(double w, double h) {
+    width_ = w;
+    height_ = h;
+}
+
+void Stage::setDisplaySize(double w, double h) {
+    displayWidth_ = w;
+    displayHeight_ = h;
+}
+
+Matrix Stage::displayMatrix() const {
+    if (scaleMode_ == ScaleMode::NoScale || width_ <= 0 || height_ <= 0) return {};
+    double s = std::min(displayWidth_ / width_, displayHeight_ / height_);
+    return {s, 0, 0, s, (displayWidth_ - width_ * s) / 2, (displayHeight_ - height_ * s) / 2};
+}
+
+Point Stage::displayToStage(Point display) const {
+    auto inv = displayMatrix().inverted();
+    return inv ? inv->apply(display) : Point{};
+}
+
+namespace {
+void advanceTree(const DisplayObject& obj, std::vector<std::weak_ptr<Clip>>& entered) {
+    if (!obj.isContainer()) return;
+    auto kids = static_cast<const Container&>(obj).children();  // a clip's step edits its list
+    for (const auto& c : kids) {
+        if (c->kind() == DisplayKind::Clip) static_cast<Clip&>(*c).advance(entered);
+        advanceTree(*c, entered);
+    }
+}
+}  // namespace
+
+void Stage::advance() {
+    entered_.clear();
+    advanceTree(*this, entered_);
+}
+
+void Stage::runFrameScripts() {
+    auto entered = std::move(entered_);
+    entered_.clear();
+    for (const auto& w : entered) {
+        auto clip = w.lock();
+        if (clip) EventLoop::guard("frame script", [&] { clip->runEnteredScript(); });
+    }
+}
+
+void Stage::draw() {
+    if (renderer_) renderer_(*this);
+}
+
+}  // namespace rt
