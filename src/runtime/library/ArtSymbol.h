@@ -37,6 +37,8 @@ struct ArtSymbol {
         double x = 0, y = 0, width = 100, height = 30;  // the box, in the owner's coordinates
         std::string align = "left";                     // left, center, right
         bool bold = false;
+        bool multiline = false;
+        bool wordWrap = false;
     };
     struct Look {
         std::optional<std::uint32_t> fill;    // 0xRRGGBB; none draws no fill

@@ -1,4 +1,5 @@
-// Sections: cross-file checks | loading | lookup | requests
+// Sections: cross-file checks | manifest to display definition | loading | lookup | building |
+// sounds | checks
 
 #include "runtime/library/Library.h"
 
@@ -8,6 +9,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "runtime/audio/SoundLibrary.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/Clip.h"
 #include "runtime/library/ManifestParser.h"
 
 namespace rt {
@@ -84,6 +89,92 @@ bool holdsItself(const ArtSymbol& root, const ArtSymbol& s, const Index& index,
     return false;
 }
 
+// --- manifest to display definition
+
+ClipDef::Kind defKind(SymbolKind k) {
+    switch (k) {
+        case SymbolKind::Picture:
+            return ClipDef::Kind::Picture;
+        case SymbolKind::Text:
+            return ClipDef::Kind::Text;
+        default:
+            return ClipDef::Kind::Clip;
+    }
+}
+
+ClipDef::Action::Op defOp(ArtSymbol::Action::Op op) {
+    using In = ArtSymbol::Action::Op;
+    using Out = ClipDef::Action::Op;
+    switch (op) {
+        case In::Stop:
+            return Out::Stop;
+        case In::Play:
+            return Out::Play;
+        case In::Hide:
+            return Out::Hide;
+        case In::Show:
+            return Out::Show;
+        case In::ChildGotoAndStop:
+            return Out::ChildGotoAndStop;
+        case In::ChildGotoAndPlay:
+            return Out::ChildGotoAndPlay;
+    }
+    return Out::Stop;
+}
+
+ClipDef::TextProps textProps(const ArtSymbol::Text& t) {
+    ClipDef::TextProps p;
+    p.fontSize = t.size;
+    p.color = t.color;
+    p.box = Rect{t.x, t.y, t.width, t.height};
+    p.text = t.value;
+    p.align = t.align;
+    p.bold = t.bold;
+    p.multiline = t.multiline;
+    p.wordWrap = t.wordWrap;
+    return p;
+}
+
+// `index` holds every symbol a child may name (checked before).
+ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
+    ClipDef d;
+    d.name = s.name;
+    d.kind = defKind(s.kind);
+    d.width = s.width;
+    d.height = s.height;
+    d.frames = s.frames;
+    for (const auto& l : s.labels) d.labels.emplace(l.frame, l.name);
+    for (const auto& sc : s.scripts) {
+        ClipDef::Script out{sc.frame, {}};
+        for (const auto& a : sc.actions)
+            out.actions.push_back({defOp(a.op), a.child, a.frame, a.label});
+        d.scripts.push_back(std::move(out));
+    }
+    for (const auto& c : s.children) {
+        ClipDef::Child out;
+        out.name = c.name;
+        out.symbol = c.symbol;
+        if (c.text) {
+            out.kind = ClipDef::Kind::Text;
+            out.text = textProps(*c.text);
+        } else {
+            out.kind = defKind(index.at(c.symbol)->kind);
+        }
+        out.x = c.x;
+        out.y = c.y;
+        out.width = c.width;
+        out.height = c.height;
+        out.visible = c.visible;
+        out.firstFrame = c.firstFrame;
+        out.lastFrame = c.lastFrame;
+        out.depth = c.z;
+        d.children.push_back(std::move(out));
+    }
+    d.look = {s.look.fill, s.look.border, s.look.caption};
+    if (s.text) d.text = textProps(*s.text);
+    return d;
+}
+
 bool readFile(const std::filesystem::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return false;
@@ -141,7 +232,7 @@ Library::LoadReport Library::load(const std::vector<std::pair<std::string, std::
 
     // One index of what would be loaded; the first of two equal names wins the lookups.
     Index index;
-    for (const auto& [name, s] : symbols_) index.emplace(name, &s);
+    for (const auto& [name, e] : entries_) index.emplace(name, &e.art);
     for (const auto& s : fresh) {
         auto [it, added] = index.emplace(s.name, &s);
         if (!added)
@@ -154,45 +245,113 @@ Library::LoadReport Library::load(const std::vector<std::pair<std::string, std::
         if (holdsItself(s, s, index, seen, path))
             r.errors.push_back(prefix(s) + "holds itself: " + path);
     }
+    if (!r.ok()) return r;
 
-    if (r.ok())
-        for (auto& s : fresh) {
-            std::string name = s.name;
-            symbols_.emplace(std::move(name), std::move(s));
-        }
+    for (auto& s : fresh) {
+        ClipDef def = toClipDef(s, index);
+        std::string name = s.name;
+        entries_.emplace(std::move(name), Entry{std::move(s), std::move(def)});
+    }
     return r;
 }
 
 // --- lookup
 
-const ArtSymbol* Library::find(const std::string& name) const {
-    auto it = symbols_.find(name);
-    return it == symbols_.end() ? nullptr : &it->second;
+const ArtSymbol* Library::symbol(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second.art;
 }
 
-void Library::registerSounds(const std::function<void(const std::string&, double)>& sink) const {
-    for (const auto& [name, s] : symbols_)
-        if (s.kind == SymbolKind::Sound) sink(name, s.lengthMs);
+const ClipDef* Library::find(std::string_view name) const {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || it->second.art.kind == SymbolKind::Sound) return nullptr;
+    return &it->second.def;
 }
 
-// --- requests
+const ClipDef* Library::picture(std::string_view name) const {
+    const ClipDef* def = find(name);
+    return def && def->kind == ClipDef::Kind::Picture ? def : nullptr;
+}
+
+// --- building
+
+std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
+    std::shared_ptr<DisplayObject> obj = classes_.create(name);
+    const ClipDef* def = find(name);
+    if (!obj && def) {
+        switch (def->kind) {
+            case ClipDef::Kind::Text: {
+                const TextFieldFactory& make = textFieldFactory();
+                if (!make) {
+                    logLine(LogLevel::Error,
+                            "text symbol \"" + def->name + "\": no text field factory");
+                    return nullptr;
+                }
+                ClipDef::Child c;
+                c.symbol = def->name;
+                c.kind = ClipDef::Kind::Text;
+                c.text = def->text;
+                obj = make(c);
+                break;
+            }
+            case ClipDef::Kind::Picture:
+                obj = std::make_shared<Bitmap>(def->name, def->width, def->height);
+                break;
+            default:
+                // A clip aliases the resolver's definition; another resolver's clip keeps a copy.
+                if (symbolResolver() == this)
+                    obj = std::make_shared<Clip>(name);
+                else
+                    obj = std::make_shared<Clip>(*def);
+                break;
+        }
+    }
+    if (auto clip = std::dynamic_pointer_cast<Clip>(obj)) classes_.attachFrameScripts(clip, name);
+    return obj;
+}
+
+// --- sounds
+
+void Library::registerSounds(SoundLibrary& sounds) const {
+    for (const auto& [name, e] : entries_)
+        if (e.art.kind == SymbolKind::Sound) sounds.registerSound(name, e.art.lengthMs);
+}
+
+// --- checks
 
 std::vector<std::string> Library::checkRequested(
     const std::vector<ArtRequests::Entry>& wanted) const {
     using Kind = ArtRequests::Entry::Kind;
     std::vector<std::string> missing;
     for (const auto& w : wanted) {
-        const ArtSymbol* s = find(w.symbol);
+        const ArtSymbol* s = symbol(w.symbol);
         if (!s) {
             missing.push_back("no symbol " + inQuotes(w.symbol));
             continue;
         }
         if (w.kind == Kind::Label && !s->findLabel(w.name))
-            missing.push_back(s->file + ": symbol " + inQuotes(w.symbol) + ": no label " +
-                              inQuotes(w.name));
+            missing.push_back(prefix(*s) + "no label " + inQuotes(w.name));
         if (w.kind == Kind::Child && !s->findChild(w.name))
-            missing.push_back(s->file + ": symbol " + inQuotes(w.symbol) + ": no child " +
-                              inQuotes(w.name));
+            missing.push_back(prefix(*s) + "no child " + inQuotes(w.name));
+    }
+    for (const auto& name : classes_.classNames()) {
+        const ArtSymbol* s = symbol(name);
+        if (!s)
+            missing.push_back("registered class " + inQuotes(name) + " has no symbol");
+        else if (s->kind == SymbolKind::Sound)
+            missing.push_back(prefix(*s) + "a sound cannot have a registered class");
+    }
+    for (const auto& [name, scripts] : classes_.allFrameScripts()) {
+        const ArtSymbol* s = symbol(name);
+        if (!s || s->kind != SymbolKind::Clip) {
+            missing.push_back("code frame scripts of " + inQuotes(name) + " have no clip symbol");
+            continue;
+        }
+        for (const auto& sc : scripts)
+            if (sc.frame > s->frames)
+                missing.push_back(prefix(*s) + "code frame script on frame " +
+                                  std::to_string(sc.frame) + " is beyond the frame count " +
+                                  std::to_string(s->frames));
     }
     return missing;
 }

@@ -1,23 +1,33 @@
 #pragma once
-// The asset library: the symbols of every loaded art manifest, looked up by full class name.
+// The asset library: the symbols of every loaded art manifest, looked up by full class name,
+// and the resolver through which clips build their placed children.
 //
 // Loading is all or nothing per call: every file given is parsed and checked (against each other
 // and against what is already loaded), every fault is reported, and if there is any fault nothing
 // of that call is kept. The caller logs the report and stops.
+//
+// Held by shared_ptr so it can be the process-wide resolver (setSymbolResolver).
+//
+// Sections: loading · lookup · building · sounds · checks
 
 #include <filesystem>
-#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "runtime/display/ClipDef.h"
 #include "runtime/library/ArtRequests.h"
 #include "runtime/library/ArtSymbol.h"
+#include "runtime/library/ClassRegistry.h"
 
 namespace rt {
 
-class Library {
+class SoundLibrary;
+
+class Library final : public SymbolResolver {
 public:
     struct LoadReport {
         std::vector<std::string> errors;  // one line per fault, naming the file and the symbol
@@ -36,19 +46,40 @@ public:
     LoadReport loadTexts(const std::vector<std::pair<std::string, std::string>>& texts);
 
     // --- lookup
-    const ArtSymbol* find(const std::string& name) const;
-    std::size_t size() const { return symbols_.size(); }
+    // The symbol as the manifest gave it (with its file); null when unknown.
+    const ArtSymbol* symbol(std::string_view name) const;
+    // The display definition; null when unknown or a sound.
+    const ClipDef* find(std::string_view name) const override;
+    // The definition of a picture symbol (name, size, look); null for any other name.
+    const ClipDef* picture(std::string_view name) const;
+    std::size_t size() const { return entries_.size(); }
 
-    // --- sounds: calls `sink` with every loaded sound symbol (name, length in ms)
-    void registerSounds(const std::function<void(const std::string&, double)>& sink) const;
+    // --- building
+    ClassRegistry& classes() { return classes_; }
+    const ClassRegistry& classes() const { return classes_; }
+    // The registered class when there is one, else the plain object of the symbol's kind (a
+    // clip, a placeholder picture, a text field through the text factory); code frame scripts
+    // of the symbol are attached to a clip. Null when the name is unknown or a sound.
+    std::shared_ptr<DisplayObject> instantiate(std::string_view name) override;
 
-    // --- what code asks for: one line per request that the loaded art does not satisfy
+    // --- sounds: registers every loaded sound symbol with its length
+    void registerSounds(SoundLibrary& sounds) const;
+
+    // --- checks
+    // One line per request the loaded art does not meet; registered classes and code frame
+    // scripts count as requests too (a class needs its symbol, a script its frame).
     std::vector<std::string> checkRequested(const std::vector<ArtRequests::Entry>& wanted) const;
 
 private:
+    struct Entry {
+        ArtSymbol art;
+        ClipDef def;
+    };
+
     LoadReport load(const std::vector<std::pair<std::string, std::string>>& texts, LoadReport r);
 
-    std::map<std::string, ArtSymbol, std::less<>> symbols_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    ClassRegistry classes_;
 };
 
 }  // namespace rt

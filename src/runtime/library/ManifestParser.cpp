@@ -152,7 +152,8 @@ std::optional<ArtSymbol::Text> readText(const Json& v, const std::string& where,
         f.add(where, "field \"text\" must be an object");
         return std::nullopt;
     }
-    checkKeys(v, {"value", "size", "color", "box", "align", "bold"}, where, f);
+    checkKeys(v, {"value", "size", "color", "box", "align", "bold", "multiline", "wordWrap"}, where,
+              f);
     ArtSymbol::Text t;
     if (auto s = readString(v, "value", where, f)) t.value = *s;
     if (auto n = readInt(v, "size", where, f)) {
@@ -178,6 +179,8 @@ std::optional<ArtSymbol::Text> readText(const Json& v, const std::string& where,
         t.align = *a;
     }
     if (auto b = readBool(v, "bold", where, f)) t.bold = *b;
+    if (auto m = readBool(v, "multiline", where, f)) t.multiline = *m;
+    if (auto w = readBool(v, "wordWrap", where, f)) t.wordWrap = *w;
     return t;
 }
 

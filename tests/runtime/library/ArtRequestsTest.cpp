@@ -73,7 +73,7 @@ TEST(ShippedArt, EveryManifestUnderAssetsArtLoads) {
     rt::Library lib;
     auto r = lib.loadFolder(std::filesystem::path(ZEMDO_SOURCE_DIR) / "assets/art");
     EXPECT_TRUE(r.ok()) << ::testing::PrintToString(r.errors);
-    EXPECT_NE(lib.find("test.TestScene"), nullptr);
+    EXPECT_NE(lib.symbol("test.TestScene"), nullptr);
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ TEST(ManifestLoad, GoodFolderLoadsEverySymbolWithItsData) {
     rt::Library lib;
     auto r = lib.loadFolder(kFixtures / "good");
     ASSERT_TRUE(r.ok()) << joined(r.errors);
-    EXPECT_EQ(lib.size(), 5u);
+    EXPECT_EQ(lib.size(), 7u);
 
-    const rt::ArtSymbol* cover = lib.find("mc.Cover");
+    const rt::ArtSymbol* cover = lib.symbol("mc.Cover");
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->kind, rt::SymbolKind::Clip);
     EXPECT_THAT(cover->file, HasSubstr("good/cover.json"));
@@ -82,19 +82,11 @@ TEST(ManifestLoad, GoodFolderLoadsEverySymbolWithItsData) {
     EXPECT_FALSE(cover->look.border.has_value());
     EXPECT_EQ(cover->look.caption, "カバー");
 
-    const rt::ArtSymbol* caption = lib.find("parts.Caption");
+    const rt::ArtSymbol* caption = lib.symbol("parts.Caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->kind, rt::SymbolKind::Text);
     EXPECT_EQ(caption->width, 120);
-    EXPECT_EQ(lib.find("parts.Star")->height, 30);
-}
-
-TEST(ManifestLoad, SoundsAreHandedToTheSinkWithTheirLength) {
-    rt::Library lib;
-    ASSERT_TRUE(lib.loadFiles({kFixtures / "good/parts.json"}).ok());
-    std::vector<std::pair<std::string, double>> got;
-    lib.registerSounds([&](const std::string& n, double ms) { got.emplace_back(n, ms); });
-    EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{{"SE_TAP", 250}}));
+    EXPECT_EQ(lib.symbol("parts.Star")->height, 30);
 }
 
 // A child of another file resolves once both are in the same call; alone it is unknown.
@@ -108,7 +100,7 @@ TEST(ManifestLoad, ReferencesResolveAcrossFilesAndAgainstWhatIsLoaded) {
     ASSERT_TRUE(lib.loadFiles({kFixtures / "good/parts.json"}).ok());
     auto r2 = lib.loadFiles({kFixtures / "good/cover.json"});
     EXPECT_TRUE(r2.ok()) << joined(r2.errors);
-    EXPECT_NE(lib.find("mc.Cover"), nullptr);
+    EXPECT_NE(lib.symbol("mc.Cover"), nullptr);
 }
 
 // A failed call keeps nothing of that call and leaves what was loaded before.
@@ -117,7 +109,7 @@ TEST(ManifestLoad, FailedLoadKeepsNothingOfTheCall) {
     ASSERT_TRUE(lib.loadFiles({kFixtures / "good/parts.json"}).ok());
     auto r = lib.loadFiles({kFixtures / "good/cover.json", kFixtures / "bad/label_beyond.json"});
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(lib.find("mc.Cover"), nullptr);
+    EXPECT_EQ(lib.symbol("mc.Cover"), nullptr);
     EXPECT_EQ(lib.size(), 4u);
     // a second load of the same file clashes with itself
     auto again = lib.loadFiles({kFixtures / "good/parts.json"});

@@ -1,0 +1,58 @@
+#pragma once
+// Builds objects by full dotted class name ("hako.HAKO_SNOW"), and keeps the frame scripts that
+// are code, by symbol name. Filled by explicit registration functions (one per folder of the
+// game); nothing registers itself.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class Clip;
+class DisplayObject;
+
+class ClassRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<DisplayObject>()>;
+    using FrameScript = std::function<void(Clip&)>;
+    struct CodeScript {
+        int frame = 1;
+        FrameScript fn;
+    };
+
+    // --- classes
+    // A name registered twice or an empty factory is a programming error (std::logic_error).
+    void registerClass(std::string name, Factory factory);
+    // T is built with its default constructor.
+    template <class T>
+    void registerClass(std::string name) {
+        registerClass(std::move(name), [] { return std::make_shared<T>(); });
+    }
+    bool hasClass(std::string_view name) const { return classes_.contains(name); }
+    // Null when the name is not registered or the factory answers null.
+    std::shared_ptr<DisplayObject> create(std::string_view name) const;
+    std::vector<std::string> classNames() const;
+
+    // --- frame scripts that are code
+    // One per (symbol, frame); a second one, a frame below 1 or an empty function is a
+    // programming error (std::logic_error).
+    void registerFrameScript(std::string symbol, int frame, FrameScript fn);
+    // In frame order; empty when the symbol has none.
+    const std::vector<CodeScript>& frameScripts(std::string_view symbol) const;
+    // Every symbol with code scripts, and its scripts.
+    const std::map<std::string, std::vector<CodeScript>, std::less<>>& allFrameScripts() const {
+        return scripts_;
+    }
+    // Adds the symbol's code scripts to the clip; each runs only while the clip lives.
+    void attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol) const;
+
+private:
+    std::map<std::string, Factory, std::less<>> classes_;
+    std::map<std::string, std::vector<CodeScript>, std::less<>> scripts_;
+};
+
+}  // namespace rt
