@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct Case {
     std::string plain;
     std::string encoded;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Base64Vectors : public ::testing::TestWithParam<Case> {};
 
@@ -50,6 +55,10 @@ struct BadCase {
     std::string text;
     std::string error;  // a piece of the error
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Base64Rejects : public ::testing::TestWithParam<BadCase> {};
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -177,6 +178,10 @@ struct OutcomeCase {
     std::string errorPiece;  // in the failure text
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HttpOutcome : public HttpLoaderTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(HttpOutcome, ReportsStatusThenExactlyOneEnding) {
@@ -250,6 +255,10 @@ struct TlsCase {
     std::string errorPiece;
 };
 
+void PrintTo(const TlsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HttpsOutcome : public HttpLoaderTest, public ::testing::WithParamInterface<TlsCase> {};
 
 TEST_P(HttpsOutcome, VerifiesPeerAndHostName) {
@@ -295,6 +304,10 @@ struct CancelCase {
     Events events;  // of the cancelled loader, after the slow reply has come and gone
 };
 
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HttpCancel : public HttpLoaderTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(HttpCancel, CancelledLoadReportsNothingLater) {
@@ -338,6 +351,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, HttpCancel,
                                                       Cancel::NewLoad,
                                                       {"status:200", "complete:fast"}}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HttpLoaderTest, CancelAfterTheReplyIsQueuedStillSilencesIt) {
+    server.reply("/x", {200, "late"});
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "close");
+        auto loader = std::make_unique<HttpLoader>(client);
+        Recorder rec;
+        send(*loader, rec, HttpRequest{.url = server.url("/x")});
+        // Finish the transfer without running the loop's queue: its events wait there.
+        for (int i = 0; i < 2000 && client->activeTransfers() > 0; ++i) {
+            client->wait(10);
+            client->poll();
+        }
+        ASSERT_EQ(client->activeTransfers(), 0u);
+        if (destroy)
+            loader.reset();
+        else
+            loader->close();
+        loop.deliver();
+        EXPECT_TRUE(rec.events.empty());
+    }
+}
 
 // ---------------------------------------------------------------- handlers re-entering
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "runtime/net/UrlCodec.h"
@@ -15,6 +16,10 @@ struct CodecCase {
     std::string plain;
     std::string encoded;
 };
+
+void PrintTo(const CodecCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UrlEncode : public ::testing::TestWithParam<CodecCase> {};
 
@@ -44,6 +49,10 @@ struct DecodeCase {
     std::string plain;  // expected value, or a piece of the error when bad
     bool bad = false;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UrlDecode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -95,6 +104,10 @@ struct VarsCase {
     std::string error;  // a piece of the error when the text is bad
 };
 
+void PrintTo(const VarsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UrlDecodeVariables : public ::testing::TestWithParam<VarsCase> {};
 
 TEST_P(UrlDecodeVariables, SplitsIntoOrderedPairs) {
@@ -130,6 +143,10 @@ struct UrlCase {
     std::string withQuery;
     std::string forLog;
 };
+
+void PrintTo(const UrlCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UrlShapes : public ::testing::TestWithParam<UrlCase> {};
 
