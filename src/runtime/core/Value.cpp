@@ -619,7 +619,7 @@ bool Vector::accepts(const Value& v) const {
     return v.isNull() || v.isUndefined() || (v.isVector() && v.asVector().elementType() == *inner_);
 }
 
-Value Vector::convert(const Value& v) const {
+Value Vector::convert(Value v) const {
     switch (type_) {
         case ElementType::Int:
             return Value(v.toInt());
@@ -631,7 +631,7 @@ Value Vector::convert(const Value& v) const {
             return Value(v.toBoolean());
         case ElementType::Text:
             if (v.isNull() || v.isUndefined()) return Value::null();
-            return v.isText() ? v : Value(v.toString());
+            return v.isText() ? std::move(v) : Value(v.toString());
         case ElementType::Value:
             if (!accepts(v))
                 throw std::invalid_argument("Vector: element of the wrong type for " + name_);
@@ -654,17 +654,17 @@ const Value& Vector::get(std::size_t i) const {
     return i < items_.size() ? items_[i] : Value::undefinedRef();
 }
 
-void Vector::set(std::size_t i, const Value& v) {
+void Vector::set(std::size_t i, Value v) {
     if (i > items_.size()) throw std::out_of_range("Vector: index past the end");
-    Value converted = convert(v);
+    Value converted = convert(std::move(v));
     if (i == items_.size())
         items_.push_back(std::move(converted));
     else
         items_[i] = std::move(converted);
 }
 
-void Vector::push(const Value& v) {
-    items_.push_back(convert(v));
+void Vector::push(Value v) {
+    items_.push_back(convert(std::move(v)));
 }
 
 bool operator==(const Vector& a, const Vector& b) {

@@ -135,6 +135,7 @@ public:
     friend bool operator==(const Value& a, const Value& b);
     friend bool sameValue(const Value& a, const Value& b);
 
+    // The shared undefined that reads finding nothing return.
     static const Value& undefinedRef();
 
 private:
@@ -239,15 +240,15 @@ public:
     const Value& get(std::size_t i) const;
     const Value& operator[](std::size_t i) const { return get(i); }
     // i may be at most length() (which appends); std::out_of_range beyond.
-    void set(std::size_t i, const Value& v);
-    void push(const Value& v);
+    void set(std::size_t i, Value v);
+    void push(Value v);
     // Whether set() would take v (an element of the wrong vector type would be refused).
     bool accepts(const Value& v) const;
 
     friend bool operator==(const Vector& a, const Vector& b);
 
 private:
-    Value convert(const Value& v) const;
+    Value convert(Value v) const;
     Value blank() const;
     ElementType type_;
     std::string name_;

@@ -375,7 +375,7 @@ private:
                 pos_ = at;
                 return fail("element of the wrong type for " + vec.typeName());
             }
-            vec.push(e);
+            vec.push(std::move(e));
         }
         out = Value(std::move(vec));
         return true;
