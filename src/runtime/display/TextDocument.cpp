@@ -76,14 +76,14 @@ void TextDocument::setStyle(std::size_t begin, std::size_t end, const TextStyle&
     const std::uint32_t id = intern(style);
     std::fill(styleOf_.begin() + static_cast<std::ptrdiff_t>(begin),
               styleOf_.begin() + static_cast<std::ptrdiff_t>(end), id);
-    for (std::size_t p = paragraphOf(begin), last = paragraphOf(end); p <= last; ++p)
+    for (std::size_t p = paragraphOf(begin), last = paragraphOf(end - 1); p <= last; ++p)
         paras_[p].style = id;
 }
 
 void TextDocument::setAlign(std::size_t begin, std::size_t end, TextAlign align) {
-    end = std::min(std::max(begin, end), chars_.size());
+    end = std::min(end, chars_.size());
     const std::size_t first = paragraphOf(begin);
-    const std::size_t last = paragraphOf(end);
+    const std::size_t last = end > begin ? paragraphOf(end - 1) : first;
     for (std::size_t p = first; p <= last; ++p) paras_[p].align = align;
 }
 

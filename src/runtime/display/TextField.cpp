@@ -1,0 +1,433 @@
+#include "runtime/display/TextField.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "runtime/display/ClipDef.h"
+#include "runtime/display/HtmlText.h"
+#include "runtime/display/TextUtf8.h"
+#include "runtime/input/PointerEvent.h"
+
+namespace rt {
+
+namespace {
+
+std::weak_ptr<TextField>& focusSlot() {
+    static std::weak_ptr<TextField> focused;
+    return focused;
+}
+
+// CR LF and LF become CR, the document's line break.
+std::u32string normaliseBreaks(std::u32string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+        out.push_back(text[i] == U'\n' ? U'\r' : text[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+// --- construction
+
+TextField::TextField() : TextField(FontMetrics::shared()) {}
+
+TextField::TextField(FontMetrics& metrics)
+    : DisplayObject(DisplayKind::Text), metrics_(&metrics), doc_(defaultFormat_) {}
+
+TextField::~TextField() = default;
+
+// --- content
+
+void TextField::setText(std::string_view utf8) {
+    doc_ = TextDocument(defaultFormat_);
+    doc_.append(utf8ToU32(utf8), defaultFormat_.style());
+    caret_ = length();
+    changed();
+}
+
+void TextField::appendText(std::string_view utf8) {
+    doc_.append(utf8ToU32(utf8), defaultFormat_.style());
+    changed();
+}
+
+std::string TextField::htmlText() const {
+    return HtmlText::write(doc_);
+}
+
+void TextField::setHtmlText(std::string_view html) {
+    doc_ = HtmlText::parse(html, defaultFormat_);
+    caret_ = length();
+    changed();
+}
+
+// --- format
+
+void TextField::setDefaultTextFormat(const TextFormat& format) {
+    defaultFormat_ = format;
+    // An empty field shows (and reads back) the default format.
+    if (doc_.empty()) {
+        doc_ = TextDocument(format);
+        changed();
+    }
+}
+
+TextFormat TextField::getTextFormat(int index) const {
+    const auto i = static_cast<std::size_t>(std::max(index, 0));
+    TextFormat f;
+    static_cast<TextStyle&>(f) = doc_.styleAt(i);
+    for (const auto& p : doc_.paragraphs())
+        if (i <= p.end) {
+            f.align = p.align;
+            break;
+        }
+    return f;
+}
+
+void TextField::setTextFormat(const TextFormat& format, int begin, int end) {
+    std::size_t b = 0, e = doc_.length();
+    if (begin >= 0) {
+        b = static_cast<std::size_t>(begin);
+        e = end < 0 ? b + 1 : static_cast<std::size_t>(std::max(end, begin));
+    }
+    doc_.setStyle(b, e, format.style());
+    doc_.setAlign(b, e, format.align);
+    changed();
+}
+
+// --- box
+
+double TextField::boxWidth() const {
+    ensureLayout();
+    return boxWidth_;
+}
+
+double TextField::boxHeight() const {
+    ensureLayout();
+    return boxHeight_;
+}
+
+void TextField::setWidth(double w) {
+    boxWidth_ = std::max(0.0, w);
+    changed();
+}
+
+void TextField::setHeight(double h) {
+    boxHeight_ = std::max(0.0, h);
+    changed();
+}
+
+void TextField::setWordWrap(bool on) {
+    wordWrap_ = on;
+    changed();
+}
+
+void TextField::setAutoSize(AutoSize a) {
+    autoSize_ = a;
+    changed();
+}
+
+void TextField::setType(Type t) {
+    type_ = t;
+    if (t == Type::Input) {
+        // A press focuses the field and puts the caret under the pointer. The listener lives
+        // in this object, so capturing this is safe.
+        addEventListener(PointerEventType::Press, this, [this](PointerEvent& e) {
+            if (type_ != Type::Input || !selectable_) return;
+            setFocus(true);
+            setCaretIndex(caretIndexAt({e.localX(), e.localY()}));
+        });
+    } else {
+        removeEventListener(PointerEventType::Press, this);
+        setFocus(false);
+    }
+}
+
+// --- laid-out text
+
+void TextField::changed() {
+    dirty_ = true;
+}
+
+double TextField::room() const {
+    return std::max(0.0, boxWidth_ - 2 * kGutter);
+}
+
+void TextField::ensureLayout() const {
+    if (dirty_) relayout();
+}
+
+void TextField::relayout() const {
+    dirty_ = false;
+    lines_ = TextLayout::layout(doc_, {wordWrap_, room()}, *metrics_);
+    textWidth_ = TextLayout::textWidth(lines_);
+    textHeight_ = TextLayout::textHeight(lines_);
+    if (autoSize_ == AutoSize::Left) {
+        if (!wordWrap_) {
+            boxWidth_ = textWidth_ + 2 * kGutter;
+            // Align the lines within the new width.
+            lines_ = TextLayout::layout(doc_, {false, textWidth_}, *metrics_);
+        }
+        boxHeight_ = textHeight_ + 2 * kGutter;
+    }
+}
+
+double TextField::textWidth() const {
+    ensureLayout();
+    return textWidth_;
+}
+
+double TextField::textHeight() const {
+    ensureLayout();
+    return textHeight_;
+}
+
+int TextField::numLines() const {
+    return static_cast<int>(lines().size());
+}
+
+const std::vector<TextLine>& TextField::lines() const {
+    ensureLayout();
+    return lines_;
+}
+
+std::string TextField::getLineText(int i) const {
+    const auto& all = lines();
+    if (i < 0 || i >= static_cast<int>(all.size()))
+        throw std::out_of_range("TextField::getLineText: line " + std::to_string(i) + " of " +
+                                std::to_string(all.size()));
+    const auto& l = all[static_cast<std::size_t>(i)];
+    return u32ToUtf8(std::u32string_view(doc_.chars()).substr(l.begin, l.end - l.begin));
+}
+
+std::vector<TextLine> TextField::visibleLines() const {
+    const auto& all = lines();
+    std::vector<TextLine> out;
+    const auto first = static_cast<std::size_t>(scrollV() - 1);
+    const double top = all[first].y;
+    const double view = boxHeight_ - kGutter;
+    for (std::size_t i = first; i < all.size(); ++i) {
+        TextLine l = all[i];
+        l.x += kGutter;
+        l.y += kGutter - top;
+        if (l.y >= view && i > first) break;
+        for (auto& r : l.runs) r.x += kGutter;
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+// --- scrolling
+
+int TextField::maxScrollV() const {
+    const auto& all = lines();
+    const double view = boxHeight_ - 2 * kGutter;
+    std::size_t k = all.size();
+    double total = all[k - 1].height;
+    while (k > 1 && total + all[k - 2].height <= view) {
+        total += all[k - 2].height;
+        --k;
+    }
+    return static_cast<int>(k);
+}
+
+int TextField::scrollV() const {
+    return std::clamp(scrollV_, 1, maxScrollV());
+}
+
+void TextField::setScrollV(int line) {
+    scrollV_ = std::clamp(line, 1, maxScrollV());
+}
+
+int TextField::bottomScrollV() const {
+    const auto& all = lines();
+    const int first = scrollV();
+    const double view = boxHeight_ - 2 * kGutter;
+    double total = 0;
+    int bottom = first;
+    for (auto i = static_cast<std::size_t>(first - 1); i < all.size(); ++i) {
+        total += all[i].height;
+        if (total > view) break;
+        bottom = static_cast<int>(i) + 1;
+    }
+    return bottom;
+}
+
+// --- input
+
+bool TextField::hasFocus() const {
+    return focusSlot().lock().get() == this;
+}
+
+void TextField::setFocus(bool on) {
+    if (!on) {
+        if (hasFocus()) focusSlot().reset();
+        return;
+    }
+    if (type_ != Type::Input) return;
+    focusSlot() = std::static_pointer_cast<TextField>(shared_from_this());
+}
+
+std::shared_ptr<TextField> TextField::focusedField() {
+    return focusSlot().lock();
+}
+
+void TextField::setCaretIndex(int index) {
+    caret_ = std::clamp(index, 0, length());
+}
+
+namespace {
+
+// Index of the line holding the caret: at a wrap the caret belongs to the later line.
+std::size_t lineOfIndex(const std::vector<TextLine>& lines, std::size_t index) {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].begin <= index) found = i;
+    return found;
+}
+
+double prefixWidth(const TextDocument& doc, const TextLine& line, std::size_t upTo,
+                   FontMetrics& metrics) {
+    double w = 0;
+    const std::u32string_view chars = doc.chars();
+    for (const auto& r : doc.runs(line.begin, std::min(upTo, line.end)))
+        w +=
+            metrics.textWidth(chars.substr(r.begin, r.end - r.begin), r.style->size, r.style->bold);
+    return w;
+}
+
+}  // namespace
+
+Rect TextField::caretRect() const {
+    const auto& all = lines();
+    const auto caret = static_cast<std::size_t>(caret_);
+    const std::size_t li = lineOfIndex(all, caret);
+    const TextLine& l = all[li];
+    const double top = all[static_cast<std::size_t>(scrollV() - 1)].y;
+    return {kGutter + l.x + prefixWidth(doc_, l, caret, *metrics_), kGutter + l.y - top, 1,
+            l.height};
+}
+
+int TextField::caretIndexAt(Point local) const {
+    const auto& all = lines();
+    const double top = all[static_cast<std::size_t>(scrollV() - 1)].y;
+    const double tx = local.x - kGutter, ty = local.y - kGutter + top;
+    std::size_t li = all.size() - 1;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (ty < all[i].y + all[i].height) {
+            li = i;
+            break;
+        }
+    const TextLine& l = all[li];
+    std::size_t best = l.begin;
+    double bestDist = std::abs(l.x - tx);
+    for (std::size_t i = l.begin + 1; i <= l.end; ++i) {
+        const double d = std::abs(l.x + prefixWidth(doc_, l, i, *metrics_) - tx);
+        if (d < bestDist) {
+            best = i;
+            bestDist = d;
+        }
+    }
+    return static_cast<int>(best);
+}
+
+void TextField::scrollToCaret() {
+    const int line = static_cast<int>(lineOfIndex(lines(), static_cast<std::size_t>(caret_))) + 1;
+    if (line < scrollV()) scrollV_ = line;
+    while (line > bottomScrollV() && scrollV() < maxScrollV()) scrollV_ = scrollV() + 1;
+}
+
+bool TextField::insertText(std::string_view utf8) {
+    if (type_ != Type::Input) return false;
+    std::u32string text = normaliseBreaks(utf8ToU32(utf8));
+    if (!multiline_) std::erase(text, U'\r');
+    if (maxChars_ > 0)
+        text.resize(std::min<std::size_t>(
+            text.size(), static_cast<std::size_t>(std::max(0, maxChars_ - length()))));
+    if (text.empty()) return false;
+    doc_.insert(static_cast<std::size_t>(caret_), text, defaultFormat_.style());
+    caret_ += static_cast<int>(text.size());
+    changed();
+    scrollToCaret();
+    onChange.emit();
+    return true;
+}
+
+bool TextField::eraseRange(std::size_t begin, std::size_t end) {
+    if (begin >= end) return false;
+    doc_.erase(begin, end);
+    caret_ = static_cast<int>(begin);
+    changed();
+    scrollToCaret();
+    onChange.emit();
+    return true;
+}
+
+bool TextField::keyDown(Key key) {
+    if (type_ != Type::Input) return false;
+    const auto caret = static_cast<std::size_t>(caret_);
+    switch (key) {
+        case Key::Backspace:
+            return caret > 0 && eraseRange(caret - 1, caret);
+        case Key::Delete:
+            return eraseRange(caret, std::min(caret + 1, doc_.length()));
+        case Key::Left:
+            setCaretIndex(caret_ - 1);
+            break;
+        case Key::Right:
+            setCaretIndex(caret_ + 1);
+            break;
+        case Key::Home:
+            setCaretIndex(static_cast<int>(lines()[lineOfIndex(lines(), caret)].begin));
+            break;
+        case Key::End:
+            setCaretIndex(static_cast<int>(lines()[lineOfIndex(lines(), caret)].end));
+            break;
+        case Key::Enter:
+            return multiline_ && insertText("\r");
+    }
+    scrollToCaret();
+    return true;
+}
+
+// --- display object
+
+Rect TextField::contentBounds() const {
+    return {0, 0, boxWidth(), boxHeight()};
+}
+
+bool TextField::hitTestLocal(Point local) const {
+    return contentBounds().contains(local);
+}
+
+// --- factory
+
+void registerTextFieldFactory() {
+    setTextFieldFactory([](const ClipDef::Child& c) -> std::shared_ptr<DisplayObject> {
+        const ClipDef::TextProps props = c.text.value_or(ClipDef::TextProps{});
+        TextFormat format;
+        format.size = props.fontSize;
+        format.color = props.color;
+        format.bold = props.bold;
+        if (props.align == "center")
+            format.align = TextAlign::Center;
+        else if (props.align == "right")
+            format.align = TextAlign::Right;
+        auto field = std::make_shared<TextField>();
+        field->setDefaultTextFormat(format);
+        field->setMultiline(props.multiline);
+        field->setWordWrap(props.wordWrap);
+        field->setWidth(props.box.width);
+        field->setHeight(props.box.height);
+        field->setText(props.text);
+        field->setName(c.name);
+        field->setX(c.x + props.box.x);
+        field->setY(c.y + props.box.y);
+        field->setVisible(c.visible);
+        return field;
+    });
+}
+
+}  // namespace rt

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Log.h"
+#include "runtime/display/FontMetrics.h"
+
+namespace {
+
+struct FontFixture : ::testing::Test {
+    std::vector<std::string> logs;
+    void SetUp() override {
+        rt::setLogSink([this](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
+    }
+    void TearDown() override { rt::setLogSink({}); }
+};
+
+TEST_F(FontFixture, FindsTheJapaneseFontThroughFontconfig) {
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont()) << (logs.empty() ? "" : logs.front());
+    EXPECT_FALSE(m.resolvedFile().empty());
+    EXPECT_TRUE(logs.empty());
+    // Kana and kanji are one em wide; a Latin letter is narrower.
+    EXPECT_EQ(m.advance(U'あ', 24), 24);
+    EXPECT_EQ(m.textWidth("あいう漢字", 23), 5 * 23);
+    EXPECT_LT(m.advance(U'a', 24), 24);
+    const auto line = m.lineMetrics(24);
+    EXPECT_GT(line.ascent, line.descent);
+    EXPECT_EQ(line.height, line.ascent + line.descent);
+    EXPECT_GT(m.lineMetrics(36).height, line.height);
+}
+
+TEST_F(FontFixture, RunWidthsAddUpAndGrowWithSize) {
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    EXPECT_EQ(m.textWidth("Hello", 24) + m.textWidth(" world", 24), m.textWidth("Hello world", 24));
+    EXPECT_EQ(m.textWidth(std::u32string(U"Hello"), 12), m.textWidth("Hello", 12));
+    EXPECT_GT(m.textWidth("Hello", 36), m.textWidth("Hello", 24));
+    EXPECT_EQ(m.textWidth("", 24), 0);
+}
+
+TEST_F(FontFixture, KeepsOneFontHandlePerSizeAndWeight) {
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    TTF_Font* f24 = m.font(24);
+    ASSERT_NE(f24, nullptr);
+    EXPECT_EQ(m.font(24), f24);
+    EXPECT_NE(m.font(30), f24);
+    EXPECT_NE(m.font(24, true), f24);
+    EXPECT_EQ(m.font(0), m.font(rt::FontMetrics::kMinSize));
+}
+
+TEST_F(FontFixture, RendersARunInItsColourAsWideAsItsWidth) {
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    const auto img = m.renderRun("あA", 24, false, 0x3366CC);
+    EXPECT_EQ(img.width, m.textWidth("あA", 24));
+    EXPECT_GE(img.height, m.lineMetrics(24).height);
+    ASSERT_EQ(img.rgba.size(), static_cast<std::size_t>(img.width * img.height * 4));
+    int opaque = 0;
+    for (std::size_t p = 0; p < img.rgba.size(); p += 4) {
+        if (img.rgba[p + 3] != 0xFF) continue;
+        ++opaque;
+        EXPECT_EQ(img.rgba[p], 0x33);
+        EXPECT_EQ(img.rgba[p + 1], 0x66);
+        EXPECT_EQ(img.rgba[p + 2], 0xCC);
+    }
+    EXPECT_GT(opaque, 20);
+}
+
+TEST_F(FontFixture, MissingFontFileFallsBackToFixedMetricsAndSaysSo) {
+    rt::FontMetrics m("/nonexistent/nofont.ttf");
+    EXPECT_FALSE(m.hasFont());
+    EXPECT_EQ(m.font(20), nullptr);
+    EXPECT_EQ(m.advance(U'あ', 20), 20);
+    EXPECT_EQ(m.advance(U'a', 20), 10);
+    EXPECT_EQ(m.textWidth("aあ b", 20), 10 + 20 + 10 + 10);
+    const auto line = m.lineMetrics(20);
+    EXPECT_EQ(line.ascent, 17.5);
+    EXPECT_EQ(line.height, 20);
+    const auto img = m.renderRun("aあ", 20, false, 0xFF0000);
+    EXPECT_EQ(img.width, 30);
+    EXPECT_EQ(img.height, 20);
+    EXPECT_NE(std::find(img.rgba.begin(), img.rgba.end(), 0xFF), img.rgba.end());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("/nonexistent/nofont.ttf"), std::string::npos);
+
+    // A working file set later replaces the fallback.
+    rt::FontMetrics found;
+    ASSERT_TRUE(found.hasFont());
+    m.setFontFile(found.resolvedFile());
+    EXPECT_TRUE(m.hasFont());
+    EXPECT_NE(m.font(20), nullptr);
+}
+
+TEST_F(FontFixture, FontconfigWithoutTheFamilyFallsBack) {
+    const auto conf = std::filesystem::temp_directory_path() / "rt_text_empty_fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    const char* old = std::getenv("FONTCONFIG_FILE");
+    const std::string saved = old ? old : "";
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    rt::FontMetrics m;
+    const bool has = m.hasFont();
+    if (old)
+        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
+    std::filesystem::remove(conf);
+    EXPECT_FALSE(has);
+    EXPECT_EQ(m.textWidth("あa", 10), 15);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("IPAexGothic"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/core/Log.h"
+#include "runtime/display/FontMetrics.h"
+#include "runtime/display/HtmlText.h"
+#include "runtime/display/TextDocument.h"
+#include "runtime/display/TextLayout.h"
+#include "runtime/display/TextUtf8.h"
+
+namespace {
+
+// The fallback metrics make widths exact: at size 10 a wide character is 10, any other 5.
+struct FixedMetrics {
+    FixedMetrics() {
+        rt::setLogSink({});
+        (void)metrics.hasFont();
+    }
+    rt::FontMetrics metrics{"/nonexistent/nofont.ttf"};
+};
+
+rt::TextFormat size10() {
+    rt::TextFormat f;
+    f.size = 10;
+    return f;
+}
+
+std::vector<std::string> lineTexts(const rt::TextDocument& doc,
+                                   const std::vector<rt::TextLine>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+        out.push_back(
+            rt::u32ToUtf8(std::u32string_view(doc.chars()).substr(l.begin, l.end - l.begin)));
+    return out;
+}
+
+struct WrapCase {
+    const char* name;
+    std::string text;
+    double width;
+    bool wordWrap;
+    std::vector<std::string> lines;
+};
+
+class Wrap : public ::testing::TestWithParam<WrapCase> {
+protected:
+    FixedMetrics fixed;
+};
+
+TEST_P(Wrap, BreaksLinesWhereExpected) {
+    const auto& c = GetParam();
+    rt::TextDocument doc(size10());
+    doc.append(rt::utf8ToU32(c.text), size10());
+    const auto lines = rt::TextLayout::layout(doc, {c.wordWrap, c.width}, fixed.metrics);
+    EXPECT_EQ(lineTexts(doc, lines), c.lines);
+    for (const auto& l : lines) {
+        if (c.wordWrap && l.end > l.begin + 1) {
+            EXPECT_LE(l.width, c.width) << "line at " << l.begin;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, Wrap,
+    ::testing::Values(
+        WrapCase{"JapaneseBreaksBetweenAnyCharacters", "あいうえお", 30, true, {"あいう", "えお"}},
+        WrapCase{"ExactFitStaysOnOneLine", "あいう", 30, true, {"あいう"}},
+        WrapCase{"LatinWrapsAtSpaces", "aaa bbb ccc", 40, true, {"aaa bbb ", "ccc"}},
+        WrapCase{"LongWordIsCutWhereItOverflows", "abcdefghij", 20, true, {"abcd", "efgh", "ij"}},
+        WrapCase{"LatinWordAfterKanaMovesWhole", "あああabcd", 40, true, {"あああ", "abcd"}},
+        WrapCase{"KanaThenLatinWrapsAtTheSpace", "あいabc def", 40, true, {"あいabc ", "def"}},
+        WrapCase{"SpacesHangAtTheLineEnd", "ab    cd", 20, true, {"ab    ", "cd"}},
+        WrapCase{"NoBreakSpaceJoinsWords", "a\u00A0bbb cc", 20, true, {"a\u00A0bb", "b cc"}},
+        WrapCase{"PlainSpaceSplitsThem", "a bbb cc", 20, true, {"a ", "bbb ", "cc"}},
+        WrapCase{"ZeroWidthStillPlacesOneCharacterPerLine", "あい", 0, true, {"あ", "い"}},
+        WrapCase{"ParagraphsWrapEachOnTheirOwn",
+                 "あいう\rえおかき",
+                 20,
+                 true,
+                 {"あい", "う", "えお", "かき"}},
+        WrapCase{"WithoutWrapALineIsAParagraph", "あいうえお\rab", 30, false, {"あいうえお", "ab"}},
+        WrapCase{"EmptyParagraphsAreLines", "a\r\rb\r", 30, false, {"a", "", "b", ""}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct LayoutFixture : ::testing::Test {
+    FixedMetrics fixed;
+    std::vector<rt::TextLine> lay(const std::string& html, double width, bool wrap = false) {
+        doc = rt::HtmlText::parse(html, size10());
+        return rt::TextLayout::layout(doc, {wrap, width}, fixed.metrics);
+    }
+    rt::TextDocument doc;
+};
+
+TEST_F(LayoutFixture, RunsSitSideBySideAndTheTallestSetsTheLine) {
+    const auto lines = lay("ab<FONT SIZE=\"20\" COLOR=\"#FF0000\">cd</FONT>\rあ", 100);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].runs.size(), 2u);
+    EXPECT_EQ(lines[0].runs[0].text, "ab");
+    EXPECT_EQ(lines[0].runs[0].x, 0);
+    EXPECT_EQ(lines[0].runs[0].width, 10);
+    EXPECT_EQ(lines[0].runs[1].text, "cd");
+    EXPECT_EQ(lines[0].runs[1].x, 10);
+    EXPECT_EQ(lines[0].runs[1].width, 20);
+    EXPECT_EQ(lines[0].runs[1].style.color, 0xFF0000u);
+    EXPECT_EQ(lines[0].width, 30);
+    EXPECT_EQ(lines[0].height, 20);
+    EXPECT_EQ(lines[0].ascent, 17.5);
+    EXPECT_EQ(lines[1].y, 20);
+    EXPECT_EQ(lines[1].height, 10);
+    EXPECT_EQ(rt::TextLayout::textWidth(lines), 30);
+    EXPECT_EQ(rt::TextLayout::textHeight(lines), 30);
+}
+
+TEST_F(LayoutFixture, AlignmentShiftsLinesAndTheirRuns) {
+    const auto lines =
+        lay("<P ALIGN=\"CENTER\">ab</P><P ALIGN=\"RIGHT\">ab</P><P ALIGN=\"JUSTIFY\">"
+            "ab</P><P ALIGN=\"RIGHT\">abcdefgh</P>",
+            30);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].x, 10);
+    EXPECT_EQ(lines[0].runs[0].x, 10);
+    EXPECT_EQ(lines[1].x, 20);
+    EXPECT_EQ(lines[2].x, 0);
+    EXPECT_EQ(lines[3].x, 0);  // wider than the room: stays at the left edge
+}
+
+TEST_F(LayoutFixture, EmptyLineTakesTheHeightOfItsParagraphFont) {
+    const auto lines = lay("a<FONT SIZE=\"30\"><br><br></FONT>b", 100);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].height, 10);
+    EXPECT_EQ(lines[1].height, 30);
+    EXPECT_EQ(lines[2].y, 40);
+    const auto empty = lay("<P><FONT SIZE=\"30\"></FONT></P>", 100);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_TRUE(empty[0].runs.empty());
+    EXPECT_EQ(empty[0].height, 30);
+}
+
+TEST_F(LayoutFixture, WrappedLineWidthLeavesOutHangingSpaces) {
+    const auto lines = lay("ab    cd", 20, true);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].width, 10);
+    // Without wrapping the spaces are part of the text's width.
+    EXPECT_EQ(lay("ab  ", 100)[0].width, 20);
+}
+
+}  // namespace
