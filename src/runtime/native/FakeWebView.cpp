@@ -1,0 +1,19 @@
+#include "runtime/native/FakeWebView.h"
+
+namespace rt {
+
+bool FakeWebView::onLoad(const std::string& url) {
+    loads_.push_back(url);
+    return !refuse_;
+}
+
+void FakeWebView::finishLoad(const std::string& title) {
+    queuePage(loads_.empty() ? std::string() : loads_.back(), title);
+}
+
+void FakeWebView::navigate(const std::string& url) {
+    queueNavigation(url,
+                    [this, url](bool wentAhead) { navigations_.emplace_back(url, wentAhead); });
+}
+
+}  // namespace rt

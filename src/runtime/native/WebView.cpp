@@ -1,0 +1,47 @@
+#include "runtime/native/WebView.h"
+
+namespace rt {
+
+bool WebView::loadUrl(const std::string& url) {
+    if (disposed_) return false;
+    return onLoad(url);
+}
+
+void WebView::stop() {
+    if (!disposed_) onStop();
+}
+
+void WebView::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    visible_ = false;
+    deferred_.cancelPending();
+}
+
+void WebView::queuePage(std::string location, std::string title) {
+    deferred_.post([this, location = std::move(location), title = std::move(title)] {
+        bool moved = location != location_;
+        location_ = location;
+        title_ = title;
+        if (moved) locationChange.emit(location_);
+        complete.emit();
+    });
+}
+
+void WebView::queueNavigation(std::string url, std::function<void(bool)> done) {
+    deferred_.post([this, url = std::move(url), done = std::move(done)] {
+        LocationChangingEvent e{url};
+        locationChanging.emit(e);
+        if (!e.cancelled) {
+            location_ = url;
+            locationChange.emit(location_);
+        }
+        if (done) done(!e.cancelled);
+    });
+}
+
+void WebView::queueError(std::string message) {
+    deferred_.post([this, m = std::move(message)] { error.emit(m); });
+}
+
+}  // namespace rt

@@ -1,0 +1,20 @@
+#include "runtime/native/WebViewService.h"
+
+namespace rt {
+
+std::shared_ptr<WebView> WebViewService::create(const PixelRect& viewport) {
+    if (!isSupported()) return nullptr;
+    auto view = make(viewport);
+    std::erase_if(views_, [](const auto& w) { return w.expired(); });
+    if (view) views_.push_back(view);
+    return view;
+}
+
+void WebViewService::dispose() {
+    auto views = std::move(views_);
+    views_.clear();
+    for (auto& w : views)
+        if (auto v = w.lock()) v->dispose();
+}
+
+}  // namespace rt

@@ -1,0 +1,27 @@
+#pragma once
+// Makes native web views and ends them all at once. It keeps only weak references to the views.
+
+#include <memory>
+#include <vector>
+
+#include "runtime/native/WebView.h"
+
+namespace rt {
+
+class WebViewService {
+public:
+    virtual ~WebViewService() = default;
+    virtual bool isSupported() const = 0;
+    // Null when unsupported.
+    std::shared_ptr<WebView> create(const PixelRect& viewport);
+    // Disposes every view made here that is still alive.
+    void dispose();
+
+protected:
+    virtual std::shared_ptr<WebView> make(const PixelRect& viewport) = 0;
+
+private:
+    std::vector<std::weak_ptr<WebView>> views_;
+};
+
+}  // namespace rt
