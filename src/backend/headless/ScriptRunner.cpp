@@ -1,0 +1,189 @@
+#include "backend/headless/ScriptRunner.h"
+
+#include <sstream>
+
+#include "runtime/core/Log.h"
+#include "runtime/display/Stage.h"
+#include "runtime/input/PointerDispatcher.h"
+
+namespace rt::headless {
+namespace {
+
+std::string fmt(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(HeadlessDriver& driver, SnapshotFn snapshot)
+    : driver_(driver), snapshot_(std::move(snapshot)) {}
+
+std::shared_ptr<DisplayObject> ScriptRunner::resolve(const std::string& path,
+                                                     std::string& why) const {
+    const auto& stage = driver_.host().stage();
+    if (auto found = stage->findByPath(path)) return found;
+    // Paths may start below the application's root, the stage's first child.
+    if (stage->numChildren() > 0) {
+        if (auto* root = dynamic_cast<Container*>(stage->getChildAt(0).get())) {
+            if (auto found = root->findByPath(path)) return found;
+        }
+    }
+    // Name the first part that is missing, for the message.
+    std::shared_ptr<DisplayObject> at = stage;
+    std::string walked;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
+                                                                         : slash - start);
+        auto* c = dynamic_cast<Container*>(at.get());
+        auto next = c ? c->getChildByName(part) : nullptr;
+        if (!next) {
+            why = "no child \"" + part + "\" in " + (walked.empty() ? "the stage" : "\"" + walked + "\"");
+            return nullptr;
+        }
+        walked += (walked.empty() ? "" : "/") + part;
+        at = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    why = "names nothing";
+    return nullptr;
+}
+
+bool ScriptRunner::shownOnStage(const DisplayObject& obj) {
+    if (!obj.stage()) return false;
+    for (const DisplayObject* o = &obj; o; o = o->parent()) {
+        if (!o->visible()) return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::point(const Command& c, const Target& t, double& x, double& y,
+                         ScriptError& err) const {
+    if (t.isPoint) {
+        x = t.x;
+        y = t.y;
+        return true;
+    }
+    std::string why;
+    auto obj = resolve(t.path, why);
+    if (!obj) {
+        err.line = c.line;
+        err.message = std::string(opName(c.op)) + ": \"" + t.path + "\": " + why;
+        return false;
+    }
+    Rect b = obj->getBounds(nullptr);
+    x = b.x + b.width / 2;
+    y = b.y + b.height / 2;
+    return true;
+}
+
+bool ScriptRunner::step() { return driver_.step(); }
+
+std::optional<ScriptError> ScriptRunner::run(const PlayScript& script) {
+    auto& pointer = driver_.host().pointer();
+    auto& lifecycle = driver_.host().lifecycle();
+    for (const Command& c : script.commands) {
+        ScriptError err{script.file, c.line, {}};
+        double x = 0, y = 0;
+        switch (c.op) {
+            case Op::Tap:
+            case Op::Press:
+            case Op::Move:
+            case Op::Release:
+                if (!point(c, c.target, x, y, err)) return err;
+                trace(std::string("script ") + opName(c.op) + " " + fmt(x) + "," + fmt(y));
+                if (c.op == Op::Tap || c.op == Op::Press) pointer.press(x, y);
+                if (c.op == Op::Move) pointer.move(x, y);
+                if (c.op == Op::Tap) {
+                    if (!step()) return std::nullopt;
+                }
+                if (c.op == Op::Tap || c.op == Op::Release) pointer.release(x, y);
+                if (!step()) return std::nullopt;
+                break;
+            case Op::Drag: {
+                double x2 = 0, y2 = 0;
+                if (!point(c, c.target, x, y, err) || !point(c, c.target2, x2, y2, err))
+                    return err;
+                trace("script drag " + fmt(x) + "," + fmt(y) + " to " + fmt(x2) + "," + fmt(y2));
+                pointer.press(x, y);
+                if (!step()) return std::nullopt;
+                for (int i = 1; i <= c.count; ++i) {
+                    double f = static_cast<double>(i) / c.count;
+                    pointer.move(x + (x2 - x) * f, y + (y2 - y) * f);
+                    if (!step()) return std::nullopt;
+                }
+                pointer.release(x2, y2);
+                if (!step()) return std::nullopt;
+                break;
+            }
+            case Op::Leave:
+                trace("script leave");
+                pointer.leave();
+                if (!step()) return std::nullopt;
+                break;
+            case Op::Wait:
+                for (int i = 0; i < c.count; ++i)
+                    if (!step()) return std::nullopt;
+                break;
+            case Op::WaitVisible: {
+                for (int i = 0;; ++i) {
+                    std::string why;
+                    auto obj = resolve(c.target.path, why);
+                    if (obj && shownOnStage(*obj)) break;
+                    if (i >= c.count) {
+                        err.message = "wait-until visible \"" + c.target.path + "\": not shown after " +
+                                      std::to_string(c.count) + " ticks" +
+                                      (obj ? "" : " (" + why + ")");
+                        return err;
+                    }
+                    if (!step()) return std::nullopt;
+                }
+                break;
+            }
+            case Op::WaitTrace: {
+                for (int i = 0;; ++i) {
+                    const auto& lines = driver_.traceLines();
+                    bool found = false;
+                    for (; traceCursor_ < lines.size(); ++traceCursor_) {
+                        if (lines[traceCursor_].find(c.text) != std::string::npos) {
+                            found = true;
+                            ++traceCursor_;
+                            break;
+                        }
+                    }
+                    if (found) break;
+                    if (i >= c.count) {
+                        err.message = "wait-until trace \"" + c.text + "\": not seen after " +
+                                      std::to_string(c.count) + " ticks";
+                        return err;
+                    }
+                    if (!step()) return std::nullopt;
+                }
+                break;
+            }
+            case Op::Suspend:
+                lifecycle.postDeactivate();
+                if (!step()) return std::nullopt;
+                break;
+            case Op::Resume:
+                lifecycle.postActivate();
+                if (!step()) return std::nullopt;
+                break;
+            case Op::Snapshot:
+                trace("script snapshot " + c.text);
+                if (snapshot_) snapshot_(c.text);
+                break;
+            case Op::Exit:
+                trace("script exit " + std::to_string(c.count));
+                driver_.host().loop().requestExit(c.count);
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace rt::headless
