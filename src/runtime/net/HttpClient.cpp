@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -53,6 +54,13 @@ bool isSecurityFailure(CURLcode code) {
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 const char* methodName(HttpMethod m) {
@@ -116,7 +124,9 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
         Result r;
         r.outcome = Outcome::IoError;
         r.error = why;
-        loop_->postIo([fn = std::move(t->done), r = std::move(r)] { fn(r); });
+        loop_->postIo([fn = std::move(t->done), r = std::move(r)] {
+            if (fn) fn(r);
+        });
         return TransferId{0};
     };
 
@@ -150,8 +160,11 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
-        t->headers =
-            curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+        bool ownType = std::any_of(request.headers.begin(), request.headers.end(),
+                                   [](const auto& h) { return sameName(h.first, "Content-Type"); });
+        if (!ownType)
+            t->headers =
+                curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
         t->headers = curl_slist_append(t->headers, "Expect:");  // send large bodies at once
     }
     for (const auto& [name, value] : request.headers) {
@@ -215,7 +228,9 @@ void HttpClient::finish(Transfer& t, int code) {
         logLine(LogLevel::Warning,
                 "[http] <WARNING> poll() @ " + t.method + " " + t.logUrl + ": " + r.error);
     }
-    loop_->postIo([fn = std::move(t.done), r = std::move(r)] { fn(r); });
+    loop_->postIo([fn = std::move(t.done), r = std::move(r)] {
+        if (fn) fn(r);
+    });
 }
 
 void HttpClient::wait(double maxMs) {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -156,6 +157,22 @@ TEST_F(HttpLoaderTest, PostSendsFormBodyAndKeepsTheUrlVerbatim) {
     EXPECT_EQ(got[0].formField("app_id"), "184");
     EXPECT_EQ(got[0].formField("note"), "a b+c");
     EXPECT_TRUE(got[0].formField("jsonStr") == jsonStr) << "Base64 field changed on the way";
+}
+
+TEST_F(HttpLoaderTest, CallersContentTypeReplacesTheFormOne) {
+    server.reply("/x", {200, "ok"});
+    run(HttpRequest{.url = server.url("/x"),
+                    .method = HttpMethod::Post,
+                    .fields = {{"a", "1"}},
+                    .headers = {{"content-type", "text/plain"}}});
+    auto got = server.requests();
+    ASSERT_EQ(got.size(), 1u);
+    auto types = std::count_if(got[0].headers.begin(), got[0].headers.end(), [](const auto& h) {
+        return h.first == "content-type" || h.first == "Content-Type";
+    });
+    EXPECT_EQ(types, 1);
+    EXPECT_EQ(got[0].header("Content-Type"), "text/plain");
+    EXPECT_EQ(got[0].body, "a=1");
 }
 
 TEST_F(HttpLoaderTest, HeaderThatCouldSplitTheRequestIsRefused) {
