@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -357,7 +358,8 @@ void readScripts(const Json& v, ArtSymbol& s, Faults& f) {
         }
         std::string where = "frame " + key + " script: ";
         if (*frame < 1 || *frame > s.frames) {
-            f.add(where, "frame " + key + " is beyond the frame count " + std::to_string(s.frames));
+            f.add("", "frame script on frame " + key + " is beyond the frame count " +
+                          std::to_string(s.frames));
             continue;
         }
         if (!list.is_array()) {
@@ -448,6 +450,54 @@ void readSymbol(const Json& v, ArtSymbol& s, Faults& f) {
     }
 }
 
+// A key given twice in one object (the parser would keep the last one silently).
+struct DuplicateKey {
+    int symbol = 0;  // 1-based index in "symbols"; 0 outside any symbol
+    std::string key;
+    std::string in;  // the enclosing field below the symbol; empty for the symbol's own fields
+};
+
+Json::parser_callback_t duplicateKeyFinder(std::vector<DuplicateKey>& out) {
+    struct Level {
+        bool object;
+        std::string name;  // the field this object or list is the value of
+        std::string lastKey;
+        std::set<std::string> keys;
+    };
+    auto stack = std::make_shared<std::vector<Level>>();
+    auto symbol = std::make_shared<int>(0);
+    return [&out, stack, symbol](int, Json::parse_event_t ev, Json& parsed) {
+        using E = Json::parse_event_t;
+        auto& st = *stack;
+        switch (ev) {
+            case E::object_start:
+            case E::array_start: {
+                std::string name;
+                if (!st.empty()) name = st.back().object ? st.back().lastKey : st.back().name;
+                bool isSymbol = ev == E::object_start && st.size() == 2 && !st[1].object &&
+                                st[1].name == "symbols";
+                if (isSymbol) ++*symbol;
+                st.push_back({ev == E::object_start, isSymbol ? "" : name, {}, {}});
+                break;
+            }
+            case E::object_end:
+            case E::array_end:
+                if (!st.empty()) st.pop_back();
+                break;
+            case E::key: {
+                auto& top = st.back();
+                top.lastKey = parsed.get<std::string>();
+                if (!top.keys.insert(top.lastKey).second)
+                    out.push_back({st.size() >= 3 ? *symbol : 0, top.lastKey, top.name});
+                break;
+            }
+            default:
+                break;
+        }
+        return true;
+    };
+}
+
 // 1-based line and column of a byte offset.
 std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_t byte) {
     std::size_t line = 1, col = 1;
@@ -469,8 +519,9 @@ std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_
 ManifestParser::Result ManifestParser::parse(std::string_view text, const std::string& file) {
     Result r;
     Json doc;
+    std::vector<DuplicateKey> duplicates;
     try {
-        doc = Json::parse(text.begin(), text.end());
+        doc = Json::parse(text.begin(), text.end(), duplicateKeyFinder(duplicates));
     } catch (const Json::parse_error& e) {
         // e.byte is one past the offending character.
         auto [line, col] = lineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
@@ -486,6 +537,8 @@ ManifestParser::Result ManifestParser::parse(std::string_view text, const std::s
         return r;
     }
     checkKeys(doc, {"symbols"}, "", top);
+    for (const auto& d : duplicates)
+        if (d.symbol == 0) top.add("", "duplicate key " + inQuotes(d.key));
     std::set<std::string> names;
     int index = 0;
     for (const Json& v : doc["symbols"]) {
@@ -499,6 +552,10 @@ ManifestParser::Result ManifestParser::parse(std::string_view text, const std::s
         s.name = v["name"].get<std::string>();
         s.file = file;
         Faults f{file + ": symbol " + inQuotes(s.name) + ": ", {}};
+        for (const auto& d : duplicates)
+            if (d.symbol == index)
+                f.add(d.in.empty() ? "" : "in " + inQuotes(d.in) + ": ",
+                      "duplicate key " + inQuotes(d.key));
         if (!names.insert(s.name).second) f.add("", "duplicate symbol in the same file");
         readSymbol(v, s, f);
         if (f.lines.empty())

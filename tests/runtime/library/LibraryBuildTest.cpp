@@ -222,4 +222,29 @@ TEST_F(LibraryFixture, SoundsAreRegisteredWithTheirLength) {
     EXPECT_EQ(tap->lengthMs(), 250);
 }
 
+// The test scene that the headless plays and the renderer use builds whole, with no fault logged.
+TEST_F(LibraryFixture, ShippedTestSceneBuildsWithEveryPart) {
+    auto shipped = std::make_shared<rt::Library>();
+    auto r = shipped->loadFolder(std::filesystem::path(ZEMDO_SOURCE_DIR) / "assets/art");
+    ASSERT_TRUE(r.ok()) << ::testing::PrintToString(r.errors);
+    rt::setSymbolResolver(shipped);
+    auto scene = std::dynamic_pointer_cast<rt::Clip>(shipped->instantiate("test.TestScene"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
+
+    auto title = std::dynamic_pointer_cast<FakeText>(scene->findByPath("_title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->props.text->text, "テストシーン");
+    EXPECT_NE(std::dynamic_pointer_cast<rt::Bitmap>(scene->findByPath("_picture")), nullptr);
+    EXPECT_NE(scene->findByPath("_okBtn/_caption"), nullptr);
+    EXPECT_EQ(scene->child("_blinker")->frameOfLabel("off"), 7);
+
+    auto cover = scene->child("_cover");
+    EXPECT_EQ(scene->getChildIndex(cover), scene->numChildren() - 1);  // z 10: in front
+    cover->child("_in")->gotoAndStop("inter");
+    cover->gotoAndStop("covering");
+    EXPECT_TRUE(cover->visible());
+    EXPECT_EQ(cover->child("_in")->currentFrameLabel(), "loading");
+}
+
 }  // namespace

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "the frame count 18"}},
         BadCase{"ScriptBeyondFrameCount",
                 {"script_beyond.json"},
-                {"bad/script_beyond.json: symbol \"x.Short\": frame 19 script: frame 19 is beyond "
+                {"bad/script_beyond.json: symbol \"x.Short\": frame script on frame 19 is beyond "
                  "the frame count 18"}},
         BadCase{"DuplicateSymbolAcrossFiles",
                 {"dup_a.json", "dup_b.json"},
@@ -180,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"goto_unknown_label.json"},
                 {"bad/goto_unknown_label.json: symbol \"x.Outer\": frame 1 script: child \"_in\" "
                  "(symbol \"x.Inner\") has no label \"off\""}},
+        BadCase{"DuplicateKeyInAnObject",
+                {"duplicate_key.json"},
+                {"bad/duplicate_key.json: symbol \"x.Keys\": in \"labels\": duplicate key \"1\"",
+                 "symbol \"x.Keys\": duplicate key \"frames\""}},
         BadCase{"WrongTypeAndUnknownField",
                 {"wrong_type.json"},
                 {"symbol \"x.Typed\": field \"frames\" must be a whole number",
