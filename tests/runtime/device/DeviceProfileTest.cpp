@@ -18,11 +18,11 @@ struct ProfileCase {
     int width, height;
     double dpi;
     bool desktop;
-    // The piece of the OS text (split at blanks) that carries the system version; -1: none.
+    // The word of the OS text (split at blanks) that carries the system version; -1: none.
     int versionPiece;
 };
 
-std::vector<std::string> pieces(const std::string& s) {
+std::vector<std::string> words(const std::string& s) {
     std::istringstream in(s);
     std::vector<std::string> out;
     for (std::string p; in >> p;) out.push_back(p);
@@ -55,9 +55,9 @@ TEST_P(Profiles, FactsAsTheGameReadsThem) {
         EXPECT_NE(d.osText().find(c.model), std::string::npos);
     }
     if (c.versionPiece >= 0) {
-        auto words = pieces(d.osText());
-        ASSERT_GT(words.size(), static_cast<std::size_t>(c.versionPiece));
-        EXPECT_EQ(words[static_cast<std::size_t>(c.versionPiece)],
+        auto parts = words(d.osText());
+        ASSERT_GT(parts.size(), static_cast<std::size_t>(c.versionPiece));
+        EXPECT_EQ(parts[static_cast<std::size_t>(c.versionPiece)],
                   c.profile == "desktop" ? "6.1" : "17.2");
     }
     if (c.desktop) {
