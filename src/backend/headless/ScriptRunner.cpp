@@ -23,34 +23,32 @@ ScriptRunner::ScriptRunner(HeadlessDriver& driver, SnapshotFn snapshot)
 std::shared_ptr<DisplayObject> ScriptRunner::resolve(const std::string& path,
                                                      std::string& why) const {
     const auto& stage = driver_.host().stage();
-    if (auto found = stage->findByPath(path)) return found;
-    // Paths may start below the application's root, the stage's first child.
-    if (stage->numChildren() > 0) {
-        if (auto* root = dynamic_cast<Container*>(stage->getChildAt(0).get())) {
-            if (auto found = root->findByPath(path)) return found;
-        }
-    }
-    // Name the first part that is missing, for the message.
+    // Paths start at the stage, or below the application's root (the stage's first child).
     std::shared_ptr<DisplayObject> at = stage;
+    std::string first = path.substr(0, path.find('/'));
+    if (!stage->getChildByName(first) && stage->numChildren() > 0) {
+        auto root = stage->getChildAt(0);
+        if (auto* c = dynamic_cast<Container*>(root.get()); c && c->getChildByName(first))
+            at = root;
+    }
     std::string walked;
     std::size_t start = 0;
-    while (start <= path.size()) {
+    for (;;) {
         std::size_t slash = path.find('/', start);
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
                                                                          : slash - start);
         auto* c = dynamic_cast<Container*>(at.get());
         auto next = c ? c->getChildByName(part) : nullptr;
         if (!next) {
-            why = "no child \"" + part + "\" in " + (walked.empty() ? "the stage" : "\"" + walked + "\"");
+            why = "no child \"" + part + "\" in " +
+                  (walked.empty() ? std::string("the stage") : "\"" + walked + "\"");
             return nullptr;
         }
         walked += (walked.empty() ? "" : "/") + part;
         at = next;
-        if (slash == std::string::npos) break;
+        if (slash == std::string::npos) return at;
         start = slash + 1;
     }
-    why = "names nothing";
-    return nullptr;
 }
 
 bool ScriptRunner::shownOnStage(const DisplayObject& obj) {
