@@ -65,8 +65,9 @@ public:
 
     // The font of a size (one handle per size and weight, kept open); null with the fallback.
     TTF_Font* font(int size, bool bold = false);
-    // Renders a run in colour 0xRRGGBB at its line's height; ceil(textWidth) pixels wide.
-    // With the fallback each visible glyph is a filled box.
+    // Renders a run in colour 0xRRGGBB, textWidth pixels wide and at least the line height
+    // tall; its baseline lies lineMetrics(size).ascent below its top row. With the fallback
+    // each visible glyph is a filled box.
     Image renderRun(std::string_view utf8, int size, bool bold, std::uint32_t rgb);
 
     static int clampSize(int size);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct ReadBackCase {
     std::string html;
     std::string expected;
 };
+
+void PrintTo(const ReadBackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HtmlReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
@@ -116,6 +121,10 @@ struct PlainCase {
     std::string html;
     std::string plain;
 };
+
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HtmlPlain : public ::testing::TestWithParam<PlainCase> {};
 

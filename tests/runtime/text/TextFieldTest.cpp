@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/FontMetrics.h"
 #include "runtime/display/TextField.h"
+#include "runtime/input/PointerEvent.h"
 
 namespace {
 
@@ -38,6 +40,10 @@ struct PlainCase {
     std::string readBack;
     int lines;
 };
+
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlainText : public FieldFixture, public ::testing::WithParamInterface<PlainCase> {};
 
@@ -299,6 +305,28 @@ TEST_F(InputFixture, CaretMapsToAndFromPointsAndMovesByKeys) {
     EXPECT_EQ(f->caretIndex(), 2);
     f->setCaretIndex(99);
     EXPECT_EQ(f->caretIndex(), 5);
+}
+
+TEST_F(InputFixture, PressFocusesASelectableInputFieldAtThePointer) {
+    auto f = input(0, true);
+    f->setText("ab\rcd");
+    rt::PointerEvent press(rt::PointerEventType::Press, true, 0, 0);
+    press.setLocalX(8);
+    press.setLocalY(15);
+    f->callListeners(press);
+    EXPECT_TRUE(f->hasFocus());
+    EXPECT_EQ(f->caretIndex(), 4);
+
+    auto locked = input();
+    locked->setSelectable(false);
+    locked->callListeners(press);
+    EXPECT_FALSE(locked->hasFocus());
+    EXPECT_TRUE(f->hasFocus());
+
+    auto shown = make();  // a dynamic field does not listen to the pointer at all
+    EXPECT_FALSE(shown->hasListener(rt::PointerEventType::Press));
+    f->setType(rt::TextField::Type::Dynamic);
+    EXPECT_FALSE(f->hasListener(rt::PointerEventType::Press));
 }
 
 TEST_F(InputFixture, TypingPastTheBottomScrollsToTheCaret) {
