@@ -78,7 +78,9 @@ TextFormat TextField::getTextFormat(int index) const {
     const auto i = static_cast<std::size_t>(std::max(index, 0));
     TextFormat f;
     static_cast<TextStyle&>(f) = doc_.styleAt(i);
-    for (const auto& p : doc_.paragraphs())
+    const auto paras = doc_.paragraphs();
+    f.align = paras.back().align;  // past the end: the last paragraph's
+    for (const auto& p : paras)
         if (i <= p.end) {
             f.align = p.align;
             break;
