@@ -491,6 +491,10 @@ Json::parser_callback_t duplicateKeyFinder(std::vector<DuplicateKey>& out) {
                     out.push_back({st.size() >= 3 ? *symbol : 0, top.lastKey, top.name});
                 break;
             }
+            case E::value:
+                // a scalar where a symbol belongs still takes a symbol's place in the count
+                if (st.size() == 2 && !st[1].object && st[1].name == "symbols") ++*symbol;
+                break;
             default:
                 break;
         }
@@ -498,7 +502,7 @@ Json::parser_callback_t duplicateKeyFinder(std::vector<DuplicateKey>& out) {
     };
 }
 
-// 1-based line and column of a byte offset.
+// 1-based line and column (in bytes) of a byte offset.
 std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_t byte) {
     std::size_t line = 1, col = 1;
     for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
