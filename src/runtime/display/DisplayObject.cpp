@@ -7,6 +7,8 @@
 #include "runtime/display/Container.h"
 #include "runtime/display/Stage.h"
 
+// Sections: placement · size and bounds · colour, mask · tree · pointer listeners · hit tests
+
 namespace rt {
 
 DisplayObject::~DisplayObject() {

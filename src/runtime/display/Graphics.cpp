@@ -1,5 +1,7 @@
 #include "runtime/display/Graphics.h"
 
+// Sections: drawing · read-back (outlines, bounds, fill hit test)
+
 namespace rt {
 
 namespace {

@@ -1,4 +1,6 @@
 // Timeline clips: the tick contract, gotos, labels, data actions, placed children.
+//
+// Sections: tick contract · playback and labels · symbols with placed children
 
 #include <gtest/gtest.h>
 

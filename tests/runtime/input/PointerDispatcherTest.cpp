@@ -1,4 +1,6 @@
 // Pointer targeting, bubbling, clicks and roll-over/roll-out on a small scene.
+//
+// Sections: scene · targeting table · bubbling and listeners · clicks · roll-over · lifetime
 
 #include <gtest/gtest.h>
 
