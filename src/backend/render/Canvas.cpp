@@ -1,0 +1,217 @@
+#include "backend/render/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+namespace rt::render {
+
+namespace {
+constexpr double kFixed = 65536.0;  // image coordinates in 16.16 while stepping along a row
+
+std::int64_t toFixed(double v) {
+    if (!(v == v)) return 0;
+    return std::llround(std::clamp(v, -1e9, 1e9) * kFixed);
+}
+
+std::uint8_t div255(int v) {
+    return static_cast<std::uint8_t>((v + 127) / 255);
+}
+
+// [first, end) of the steps k where start + k * step lies in [lo, hi), for step != 0.
+std::pair<std::int64_t, std::int64_t> stepRange(std::int64_t start, std::int64_t step,
+                                                std::int64_t lo, std::int64_t hi) {
+    auto ceilDiv = [](std::int64_t a, std::int64_t d) {
+        std::int64_t q = a / d;
+        if ((a % d != 0) && ((a < 0) == (d < 0))) ++q;
+        return q;
+    };
+    if (step > 0) return {ceilDiv(lo - start, step), ceilDiv(hi - start, step)};
+    // start + k*step >= lo  <=>  k <= (start - lo) / -step; < hi  <=>  k > (start - hi) / -step
+    const std::int64_t s = -step;
+    return {ceilDiv(start - hi + 1, s), ceilDiv(start - lo + 1, s)};
+}
+}  // namespace
+
+// --- painting
+
+void Canvas::clear(std::uint32_t rgb) {
+    auto& px = target_->rgba;
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+        px[i] = static_cast<std::uint8_t>(rgb >> 16);
+        px[i + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        px[i + 2] = static_cast<std::uint8_t>(rgb);
+        px[i + 3] = 0xFF;
+    }
+}
+
+void Canvas::put(std::size_t pixel, std::uint8_t r, std::uint8_t g, std::uint8_t b, int a) {
+    if (a <= 0) return;
+    if (!clips_.empty() && clips_.back()[pixel] == 0) return;
+    std::uint8_t* d = &target_->rgba[pixel * 4];
+    if (a >= 255) {
+        d[0] = r;
+        d[1] = g;
+        d[2] = b;
+        d[3] = 0xFF;
+        return;
+    }
+    const int inv = 255 - a;
+    const int da = d[3];
+    if (da == 255) {
+        d[0] = div255(r * a + d[0] * inv);
+        d[1] = div255(g * a + d[1] * inv);
+        d[2] = div255(b * a + d[2] * inv);
+        return;
+    }
+    // Over a translucent pixel: straight colours weighted by their share of the result.
+    const int below = da * inv;  // in 255ths
+    const int outA255 = a * 255 + below;
+    if (outA255 == 0) return;
+    d[0] = static_cast<std::uint8_t>((r * a * 255 + d[0] * below + outA255 / 2) / outA255);
+    d[1] = static_cast<std::uint8_t>((g * a * 255 + d[1] * below + outA255 / 2) / outA255);
+    d[2] = static_cast<std::uint8_t>((b * a * 255 + d[2] * below + outA255 / 2) / outA255);
+    d[3] = div255(outA255);
+}
+
+void Canvas::fill(const std::vector<Span>& spans, std::uint32_t rgb, int alpha) {
+    const auto w = static_cast<std::size_t>(target_->width);
+    if (recording()) {
+        auto& plane = recordings_.back().plane;
+        for (const Span& s : spans)
+            for (int x = s.x0; x < s.x1; ++x) {
+                const std::size_t i =
+                    static_cast<std::size_t>(s.y) * w + static_cast<std::size_t>(x);
+                if (clips_.empty() || clips_.back()[i] != 0) plane[i] = 0xFF;
+            }
+        return;
+    }
+    if (alpha <= 0) return;
+    const auto r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
+               b = static_cast<std::uint8_t>(rgb);
+    for (const Span& s : spans)
+        for (int x = s.x0; x < s.x1; ++x)
+            put(static_cast<std::size_t>(s.y) * w + static_cast<std::size_t>(x), r, g, b, alpha);
+}
+
+template <class Fetch>
+void Canvas::drawSampled(int w, int h, const Matrix& toDevice, const Rect& source,
+                         const ColorLut& lut, Fetch fetch) {
+    if (w <= 0 || h <= 0) return;
+    const double sx0 = std::max(0.0, source.x), sy0 = std::max(0.0, source.y);
+    const double sx1 = std::min(static_cast<double>(w), source.right());
+    const double sy1 = std::min(static_cast<double>(h), source.bottom());
+    if (sx0 >= sx1 || sy0 >= sy1) return;
+    const std::optional<Matrix> inv = toDevice.inverted();
+    if (!inv) return;
+
+    const Rect dev = toDevice.applyBounds({sx0, sy0, sx1 - sx0, sy1 - sy0});
+    const int x0 = static_cast<int>(std::clamp(std::floor(dev.x), 0.0, double(target_->width)));
+    const int x1 =
+        static_cast<int>(std::clamp(std::ceil(dev.right()), 0.0, double(target_->width)));
+    const int y0 = static_cast<int>(std::clamp(std::floor(dev.y), 0.0, double(target_->height)));
+    const int y1 =
+        static_cast<int>(std::clamp(std::ceil(dev.bottom()), 0.0, double(target_->height)));
+    if (x0 >= x1 || y0 >= y1) return;
+
+    const std::int64_t u0 = toFixed(sx0), u1 = toFixed(sx1), v0 = toFixed(sy0), v1 = toFixed(sy1);
+    const std::int64_t du = toFixed(inv->a), dv = toFixed(inv->b);
+    const bool axisAligned = inv->b == 0 && inv->c == 0 && du != 0;
+    const auto stride = static_cast<std::size_t>(target_->width);
+    const bool rec = recording();
+    std::vector<std::uint8_t>* plane = rec ? &recordings_.back().plane : nullptr;
+    const std::vector<std::uint8_t>* clip = clips_.empty() ? nullptr : &clips_.back();
+
+    auto pixel = [&](int x, std::size_t row, std::int64_t u, std::int64_t v) {
+        const std::uint8_t* p = fetch(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
+        const std::size_t i = row + static_cast<std::size_t>(x);
+        if (rec) {
+            if (p[3] != 0 && (!clip || (*clip)[i] != 0)) (*plane)[i] = 0xFF;
+            return;
+        }
+        if (lut.identity)
+            put(i, p[0], p[1], p[2], p[3]);
+        else
+            put(i, lut.r[p[0]], lut.g[p[1]], lut.b[p[2]], lut.a[p[3]]);
+    };
+
+    for (int y = y0; y < y1; ++y) {
+        const double cy = y + 0.5, cx = x0 + 0.5;
+        const std::int64_t uStart = toFixed(inv->a * cx + inv->c * cy + inv->tx);
+        const std::int64_t vStart = toFixed(inv->b * cx + inv->d * cy + inv->ty);
+        const std::size_t row = static_cast<std::size_t>(y) * stride;
+        if (axisAligned) {
+            // The row maps to one image row; only the columns inside the source are visited.
+            if (vStart < v0 || vStart >= v1) continue;
+            auto [k0, k1] = stepRange(uStart, du, u0, u1);
+            k0 = std::max<std::int64_t>(k0, 0);
+            k1 = std::min<std::int64_t>(k1, x1 - x0);
+            for (std::int64_t k = k0; k < k1; ++k)
+                pixel(x0 + static_cast<int>(k), row, uStart + k * du, vStart);
+            continue;
+        }
+        std::int64_t u = uStart, v = vStart;
+        for (int x = x0; x < x1; ++x, u += du, v += dv)
+            if (u >= u0 && u < u1 && v >= v0 && v < v1) pixel(x, row, u, v);
+    }
+}
+
+void Canvas::drawRgba(const std::uint8_t* rgba, int w, int h, const Matrix& toDevice,
+                      const Rect& source, const ColorLut& lut) {
+    const auto stride = static_cast<std::size_t>(w);
+    drawSampled(w, h, toDevice, source, lut, [&](int x, int y) {
+        return rgba + (static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)) * 4;
+    });
+}
+
+void Canvas::drawArgb(const std::uint32_t* argb, int w, int h, const Matrix& toDevice,
+                      const Rect& source, const ColorLut& lut) {
+    const auto stride = static_cast<std::size_t>(w);
+    std::uint8_t px[4];
+    drawSampled(w, h, toDevice, source, lut, [&](int x, int y) -> const std::uint8_t* {
+        const std::uint32_t v =
+            argb[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+        px[0] = static_cast<std::uint8_t>(v >> 16);
+        px[1] = static_cast<std::uint8_t>(v >> 8);
+        px[2] = static_cast<std::uint8_t>(v);
+        px[3] = static_cast<std::uint8_t>(v >> 24);
+        return px;
+    });
+}
+
+// --- masks
+
+void Canvas::beginCoverage() {
+    Recording r;
+    r.plane.assign(
+        static_cast<std::size_t>(target_->width) * static_cast<std::size_t>(target_->height), 0);
+    r.outerClips = std::move(clips_);
+    clips_.clear();
+    recordings_.push_back(std::move(r));
+}
+
+std::vector<std::uint8_t> Canvas::endCoverage() {
+    if (recordings_.empty()) throw std::logic_error("Canvas::endCoverage without beginCoverage");
+    Recording r = std::move(recordings_.back());
+    recordings_.pop_back();
+    clips_ = std::move(r.outerClips);
+    return std::move(r.plane);
+}
+
+void Canvas::pushClip(const std::vector<std::uint8_t>& coverage) {
+    const std::size_t n =
+        static_cast<std::size_t>(target_->width) * static_cast<std::size_t>(target_->height);
+    if (coverage.size() != n) throw std::invalid_argument("Canvas::pushClip: wrong plane size");
+    std::vector<std::uint8_t> plane = coverage;
+    if (!clips_.empty())
+        for (std::size_t i = 0; i < n; ++i) plane[i] = plane[i] & clips_.back()[i];
+    clips_.push_back(std::move(plane));
+}
+
+void Canvas::popClip() {
+    if (clips_.empty()) throw std::logic_error("Canvas::popClip without pushClip");
+    clips_.pop_back();
+}
+
+}  // namespace rt::render

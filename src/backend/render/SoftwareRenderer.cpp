@@ -1,0 +1,255 @@
+#include "backend/render/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "backend/render/GraphicsTessellator.h"
+#include "backend/render/Rasterizer.h"
+#include "runtime/display/Bitmap.h"
+#include "runtime/display/Clip.h"
+#include "runtime/display/ClipDef.h"
+#include "runtime/display/Shape.h"
+#include "runtime/display/Stage.h"
+#include "runtime/display/TextField.h"
+
+// Sections: construction · rendering · tree · content kinds · primitives
+
+namespace rt::render {
+
+namespace {
+constexpr std::size_t kMaxCachedRuns = 1024;
+constexpr std::uint32_t kPictureFill = 0x808080;
+constexpr std::uint32_t kPictureBorder = 0x404040;
+
+int toAlpha255(double a) {
+    return static_cast<int>(std::lround(std::clamp(a, 0.0, 1.0) * 255.0));
+}
+
+// Black on light fills, white on dark ones.
+std::uint32_t captionColorOn(std::uint32_t rgb) {
+    const std::uint32_t lum =
+        (299 * (rgb >> 16 & 0xFF) + 587 * (rgb >> 8 & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
+    return lum >= 128 ? 0x000000 : 0xFFFFFF;
+}
+
+// Nothing shows through a transform that makes every alpha 0.
+bool invisible(const ColorTransform& ct) {
+    return ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0;
+}
+
+std::vector<Point> corners(const Rect& r, const Matrix& m) {
+    return {m.apply({r.x, r.y}), m.apply({r.right(), r.y}), m.apply({r.right(), r.bottom()}),
+            m.apply({r.x, r.bottom()})};
+}
+}  // namespace
+
+// --- construction
+
+SoftwareRenderer::SoftwareRenderer() : SoftwareRenderer(FontMetrics::shared()) {}
+
+SoftwareRenderer::SoftwareRenderer(FontMetrics& metrics) : metrics_(&metrics) {}
+
+// --- rendering
+
+void SoftwareRenderer::render(const Stage& stage, PixelBuffer& out) {
+    const int w = static_cast<int>(std::max(0L, std::lround(stage.displayWidth())));
+    const int h = static_cast<int>(std::max(0L, std::lround(stage.displayHeight())));
+    if (out.width != w || out.height != h) out = PixelBuffer(w, h);
+    Canvas canvas(out);
+    canvas.clear(stage.backgroundColor());
+    canvas_ = &canvas;
+    stageToDevice_ = stage.displayMatrix();
+    for (const auto& child : stage.children()) drawObject(*child, stageToDevice_, {}, false);
+    canvas_ = nullptr;
+}
+
+PixelBuffer SoftwareRenderer::render(const Stage& stage) {
+    PixelBuffer out;
+    render(stage, out);
+    return out;
+}
+
+// --- tree
+
+void SoftwareRenderer::drawObject(const DisplayObject& obj, const Matrix& parentToDevice,
+                                  const ColorTransform& parentCt, bool maskRoot) {
+    if (!maskRoot && (!obj.visible() || obj.isMask())) return;
+    const Matrix m = obj.localMatrix().then(parentToDevice);
+    ColorTransform own = obj.colorTransform();
+    own.alphaMultiplier *= obj.alpha();
+    own.alphaOffset *= obj.alpha();
+    const ColorTransform ct = parentCt.concat(own);
+    if (!canvas_->recording() && invisible(ct)) return;
+
+    if (obj.mask() && obj.mask().get() != &obj) {
+        drawMasked(obj, m, ct);
+        return;
+    }
+    drawContent(obj, m, ct);
+}
+
+void SoftwareRenderer::drawMasked(const DisplayObject& obj, const Matrix& m,
+                                  const ColorTransform& ct) {
+    const DisplayObject& mask = *obj.mask();
+    // The mask covers in its own placement, wherever it sits in the tree.
+    const Matrix maskParent =
+        mask.parent() ? mask.parent()->matrixTo(nullptr).then(stageToDevice_) : stageToDevice_;
+    canvas_->beginCoverage();
+    drawObject(mask, maskParent, {}, true);
+    const std::vector<std::uint8_t> coverage = canvas_->endCoverage();
+    canvas_->pushClip(coverage);
+    drawContent(obj, m, ct);
+    canvas_->popClip();
+}
+
+void SoftwareRenderer::drawContent(const DisplayObject& obj, const Matrix& m,
+                                   const ColorTransform& ct) {
+    switch (obj.kind()) {
+        case DisplayKind::Clip:
+            if (auto* clip = dynamic_cast<const Clip*>(&obj)) drawClipLook(*clip, m, ct);
+            break;
+        case DisplayKind::Bitmap:
+            if (auto* bmp = dynamic_cast<const Bitmap*>(&obj)) drawBitmap(*bmp, m, ct);
+            break;
+        case DisplayKind::Shape:
+            if (auto* shape = dynamic_cast<const Shape*>(&obj)) drawShape(*shape, m, ct);
+            break;
+        case DisplayKind::Text:
+            if (auto* field = dynamic_cast<const TextField*>(&obj)) drawText(*field, m, ct);
+            break;
+        case DisplayKind::Object:
+        case DisplayKind::Container:
+        case DisplayKind::Stage:
+            break;
+    }
+    if (!obj.isContainer()) return;
+    const auto& kids = static_cast<const Container&>(obj).children();
+    for (const auto& child : kids) drawObject(*child, m, ct, false);
+}
+
+// --- content kinds
+
+void SoftwareRenderer::drawClipLook(const Clip& clip, const Matrix& m, const ColorTransform& ct) {
+    const ClipDef& def = clip.def();
+    const ClipDef::Look& look = def.look;
+    if (def.width <= 0 || def.height <= 0) return;
+    if (!look.fill && !look.border && look.caption.empty()) return;
+    const Rect box{0, 0, def.width, def.height};
+    if (look.fill) fillRect(box, m, *look.fill, ct);
+    if (look.border) strokeRectInside(box, kBorder, m, *look.border, ct);
+    std::string caption = look.caption.empty() ? def.name : look.caption;
+    if (clip.totalFrames() > 1)
+        caption +=
+            " " + std::to_string(clip.currentFrame()) + "/" + std::to_string(clip.totalFrames());
+    const std::uint32_t color =
+        look.fill ? captionColorOn(*look.fill) : look.border.value_or(0xC0C0C0);
+    drawCaption(caption, color, box, m, ct);
+}
+
+void SoftwareRenderer::drawBitmap(const Bitmap& bmp, const Matrix& m, const ColorTransform& ct) {
+    const Rect box{0, 0, bmp.nativeWidth(), bmp.nativeHeight()};
+    if (box.isEmpty()) return;
+    if (const auto& px = bmp.pixels();
+        px && px->width > 0 && px->height > 0 &&
+        px->argb.size() ==
+            static_cast<std::size_t>(px->width) * static_cast<std::size_t>(px->height)) {
+        const Matrix toDevice =
+            Matrix::scaling(box.width / px->width, box.height / px->height).then(m);
+        canvas_->drawArgb(px->argb.data(), px->width, px->height, toDevice,
+                          {0, 0, double(px->width), double(px->height)}, ColorLut::from(ct));
+        return;
+    }
+    std::uint32_t fill = kPictureFill, border = kPictureBorder;
+    std::string caption = bmp.picture();
+    if (SymbolResolver* r = symbolResolver()) {
+        if (const ClipDef* def = r->find(bmp.picture())) {
+            fill = def->look.fill.value_or(fill);
+            border = def->look.border.value_or(border);
+            if (!def->look.caption.empty()) caption = def->look.caption;
+        }
+    }
+    fillRect(box, m, fill, ct);
+    strokeRectInside(box, kBorder, m, border, ct);
+    drawCaption(caption, captionColorOn(fill), box, m, ct);
+}
+
+void SoftwareRenderer::drawShape(const Shape& shape, const Matrix& m, const ColorTransform& ct) {
+    for (const PaintItem& item : GraphicsTessellator::tessellate(shape.graphics(), m))
+        fillPolygons(item.polygons, item.rule, item.rgb, item.alpha, ct);
+}
+
+void SoftwareRenderer::drawText(const TextField& field, const Matrix& m, const ColorTransform& ct) {
+    const Rect box{0, 0, field.boxWidth(), field.boxHeight()};
+    if (field.background()) fillRect(box, m, field.backgroundColor(), ct);
+    if (field.border()) strokeRectInside(box, 1, m, field.borderColor(), ct);
+    const ColorLut lut = ColorLut::from(ct);
+    for (const TextLine& line : field.visibleLines()) {
+        for (const TextLineRun& r : line.runs) {
+            const FontMetrics::LineMetrics lm = metrics_->lineMetrics(r.style.size, r.style.bold);
+            drawRun(r.text, r.style.size, r.style.bold, r.style.color,
+                    {line.x + r.x, line.y + line.ascent - lm.ascent}, box, m, lut);
+        }
+    }
+    if (field.type() == TextField::Type::Input && field.hasFocus()) {
+        Rect caret = field.caretRect();
+        caret.width = std::max(caret.width, 1.0);
+        fillRect(caret, m, field.defaultTextFormat().color, ct);
+    }
+}
+
+// --- primitives
+
+void SoftwareRenderer::fillPolygons(const std::vector<std::vector<Point>>& device, FillRule rule,
+                                    std::uint32_t rgb, double alpha, const ColorTransform& ct) {
+    Rasterizer r(canvas_->width(), canvas_->height());
+    for (const auto& poly : device) r.addPolygon(poly);
+    canvas_->fill(r.spans(rule), ct.applyRgb(rgb), toAlpha255(ct.applyAlpha(alpha)));
+}
+
+void SoftwareRenderer::fillRect(const Rect& rect, const Matrix& m, std::uint32_t rgb,
+                                const ColorTransform& ct) {
+    if (rect.isEmpty()) return;
+    fillPolygons({corners(rect, m)}, FillRule::NonZero, rgb, 1, ct);
+}
+
+void SoftwareRenderer::strokeRectInside(const Rect& r, double width, const Matrix& m,
+                                        std::uint32_t rgb, const ColorTransform& ct) {
+    const double w = std::min({width, r.width / 2, r.height / 2});
+    if (w <= 0) return;
+    // Four bands inside the edge, drawn as one area so the corners are painted once.
+    const std::vector<std::vector<Point>> bands{
+        corners({r.x, r.y, r.width, w}, m), corners({r.x, r.bottom() - w, r.width, w}, m),
+        corners({r.x, r.y + w, w, r.height - 2 * w}, m),
+        corners({r.right() - w, r.y + w, w, r.height - 2 * w}, m)};
+    fillPolygons(bands, FillRule::NonZero, rgb, 1, ct);
+}
+
+void SoftwareRenderer::drawRun(const std::string& text, int size, bool bold, std::uint32_t rgb,
+                               Point at, const Rect& clip, const Matrix& m, const ColorLut& lut) {
+    if (text.empty()) return;
+    const FontMetrics::Image& img = run(text, size, bold, rgb);
+    if (img.width <= 0 || img.height <= 0) return;
+    const Rect source{clip.x - at.x, clip.y - at.y, clip.width, clip.height};
+    canvas_->drawRgba(img.rgba.data(), img.width, img.height,
+                      Matrix::translation(at.x, at.y).then(m), source, lut);
+}
+
+void SoftwareRenderer::drawCaption(const std::string& text, std::uint32_t rgb, const Rect& box,
+                                   const Matrix& m, const ColorTransform& ct) {
+    const Rect inner{box.x + kBorder, box.y + kBorder, box.width - 2 * kBorder,
+                     box.height - 2 * kBorder};
+    if (inner.isEmpty()) return;
+    drawRun(text, kCaptionSize, false, rgb, {box.x + 2 * kBorder, box.y + kBorder}, inner, m,
+            ColorLut::from(ct));
+}
+
+const FontMetrics::Image& SoftwareRenderer::run(const std::string& text, int size, bool bold,
+                                                std::uint32_t rgb) {
+    RunKey key{text, size, bold, rgb};
+    if (auto it = runs_.find(key); it != runs_.end()) return it->second;
+    if (runs_.size() >= kMaxCachedRuns) runs_.clear();
+    return runs_.emplace(std::move(key), metrics_->renderRun(text, size, bold, rgb)).first->second;
+}
+
+}  // namespace rt::render

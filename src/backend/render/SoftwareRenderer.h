@@ -1,0 +1,93 @@
+#pragma once
+// Draws a stage's display tree into an RGBA8 buffer of the display size, the same bytes on every
+// run for the same tree.
+//
+// The buffer starts as the stage's background colour (opaque). The stage's display matrix maps
+// stage space to buffer pixels: in show-all the design rectangle is scaled uniformly to fit and
+// centred, its top-left corner at ((display - stage * scale) / 2) on each axis; content outside
+// the design rectangle is drawn wherever it lands inside the buffer, not clipped.
+//
+// What each object shows:
+//  - a clip its symbol's placeholder look (fill, a 2-unit border inside the edge, a caption of the
+//    look's caption or the symbol name, plus "frame/total" for clips of several frames), then
+//    its children;
+//  - a bitmap its pixels stretched to its native size, or without pixels the placeholder of its
+//    picture (the picture symbol's look, else grey) with the picture's caption;
+//  - a text field its background, border and visible lines, clipped to its box, and a caret
+//    when it is the focused input field;
+//  - a shape its fills (even-odd, as the shape hit-tests) and lines.
+// Colour transforms and alpha concatenate down the tree; a masked object is drawn only where
+// its mask's content covers; masks themselves are not drawn. There is no anti-aliasing: a pixel
+// is inside when its centre is, and pictures and text are sampled at the nearest pixel.
+//
+// Sections: construction · rendering · private drawing
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "backend/render/Canvas.h"
+#include "backend/render/PixelBuffer.h"
+#include "runtime/display/FontMetrics.h"
+#include "runtime/display/Geometry.h"
+
+namespace rt {
+class DisplayObject;
+class Stage;
+class Clip;
+class Bitmap;
+class Shape;
+class TextField;
+}  // namespace rt
+
+namespace rt::render {
+
+class SoftwareRenderer {
+public:
+    static constexpr int kCaptionSize = 12;  // pixels, in the object's space
+    static constexpr double kBorder = 2;
+
+    // --- construction; the metrics must outlive the renderer
+    SoftwareRenderer();
+    explicit SoftwareRenderer(FontMetrics& metrics);
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+
+    // --- rendering
+    // Resizes `out` to the display size when it differs, then draws the whole stage.
+    void render(const Stage& stage, PixelBuffer& out);
+    PixelBuffer render(const Stage& stage);
+
+private:
+    using RunKey = std::tuple<std::string, int, bool, std::uint32_t>;
+
+    void drawObject(const DisplayObject& obj, const Matrix& parentToDevice,
+                    const ColorTransform& parentCt, bool maskRoot);
+    void drawMasked(const DisplayObject& obj, const Matrix& toDevice, const ColorTransform& ct);
+    void drawContent(const DisplayObject& obj, const Matrix& toDevice, const ColorTransform& ct);
+    void drawClipLook(const Clip& clip, const Matrix& m, const ColorTransform& ct);
+    void drawBitmap(const Bitmap& bmp, const Matrix& m, const ColorTransform& ct);
+    void drawShape(const Shape& shape, const Matrix& m, const ColorTransform& ct);
+    void drawText(const TextField& field, const Matrix& m, const ColorTransform& ct);
+
+    void fillRect(const Rect& r, const Matrix& m, std::uint32_t rgb, const ColorTransform& ct);
+    void strokeRectInside(const Rect& r, double width, const Matrix& m, std::uint32_t rgb,
+                          const ColorTransform& ct);
+    void fillPolygons(const std::vector<std::vector<Point>>& device, FillRule rule,
+                      std::uint32_t rgb, double alpha, const ColorTransform& ct);
+    // A run of text with its top-left at `at` (local space), only the part inside `clip`.
+    void drawRun(const std::string& text, int size, bool bold, std::uint32_t rgb, Point at,
+                 const Rect& clip, const Matrix& m, const ColorLut& lut);
+    void drawCaption(const std::string& text, std::uint32_t rgb, const Rect& box, const Matrix& m,
+                     const ColorTransform& ct);
+    const FontMetrics::Image& run(const std::string& text, int size, bool bold, std::uint32_t rgb);
+
+    FontMetrics* metrics_;
+    Canvas* canvas_ = nullptr;  // the canvas of the render in progress
+    Matrix stageToDevice_;
+    std::map<RunKey, FontMetrics::Image> runs_;  // rendered runs, dropped when it grows large
+};
+
+}  // namespace rt::render
