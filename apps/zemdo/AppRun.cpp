@@ -20,7 +20,9 @@ namespace {
 
 constexpr long long kDefaultHeadlessTicks = 240;
 
-void complain(const std::string& text) { std::fprintf(stderr, "zemdo: %s\n", text.c_str()); }
+void complain(const std::string& text) {
+    std::fprintf(stderr, "zemdo: %s\n", text.c_str());
+}
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);

@@ -60,8 +60,8 @@ std::string parseOptions(int argc, char** argv, zemdo::app::Options& o) {
         } else if (a == "--log") {
             o.log = true;
         } else if (a == "--ticks" || a == "--script" || a == "--trace" || a == "--data-dir" ||
-                   a == "--settings" || a == "--set" || a == "--profile" ||
-                   a == "--snapshot-dir" || a == "--snapshot-at") {
+                   a == "--settings" || a == "--set" || a == "--profile" || a == "--snapshot-dir" ||
+                   a == "--snapshot-at") {
             if (!value(i, a, v)) return a + " needs a value";
             if (a == "--ticks") {
                 long long n = 0;

@@ -58,8 +58,8 @@ void buildScene(rt::host::Host& host) {
                           rt::PointerEventType::RollOut}) {
             obj->addEventListener(type, &key, [who](rt::PointerEvent& e) {
                 std::ostringstream s;
-                s << who << " " << rt::pointerEventTypeName(e.type()) << " at " << e.localX()
-                  << "," << e.localY();
+                s << who << " " << rt::pointerEventTypeName(e.type()) << " at " << e.localX() << ","
+                  << e.localY();
                 rt::trace(s.str());
             });
         }
@@ -77,7 +77,8 @@ void buildScene(rt::host::Host& host) {
     auto blinker = scene->child<rt::Clip>("_blinker");
     blinker->addFrameScript(7, [w = std::weak_ptr(blinker)] {
         if (auto b = w.lock())
-            rt::trace("blinker " + b->currentLabel() + " frame " + std::to_string(b->currentFrame()));
+            rt::trace("blinker " + b->currentLabel() + " frame " +
+                      std::to_string(b->currentFrame()));
     });
     host.lifecycle().deactivated.connect([] { rt::trace("scene paused"); });
     host.lifecycle().activated.connect([] { rt::trace("scene resumed"); });
@@ -126,7 +127,8 @@ TEST(TestScenePlay, PathThatNamesNothingFailsWithItsLine) {
     fs::remove_all(data);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->line, 2);
-    EXPECT_EQ(err->describe(), "miss.play:2: tap: \"_face/_nothing\": no child \"_nothing\" in \"_face\"");
+    EXPECT_EQ(err->describe(),
+              "miss.play:2: tap: \"_face/_nothing\": no child \"_nothing\" in \"_face\"");
 }
 
 TEST(TestScenePlay, UnmetConditionFailsAtItsBound) {

@@ -12,7 +12,9 @@ HeadlessDriver::HeadlessDriver(host::Host& host) : host_(host) {
     });
 }
 
-HeadlessDriver::~HeadlessDriver() { setTraceSink({}); }
+HeadlessDriver::~HeadlessDriver() {
+    setTraceSink({});
+}
 
 bool HeadlessDriver::step() {
     EventLoop& loop = host_.loop();

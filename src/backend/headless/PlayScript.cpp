@@ -91,8 +91,10 @@ Command parseLine(const std::vector<std::string>& w) {
     const std::string& op = w[0];
     if (op == "tap" || op == "press" || op == "move" || op == "release") {
         arity(w, 1, 1);
-        c.op = op == "tap" ? Op::Tap : op == "press" ? Op::Press : op == "move" ? Op::Move
-                                                                               : Op::Release;
+        c.op = op == "tap"     ? Op::Tap
+               : op == "press" ? Op::Press
+               : op == "move"  ? Op::Move
+                               : Op::Release;
         c.target = parseTarget(w[1]);
     } else if (op == "drag") {
         arity(w, 2, 3);
@@ -174,19 +176,32 @@ std::variant<PlayScript, ScriptError> PlayScript::parse(const std::string& text,
 
 const char* opName(Op op) {
     switch (op) {
-        case Op::Tap: return "tap";
-        case Op::Press: return "press";
-        case Op::Move: return "move";
-        case Op::Release: return "release";
-        case Op::Drag: return "drag";
-        case Op::Leave: return "leave";
-        case Op::Wait: return "wait";
-        case Op::WaitVisible: return "wait-until visible";
-        case Op::WaitTrace: return "wait-until trace";
-        case Op::Suspend: return "suspend";
-        case Op::Resume: return "resume";
-        case Op::Snapshot: return "snapshot";
-        case Op::Exit: return "exit";
+        case Op::Tap:
+            return "tap";
+        case Op::Press:
+            return "press";
+        case Op::Move:
+            return "move";
+        case Op::Release:
+            return "release";
+        case Op::Drag:
+            return "drag";
+        case Op::Leave:
+            return "leave";
+        case Op::Wait:
+            return "wait";
+        case Op::WaitVisible:
+            return "wait-until visible";
+        case Op::WaitTrace:
+            return "wait-until trace";
+        case Op::Suspend:
+            return "suspend";
+        case Op::Resume:
+            return "resume";
+        case Op::Snapshot:
+            return "snapshot";
+        case Op::Exit:
+            return "exit";
     }
     return "?";
 }

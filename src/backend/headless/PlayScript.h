@@ -20,7 +20,6 @@
 #include <variant>
 #include <vector>
 
-
 namespace rt::headless {
 
 struct Target {
@@ -30,16 +29,27 @@ struct Target {
 };
 
 enum class Op {
-    Tap, Press, Move, Release, Drag, Leave, Wait, WaitVisible, WaitTrace,
-    Suspend, Resume, Snapshot, Exit
+    Tap,
+    Press,
+    Move,
+    Release,
+    Drag,
+    Leave,
+    Wait,
+    WaitVisible,
+    WaitTrace,
+    Suspend,
+    Resume,
+    Snapshot,
+    Exit
 };
 
 struct Command {
     Op op = Op::Wait;
     int line = 0;
-    Target target;   // tap, press, move, release, drag (from), wait-until visible
-    Target target2;  // drag (to)
-    int count = 0;   // wait ticks, drag steps, wait-until bound, exit code
+    Target target;     // tap, press, move, release, drag (from), wait-until visible
+    Target target2;    // drag (to)
+    int count = 0;     // wait ticks, drag steps, wait-until bound, exit code
     std::string text;  // wait-until trace, snapshot name
 };
 

@@ -35,8 +35,8 @@ std::shared_ptr<DisplayObject> ScriptRunner::resolve(const std::string& path,
     std::size_t start = 0;
     for (;;) {
         std::size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                         : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         auto* c = dynamic_cast<Container*>(at.get());
         auto next = c ? c->getChildByName(part) : nullptr;
         if (!next) {
@@ -79,7 +79,9 @@ bool ScriptRunner::point(const Command& c, const Target& t, double& x, double& y
     return true;
 }
 
-bool ScriptRunner::step() { return driver_.step(); }
+bool ScriptRunner::step() {
+    return driver_.step();
+}
 
 std::optional<ScriptError> ScriptRunner::run(const PlayScript& script) {
     auto& pointer = driver_.host().pointer();
@@ -104,8 +106,7 @@ std::optional<ScriptError> ScriptRunner::run(const PlayScript& script) {
                 break;
             case Op::Drag: {
                 double x2 = 0, y2 = 0;
-                if (!point(c, c.target, x, y, err) || !point(c, c.target2, x2, y2, err))
-                    return err;
+                if (!point(c, c.target, x, y, err) || !point(c, c.target2, x2, y2, err)) return err;
                 trace("script drag " + fmt(x) + "," + fmt(y) + " to " + fmt(x2) + "," + fmt(y2));
                 pointer.press(x, y);
                 if (!step()) return std::nullopt;
@@ -133,8 +134,8 @@ std::optional<ScriptError> ScriptRunner::run(const PlayScript& script) {
                     auto obj = resolve(c.target.path, why);
                     if (obj && shownOnStage(*obj)) break;
                     if (i >= c.count) {
-                        err.message = "wait-until visible \"" + c.target.path + "\": not shown after " +
-                                      std::to_string(c.count) + " ticks" +
+                        err.message = "wait-until visible \"" + c.target.path +
+                                      "\": not shown after " + std::to_string(c.count) + " ticks" +
                                       (obj ? "" : " (" + why + ")");
                         return err;
                     }

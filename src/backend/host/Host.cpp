@@ -5,6 +5,7 @@
 #include "runtime/audio/AudioEngine.h"
 #include "runtime/audio/SoundLibrary.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Random.h"
 #include "runtime/device/DeviceProfile.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
@@ -18,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::uint64_t kHeadlessSeed = 24;
+
 fs::path packageFolder(const Settings& settings, const HostOptions& options) {
     fs::path p = settings.get("package_dir");
     if (p.is_absolute()) return p;
@@ -30,8 +33,7 @@ fs::path packageFolder(const Settings& settings, const HostOptions& options) {
 // The default data folder follows the desktop's convention; a setting names another.
 fs::path dataFolder(const Settings& settings) {
     if (settings.source("data_dir") != Settings::Source::Default) return settings.get("data_dir");
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "zemdo";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "zemdo";
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local/share/zemdo";
     return settings.get("data_dir");
@@ -52,6 +54,12 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
         return nullptr;
     }
 
+    // Headless runs repeat: the random source starts from the setting or a fixed seed.
+    if (auto seed = settings.number("random_seed"))
+        Random::seedShared(*seed);
+    else if (options.headless)
+        Random::seedShared(kHeadlessSeed);
+
     if (options.headless)
         h->loop_ = std::make_unique<EventLoop>(std::make_unique<VirtualTime>());
     else
@@ -68,14 +76,13 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
 
     h->files_ = std::make_unique<FileSystem>(h->dataDir_, h->packageDir_);
     if (!h->files_->ensureStorageDirectory())
-        logLine(LogLevel::Error, "[host] <ERROR> cannot create the data folder " +
-                                     h->dataDir_.string());
+        logLine(LogLevel::Error,
+                "[host] <ERROR> cannot create the data folder " + h->dataDir_.string());
 
     h->device_ = std::make_unique<Device>(*profile);
     std::string descError;
-    h->descriptor_ =
-        ApplicationDescriptor::load(h->packageDir_ / ApplicationDescriptor::kRelativePath,
-                                    descError);
+    h->descriptor_ = ApplicationDescriptor::load(
+        h->packageDir_ / ApplicationDescriptor::kRelativePath, descError);
     if (!h->descriptor_) logLine(LogLevel::Warning, "[host] <WARNING> " + descError);
     h->clipboard_ = std::make_unique<MemoryClipboard>();
     h->browser_ = std::make_unique<Browser>(options.headless ? Browser::Launcher{}

@@ -36,6 +36,7 @@ Clip::Clip() : Container(DisplayKind::Clip), def_(emptyDef()) {}
 
 Clip::Clip(std::string_view symbol) : Container(DisplayKind::Clip), def_(lookUp(symbol)) {
     build();
+    if (SymbolResolver* r = symbolResolver()) r->attachCode(*this, symbol);
 }
 
 Clip::Clip(const ClipDef& def)
@@ -59,8 +60,8 @@ void Clip::build() {
             continue;
         }
         obj->setName(c->name);
-        obj->setX(c->x);
-        obj->setY(c->y);
+        obj->setX(obj->x() + c->x);  // a factory may place the object inside its slot
+        obj->setY(obj->y() + c->y);
         if (c->width) obj->setWidth(*c->width);
         if (c->height) obj->setHeight(*c->height);
         obj->setVisible(c->visible);

@@ -19,6 +19,8 @@
 
 namespace rt {
 
+class Clip;
+
 class DisplayObject;
 
 struct ClipDef {
@@ -86,6 +88,12 @@ public:
     // A new object for the symbol: the linked class when one is registered, else the plain
     // runtime object of its kind. Null when the name is unknown.
     virtual std::shared_ptr<DisplayObject> instantiate(std::string_view name) = 0;
+    // Called by Clip(symbol) once its placed children exist, so a class built directly (not
+    // through instantiate) still gets the code frame scripts registered for its symbol.
+    virtual void attachCode(Clip& clip, std::string_view symbol) {
+        (void)clip;
+        (void)symbol;
+    }
 };
 
 // The resolver clips use to build their placed children; null clears it.

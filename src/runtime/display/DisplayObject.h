@@ -81,8 +81,9 @@ public:
     // object with no content width keeps its scale.
     double width() const;
     double height() const;
-    void setWidth(double w);
-    void setHeight(double h);
+    // Virtual: a text field resizes its box instead of scaling.
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
 
     // --- colour, mask, hit area
     const ColorTransform& colorTransform() const { return colorTransform_; }

@@ -66,8 +66,8 @@ public:
     double boxWidth() const;
     double boxHeight() const;
     // Resizes the box; the base class's setWidth would scale the field instead.
-    void setWidth(double w);
-    void setHeight(double h);
+    void setWidth(double w) override;
+    void setHeight(double h) override;
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool on);
     bool multiline() const { return multiline_; }

@@ -43,6 +43,14 @@ const std::vector<ClassRegistry::CodeScript>& ClassRegistry::frameScripts(
     return it == scripts_.end() ? none : it->second;
 }
 
+void ClassRegistry::attachFrameScripts(Clip& clip, std::string_view symbol) const {
+    Clip* self = &clip;
+    for (const auto& s : frameScripts(symbol)) {
+        if (s.frame > clip.totalFrames()) continue;  // reported by the shared_ptr overload
+        clip.addFrameScript(s.frame, [self, fn = s.fn] { fn(*self); });
+    }
+}
+
 void ClassRegistry::attachFrameScripts(const std::shared_ptr<Clip>& clip,
                                        std::string_view symbol) const {
     std::weak_ptr<Clip> weak = clip;

@@ -49,6 +49,8 @@ public:
     }
     // Adds the symbol's code scripts to the clip; each runs only while the clip lives.
     void attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol) const;
+    // The same for a clip under construction; the scripts it owns may hold it directly.
+    void attachFrameScripts(Clip& clip, std::string_view symbol) const;
 
 private:
     std::map<std::string, Factory, std::less<>> classes_;

@@ -61,6 +61,9 @@ public:
     // clip, a placeholder picture, a text field through the text factory); code frame scripts
     // of the symbol are attached to a clip. Null when the name is unknown or a sound.
     std::shared_ptr<DisplayObject> instantiate(std::string_view name) override;
+    void attachCode(Clip& clip, std::string_view symbol) override {
+        classes_.attachFrameScripts(clip, symbol);
+    }
 
     // --- sounds: registers every loaded sound symbol with its length
     void registerSounds(SoundLibrary& sounds) const;

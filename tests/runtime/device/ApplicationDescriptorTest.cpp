@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,8 @@ TEST(ApplicationDescriptor, MissingFileIsAClearLoggedError) {
 }
 
 TEST(ApplicationDescriptor, BrokenFileNamesTheFileAndTheFault) {
-    auto file = std::filesystem::temp_directory_path() / "rt-descriptor-broken.json";
+    auto file = std::filesystem::temp_directory_path() /
+                ("rt-descriptor-broken-" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << "{\"versionNumber\": \"1.0.0\",";
     std::string error;
     EXPECT_FALSE(rt::ApplicationDescriptor::load(file, error));

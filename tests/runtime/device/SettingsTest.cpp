@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,16 +16,19 @@ namespace fsys = std::filesystem;
 using Source = rt::Settings::Source;
 
 struct SettingsFixture : ::testing::Test {
-    fsys::path file = fsys::temp_directory_path() / "rt-settings-test.conf";
+    // A folder per process: ctest runs the cases of this fixture side by side.
+    fsys::path dir = fsys::temp_directory_path() / ("rt-settings-" + std::to_string(::getpid()));
+    fsys::path file = dir / "rt-settings-test.conf";
     std::map<std::string, std::string> env;
     std::vector<std::string> logs;
 
     void SetUp() override {
+        fsys::create_directories(dir);
         rt::setLogSink([this](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
     }
     void TearDown() override {
         rt::setLogSink({});
-        fsys::remove(file);
+        fsys::remove_all(dir);
     }
     void write(const std::string& text) { std::ofstream(file) << text; }
     rt::Settings::Inputs inputs(std::vector<std::string> overrides = {}, bool required = true) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -175,7 +176,8 @@ class ExtensionVersions : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(ExtensionVersions, UnreadableVersionIsLogged) {
     const auto& c = GetParam();
-    auto top = fsys::temp_directory_path() / "rt-native-pkg";
+    auto top = fsys::temp_directory_path() /
+               ("rt-native-pkg-" + std::to_string(::getpid()) + "-" + c.name);
     fsys::remove_all(top);
     auto dir = top / "package/extensions" / c.id;
     if (c.descriptor != "-") {

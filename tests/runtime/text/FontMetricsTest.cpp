@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,7 +100,8 @@ TEST_F(FontFixture, MissingFontFileFallsBackToFixedMetricsAndSaysSo) {
 }
 
 TEST_F(FontFixture, FontconfigWithoutTheFamilyFallsBack) {
-    const auto conf = std::filesystem::temp_directory_path() / "rt_text_empty_fonts.conf";
+    const auto conf = std::filesystem::temp_directory_path() /
+                      ("rt_text_empty_fonts-" + std::to_string(::getpid()) + ".conf");
     std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     const char* old = std::getenv("FONTCONFIG_FILE");
     const std::string saved = old ? old : "";
