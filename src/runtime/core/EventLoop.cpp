@@ -87,12 +87,17 @@ bool EventLoop::ioBusy() const {
 }
 
 void EventLoop::waitIo(double maxMs) {
-    for (IoSource* s : ioSources_) {
-        if (s->busy()) {
-            s->wait(maxMs);
-            return;
-        }
+    // One source can block until its activity; with several, none may starve the others, so
+    // each waits a short slice.
+    std::vector<IoSource*> busy;
+    for (IoSource* s : ioSources_)
+        if (s->busy()) busy.push_back(s);
+    if (busy.size() == 1) {
+        busy.front()->wait(maxMs);
+        return;
     }
+    constexpr double kSliceMs = 2;
+    for (IoSource* s : busy) s->wait(std::min(maxMs, kSliceMs));
 }
 
 void EventLoop::runQueue(std::vector<Task>& queue, const char* where) {

@@ -76,6 +76,7 @@ public:
     void addIoSource(IoSource* source);
     void removeIoSource(IoSource* source);
     bool ioBusy() const;
+    // Blocks up to maxMs until a busy I/O source has activity (real time).
     void waitIo(double maxMs);
 
     // --- per-tick listeners, keyed by (owner, slot): registering a key twice keeps one entry.
