@@ -188,7 +188,7 @@ void SoftwareRenderer::drawText(const TextField& field, const Matrix& m, const C
         for (const TextLineRun& r : line.runs) {
             const FontMetrics::LineMetrics lm = metrics_->lineMetrics(r.style.size, r.style.bold);
             drawRun(r.text, r.style.size, r.style.bold, r.style.color,
-                    {line.x + r.x, line.y + line.ascent - lm.ascent}, box, m, lut);
+                    {r.x, line.y + line.ascent - lm.ascent}, box, m, lut);
         }
     }
     if (field.type() == TextField::Type::Input && field.hasFocus()) {
