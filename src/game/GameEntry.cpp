@@ -1,0 +1,32 @@
+#include "game/GameEntry.h"
+
+#include <stdexcept>
+
+#include "game/Main.h"
+#include "game/common/Loading.h"
+#include "runtime/display/ClipDef.h"
+#include "runtime/display/Stage.h"
+#include "runtime/library/Library.h"
+#include "runtime/platform/Platform.h"
+
+namespace zemdo {
+
+void registerGameClasses(rt::ClassRegistry& classes) {
+    if (!classes.hasClass(Main::SYMBOL)) classes.registerClass<Main>(std::string(Main::SYMBOL));
+    if (!classes.hasClass(Loading::SYMBOL))
+        classes.registerClass<Loading>(std::string(Loading::SYMBOL));
+}
+
+std::shared_ptr<Main> startGame(rt::Platform& platform) {
+    if (!platform.stage || !platform.library || !platform.loop)
+        throw std::logic_error("startGame: the platform needs a loop, a stage and a library");
+    registerGameClasses(platform.library->classes());
+    if (!rt::symbolResolver())  // non-owning: the backend owns the library
+        rt::setSymbolResolver(std::shared_ptr<rt::SymbolResolver>(
+            std::shared_ptr<rt::SymbolResolver>{}, platform.library));
+    auto app = std::make_shared<Main>();
+    platform.stage->addChild(app);
+    return app;
+}
+
+}  // namespace zemdo

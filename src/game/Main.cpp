@@ -1,0 +1,173 @@
+#include "game/Main.h"
+
+#include "game/standin/StandinAfterSelectScene.h"
+#include "game/standin/StandinGameScene.h"
+#include "game/standin/StandinSelectScene.h"
+#include "game/system/MainShori.h"
+#include "game/system/SceneController.h"
+#include "game/system/ServerAccess/ServerAccessEvent.h"
+#include "game/tamblet/core/Log.h"
+#include "runtime/core/Log.h"
+#include "runtime/device/Settings.h"
+#include "runtime/library/Library.h"
+#include "runtime/platform/Platform.h"
+
+namespace zemdo {
+
+Main* Main::_instance = nullptr;
+
+namespace {
+
+// A host setting; an empty one is reported (the server calls will then fail and be logged).
+std::string hostSetting(std::string_view key) {
+    std::string value;
+    if (rt::Platform::available() && rt::Platform::current().settings)
+        value = rt::Platform::current().settings->get(key);
+    if (value.empty())
+        Log::logWarning("Main", "Main() @ 設定 " + std::string(key) + " がありません。");
+    return value;
+}
+
+std::shared_ptr<rt::DisplayObject> picture(std::string_view name) {
+    if (!rt::Platform::available() || !rt::Platform::current().library) return nullptr;
+    return rt::Platform::current().library->instantiate(name);
+}
+
+void step(std::string_view what) {
+    rt::trace("startup " + std::string(what));
+}
+
+}  // namespace
+
+Main::Main()
+    : rt::Clip(SYMBOL),
+      mainShori(std::make_shared<MainShori>()),
+      myDB(std::make_shared<MyDBClass>()) {
+    dummy = child<rt::Clip>("dummy");
+    if (_instance) return;
+    _instance = this;
+    domain = hostSetting("api_host");
+    push_domain = hostSetting("push_host");
+    startUp();
+}
+
+Main::~Main() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void Main::startUp() {
+    step("store " + appPrefix);
+    so = MySqlLiteClass::getLocal(appPrefix);
+
+    step("mainShori.init");
+    mainShori->init();
+
+    step("adManager");
+    adManager = std::make_shared<AdManagerClass>();
+    adManager->useJishaZengamen();
+    adManager->useJishaWall(picture("JishaHikei"), picture("JishaCloseBtn"), picture("JishaTitle"));
+    adManager->useInterAdMC(
+        [this](bool video, const std::string& kind) { interAdStartCallback(video, kind); },
+        [this](bool video, const std::string& kind) { interAdEndCallback(video, kind); });
+    adManager->setHouchiOn(false);
+    adManager->setChudanFukkiOn(false);
+
+    step("sceneController");
+    sceneController = std::make_shared<SceneController>(
+        *this, [this](const SceneClass* before, const SceneClass* next) {
+            return interAdCheckCallback(before, next);
+        });
+    sceneController->set_fps_ok_per(80);
+    sceneController->set_fps_ok_sec(1);
+    sceneController->registScence(StandinTitleScene::cls());
+    sceneController->registScence(StandinSelectScene::cls());
+    sceneController->registScence(StandinAfterSelectScene::cls());
+    sceneController->registScence(StandinGameScene::cls());
+
+    step("myClickManager");
+    myClickManager = std::make_shared<MyClickManagerClass>(-0.3);
+
+    step("pro");
+    pro = std::make_shared<ProClass>(*this);
+
+    step("soundMaster");
+    soundMaster = std::make_shared<SoundMasterClass>();
+    soundMaster->muteSet();
+
+    step("bitmapDataMaster");
+    bitmapDataMaster = std::make_shared<BitmapDataMasterClass>();
+
+    step("textManager");
+    textManager = std::make_shared<TextManagerClass>();
+    textManager->addFile("scenarioData.txt");
+    textManager->addFile("stageData.txt");
+
+    step("buttonManager");
+    buttonManager = std::make_shared<ButtonManagerClass>();
+    buttonManager->standardSeStr = "SE_TAP";
+
+    step("tables");
+    _tables = std::make_shared<TablesClass>();
+
+    step("pro.createPlayData");
+    pro->createPlayData();
+
+    step("myDB._install");
+    myDB->_install(so);
+
+    step("toScene " + std::string(titleSceneClass ? "title" : "none"));
+    sceneController->onetime_set_fps_ok_per(60);
+    sceneController->onetime_set_fps_ok_sec(0.1);
+    sceneController->toScene(*titleSceneClass);
+}
+
+// --- hooks
+
+void Main::appStartCallback() {
+    Log::logInfo("Main", "appStartCallback() @ アプリ起動。");
+}
+
+bool Main::interAdCheckCallback(const SceneClass* before, const SceneClass* next) {
+    (void)before;
+    (void)next;
+    Log::logInfo("Main", "************** interAdCheckCallback ***************");
+    return false;
+}
+
+void Main::interAdStartCallback(bool isVideoAd, const std::string& kind) {
+    Log::logInfo("Main", std::string("interAdStartCallback() @ ") + (isVideoAd ? "動画" : "静止") +
+                             "インステ開始。 区分: " + kind);
+}
+
+void Main::interAdEndCallback(bool isVideoAd, const std::string& kind) {
+    Log::logInfo("Main", std::string("interAdEndCallback() @ ") + (isVideoAd ? "動画" : "静止") +
+                             "インステ終了。 区分: " + kind);
+}
+
+void Main::activateCallback() {
+    Log::logInfo("Main", "activateCallback() @ アプリ復帰。");
+}
+void Main::deactivateCallback() {
+    Log::logInfo("Main", "deactivateCallback() @ アプリ中断。");
+}
+void Main::exitCallback() {
+    Log::logInfo("Main", "exitCallback() @ アプリ終了。");
+}
+void Main::rebootCallback() {
+    Log::logInfo("Main", "rebootCallback() @ ゲーム再起動。");
+}
+
+void Main::serverTimeUpdatedCallback(const ServerAccessEvent& event) {
+    Log::logInfo("Main",
+                 "serverTimeUpdatedCallback() @ サーバー時刻更新: " + event.data.toString());
+}
+
+void Main::playSE(const std::string& name) {
+    if (_instance && _instance->soundMaster) _instance->soundMaster->playSE(name);
+}
+
+void Main::playBGM(const std::string& name) {
+    if (_instance && _instance->soundMaster) _instance->soundMaster->playBGM(name);
+}
+
+}  // namespace zemdo

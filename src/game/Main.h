@@ -1,0 +1,129 @@
+#pragma once
+// The application object: the root clip of the game (every screen, the loading cover and the
+// overlays are its children), the app constants, the handle of every manager, and start-up.
+// Its constructor is the start-up sequence; all code reaches it through getInstance().
+//
+// Sections: manager classes · instance · constants and state · managers · hooks · start-up
+
+#include <memory>
+#include <string>
+
+#include "game/standin/StandinAdManager.h"
+#include "game/standin/StandinBitmapDataMaster.h"
+#include "game/standin/StandinButtonManager.h"
+#include "game/standin/StandinClickManager.h"
+#include "game/standin/StandinDataIkouPop.h"
+#include "game/standin/StandinMyDB.h"
+#include "game/standin/StandinPro.h"
+#include "game/standin/StandinService.h"
+#include "game/standin/StandinSoundMaster.h"
+#include "game/standin/StandinStore.h"
+#include "game/standin/StandinTables.h"
+#include "game/standin/StandinTextManager.h"
+#include "game/standin/StandinTitleScene.h"
+#include "runtime/display/Clip.h"
+
+namespace zemdo {
+
+class MainShori;
+class SceneController;
+class SceneClass;
+class ServerAccessEvent;
+
+class Main : public rt::Clip {
+public:
+    // --- manager classes: stand-ins until each real class lands
+    using MySqlLiteClass = StandinStore;
+    using AdManagerClass = StandinAdManager;
+    using MyClickManagerClass = StandinClickManager;
+    using SoundMasterClass = StandinSoundMaster;
+    using ProClass = StandinPro;
+    using BitmapDataMasterClass = StandinBitmapDataMaster;
+    using TextManagerClass = StandinTextManager;
+    using ButtonManagerClass = StandinButtonManager;
+    using TablesClass = StandinTables;
+    using MyDBClass = StandinMyDB;
+    using DataIkouPopClass = StandinDataIkouPop;
+    using MyOptInClass = StandinService;
+    using MyAnalyticsClass = StandinService;
+    using MyShareClass = StandinService;
+    using MyPushNotificationsClass = StandinService;
+    using MyNotificationsClass = StandinService;
+    using MyTenjinClass = StandinService;
+
+    static constexpr std::string_view SYMBOL = "Main";
+
+    // --- instance
+    // Null until the first constructor has registered itself.
+    static Main* getInstance() { return _instance; }
+
+    // Runs start-up. A second one builds only its field initialisers and returns.
+    Main();
+    ~Main() override;
+
+    // --- constants and state, in declaration order
+    std::shared_ptr<rt::Clip> dummy;
+    int appID = 184;
+    std::string appName = "ミルボナ";
+    std::string appPrefix = "zemdo";
+    std::string domain;  // the API server's host (setting api_host)
+    std::string push_client_id = "1";
+    std::string push_domain;  // the push registration server's host (setting push_host)
+    std::shared_ptr<MySqlLiteClass> so;
+    int chudanFlg = 0;
+    int fps = 24;
+    unsigned rebootMinutes = 15;
+    static constexpr int stageHeight = 1120;
+    static constexpr int stageWidth = 640;
+    int displayHeight = 1120;
+    int displayWidth = 640;
+    int displayHeightMax = 1270;
+    int adjY = 0;
+
+    // --- managers
+    std::shared_ptr<SceneController> sceneController;
+    std::shared_ptr<MyClickManagerClass> myClickManager;
+    std::shared_ptr<void> tapEffectManager;  // stays empty: no tap-effect pool is built
+    std::shared_ptr<SoundMasterClass> soundMaster;
+    std::shared_ptr<AdManagerClass> adManager;
+    std::shared_ptr<ProClass> pro;
+    std::shared_ptr<BitmapDataMasterClass> bitmapDataMaster;
+    std::shared_ptr<void> textLoader;  // stays empty: the text manager builds its own
+    std::shared_ptr<TextManagerClass> textManager;
+    std::shared_ptr<ButtonManagerClass> buttonManager;
+    std::shared_ptr<TablesClass> _tables;
+    int TEST_MODE = 0;
+    bool REWARD_VIDEO_OFF = false;
+    bool interAdFlg = false;
+    std::string scheme = "bv-" + appPrefix;
+    std::string push_app_id = scheme;
+    const SceneClass* titleSceneClass = &StandinTitleScene::cls();
+    std::shared_ptr<MainShori> mainShori;
+    std::shared_ptr<MyDBClass> myDB;
+
+    // --- hooks; each writes one info line under "Main"
+    void appStartCallback();
+    bool interAdCheckCallback(const SceneClass* before, const SceneClass* next);
+    void interAdStartCallback(bool isVideoAd, const std::string& kind);
+    void interAdEndCallback(bool isVideoAd, const std::string& kind);
+    void activateCallback();
+    void deactivateCallback();
+    void exitCallback();
+    void rebootCallback();
+    void serverTimeUpdatedCallback(const ServerAccessEvent& event);
+
+    bool isInterAd() const { return interAdFlg; }
+    void setIsInterAd(bool v) { interAdFlg = v; }
+    int displaynHeight() const { return displayHeight; }
+    void setDisplaynHeight(int v) { displayHeight = v; }
+    static void playSE(const std::string& name);
+    static void playBGM(const std::string& name);
+    void _ad_disp_ok() {}
+    void _ad_disp_ng() {}
+
+private:
+    void startUp();
+    static Main* _instance;
+};
+
+}  // namespace zemdo

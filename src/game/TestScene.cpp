@@ -1,0 +1,60 @@
+#include "game/TestScene.h"
+
+#include "game/Main.h"
+#include "game/lib/Tutility.h"
+#include "runtime/core/EventLoop.h"
+
+namespace zemdo {
+
+TestScene::TestScene() {
+    Main* app = Main::getInstance();
+    myHTTP = std::make_unique<MyHTTP>(app ? app->domain : std::string());
+    myHTTP->setRootDir("app_api/zemdo");
+}
+
+TestScene::~TestScene() {
+    removeLoop();
+}
+
+const SceneClass& TestScene::cls() {
+    static const SceneClass c = SceneClass::of<TestScene>("TestScene");
+    return c;
+}
+
+void TestScene::_start() {
+    addLoop();
+}
+
+void TestScene::_remove() {
+    removeLoop();
+    Main* app = Main::getInstance();
+    if (app && app->soundMaster) {
+        app->soundMaster->stopSEAll();
+        app->soundMaster->stopBGM();
+    }
+    Tutility::_stopAllClips(*this);
+}
+
+void TestScene::_taiki() {
+    removeLoop();
+    Main* app = Main::getInstance();
+    if (app && app->adManager) app->adManager->hideAllAds();
+    if (app && app->soundMaster) app->soundMaster->stopBGM();
+}
+
+void TestScene::resultFunc(const rt::Map& result) {
+    if (result.get("http_stat").toString() != "complete" || result.get("as_stat").toInt() != 1)
+        return;
+    myHTTP->_request_get("get_zemdo_event.php", {}, [this](const rt::Map& r) { resultFunc2(r); });
+}
+
+void TestScene::addLoop() {
+    std::weak_ptr<const void> owner = weak_from_this();
+    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
+}
+
+void TestScene::removeLoop() {
+    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
+}
+
+}  // namespace zemdo

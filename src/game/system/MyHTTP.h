@@ -1,0 +1,64 @@
+#pragma once
+// One-request-at-a-time form client over plain HTTP under a root folder of the API server.
+// GET sends the fields in the query, POST in a form body; both add "xram" (1..10000) and
+// "xtime" (wall clock, ms). A request while one is open is refused. The callback gets a map with
+// as_stat (1 done, 8 time-out, 9 error), http_stat ("complete", "timeout", "error") and, when
+// done, the reply's URL-encoded fields. A non-2xx status counts as an error; reply fields named
+// as_stat or http_stat do not replace the client's own.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/core/Timer.h"
+#include "runtime/core/Value.h"
+#include "runtime/net/HttpLoader.h"
+#include "runtime/net/UrlCodec.h"
+
+namespace zemdo {
+
+class MyHTTP {
+public:
+    using Callback = std::function<void(const rt::Map& result)>;
+
+    static constexpr int AS_STAT_COMPLETE = 1;
+    static constexpr int AS_STAT_TIMEOUT = 8;
+    static constexpr int AS_STAT_ERROR = 9;
+    static constexpr double TIMEOUT_MS = 5000;
+
+    explicit MyHTTP(std::string domain);
+    ~MyHTTP();
+    MyHTTP(const MyHTTP&) = delete;
+    MyHTTP& operator=(const MyHTTP&) = delete;
+
+    void setRootDir(const std::string& dir);
+    // GET of the path with the fields; false (nothing sent, no callback) while a request is open.
+    bool _request_get(const std::string& url_usiro, const rt::Variables& req_para,
+                      Callback call_func);
+    // POST: the path verbatim, then "?xram=...&xtime=..."; the fields form the body.
+    bool _request(const std::string& url_usiro, const rt::Variables& req_para, Callback call_func);
+    void _request_post(const std::string& url_usiro, const rt::Variables& req_para,
+                       Callback call_func) {
+        (void)_request(url_usiro, req_para, std::move(call_func));
+    }
+    const std::string& getRootURL() const { return url_header; }
+    bool is_setuzokuchu() const { return setuzokuchu == 1; }
+
+    // The URL of the last request, without the fields.
+    std::string url;
+
+private:
+    void start(const rt::HttpRequest& request, Callback call_func);
+    void end(int asStat, const std::string* body);
+
+    std::string domain;
+    std::string url_header;
+    std::unique_ptr<rt::HttpLoader> loader;
+    Callback call_func_;
+    int setuzokuchu = 0;
+    std::string root_dir;
+    rt::Timer timeout_timer;
+    int httpStatus_ = -1;
+};
+
+}  // namespace zemdo

@@ -1,0 +1,28 @@
+#pragma once
+// What the store's engine needs of the application object: the container its storage-failure
+// notice goes into, the display and stage sizes and the suspend flag. Each may be left empty:
+// the notice then waits unattached (its per-tick handler attaches it once the application
+// answers), the sizes fall back to the design size and the app counts as running.
+
+#include <functional>
+#include <memory>
+
+namespace rt {
+class Container;
+}
+
+namespace zemdo {
+
+struct StoreHost {
+    static constexpr double kDesignWidth = 640;
+    static constexpr double kDesignHeight = 1120;
+
+    std::function<std::shared_ptr<rt::Container>()> application;
+    std::function<double()> displayWidth;
+    std::function<double()> displayHeight;
+    std::function<double()> stageWidth;
+    std::function<double()> stageHeight;
+    std::function<bool()> suspended;
+};
+
+}  // namespace zemdo
