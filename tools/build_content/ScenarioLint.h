@@ -1,0 +1,43 @@
+#pragma once
+// Checks of the shipped stage table and scenario as the game reads them: each file is cut the
+// way the game's tab parser cuts it (a row ends at its first empty cell, the file at its first
+// empty line), and every block is looked up the way the play screen looks it up.
+//
+// Each fault is one line "<rule>: <where>: <what>"; the rules:
+//   stage        a stage row is malformed (cell count, numbers, orders, item names)
+//   head         the scenario's head row does not list the stages in table order, then "OP"
+//   block        a block the game asks for is missing (or block 2 has no verdict row)
+//   end          a block has no "end" row before the next block or the bottom of the file
+//   cut          a lookup would read a cell the parser cut away (empty cell, short row, blank
+//                line)
+//   item         an "item" row names an item the stage does not have
+//   hold         a row holds the text where nothing in its block releases it
+//   speech       a speech holds "<", "&" or "Θ"
+//   placeholder  a block is a stand-in for content still to be written
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zemdo::content {
+
+class ScenarioLint {
+public:
+    struct Options {
+        bool allowPlaceholders = false;
+    };
+
+    static std::vector<std::string> check(std::string_view stageData, std::string_view scenarioData,
+                                          Options options);
+    // The stage table against the fixed columns (orders, talks, music, items, file order).
+    static std::vector<std::string> checkFixedTable(std::string_view stageData);
+    // Command words that no requested block uses where it can run.
+    static std::vector<std::string> unusedCommands(std::string_view stageData,
+                                                   std::string_view scenarioData);
+
+    // Every command word the scenario player knows, in its test order.
+    static const std::vector<std::string_view>& commandWords();
+};
+
+}  // namespace zemdo::content
