@@ -1,0 +1,179 @@
+// Suspend, resume, reboot after a long absence and exit, on the runtime's lifecycle events and
+// on the app's own suspensions (video ads, share sheet).
+
+#include <gtest/gtest.h>
+
+#include "GameRun.h"
+#include "RowName.h"
+#include "game/Main.h"
+#include "game/common/Loading.h"
+#include "game/standin/StandinSelectScene.h"
+#include "game/system/MainShori.h"
+#include "game/system/SceneController.h"
+
+namespace zemdo::test {
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run.start();
+        run.ticks(20);
+        app().sceneController->toScene(StandinSelectScene::cls());
+        run.ticks(30);
+        run.traces.clear();
+        run.logs.clear();
+    }
+    Main& app() { return run.app(); }
+    MainShori& shori() { return *MainShori::instance(); }
+    void suspend() {
+        run.lifecycle.postDeactivate();
+        run.tick();
+    }
+    void resume() {
+        run.lifecycle.postActivate();
+        run.tick();
+    }
+    std::string currentScreen() {
+        auto cls = app().sceneController->currentClass();
+        return cls ? cls->name() : "";
+    }
+
+    GameRun run;
+};
+
+struct AwayCase {
+    const char* name;
+    double awayMs;
+    bool reboots;
+};
+
+class RebootAfterAbsence : public LifecycleTest, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(RebootAfterAbsence, RebootsToTheTitleScreenFromFifteenMinutesAway) {
+    suspend();
+    run.away(GetParam().awayMs);
+    resume();
+    EXPECT_EQ(run.logsWith("rebootCallback() @ ゲーム再起動。").size(),
+              GetParam().reboots ? 1u : 0u);
+    EXPECT_EQ(currentScreen(), GetParam().reboots ? "TitleScene" : "SelectScene");
+    EXPECT_EQ(app().chudanFlg, 0);
+    run.ticks(30);
+    // A reboot builds the title screen again without a second start hook.
+    EXPECT_TRUE(run.logsWith("appStartCallback").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RebootAfterAbsence,
+                         ::testing::Values(AwayCase{"FifteenMinutes", 900'000, true},
+                                           AwayCase{"TwentyMinutes", 1'200'000, true},
+                                           AwayCase{"OneSecondShort", 899'000, false},
+                                           AwayCase{"Moment", 1'000, false}),
+                         RowName());
+
+TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
+    suspend();
+    EXPECT_EQ(app().chudanFlg, 1);
+    EXPECT_EQ(run.loop.frameRate(), 0);
+    EXPECT_EQ(app().fps, 24);
+    EXPECT_EQ(run.logsWith("deactivateCallback() @ アプリ中断。").size(), 1u);
+    EXPECT_EQ(app().myClickManager->dragStops, 1);
+    EXPECT_FALSE(shori().analytics->active());
+    EXPECT_TRUE(run.loop.hasTickListener(static_cast<const void*>(&shori())));
+    auto& sounds = app().soundMaster->calls;
+    EXPECT_EQ(std::vector<std::string>(sounds.end() - 2, sounds.end()),
+              (std::vector<std::string>{"chudanBGM", "chudanSEAll"}));
+    EXPECT_EQ(app().adManager->calls.back(), "hideAllAds");
+
+    resume();
+    EXPECT_EQ(app().chudanFlg, 0);
+    EXPECT_EQ(run.loop.frameRate(), 24);
+    EXPECT_EQ(run.logsWith("activateCallback() @ アプリ復帰。").size(), 1u);
+    EXPECT_FALSE(run.loop.hasTickListener(static_cast<const void*>(&shori())));
+    EXPECT_TRUE(shori().analytics->active());
+    EXPECT_EQ(std::vector<std::string>(sounds.end() - 2, sounds.end()),
+              (std::vector<std::string>{"rePlayBGM", "rePlaySEAll"}));
+    auto& ads = app().adManager->calls;
+    EXPECT_EQ(std::vector<std::string>(ads.end() - 2, ads.end()),
+              (std::vector<std::string>{"onActivate", "unHideAllAds"}));
+}
+
+TEST_F(LifecycleTest, NoStoredSuspensionMeansNoReboot) {
+    app().chudanFlg = 1;  // suspended without a stored time
+    app().so->data.erase("lastAppData");
+    run.away(3'600'000);
+    resume();
+    EXPECT_EQ(currentScreen(), "SelectScene");
+    EXPECT_EQ(app().chudanFlg, 0);
+}
+
+TEST_F(LifecycleTest, TwoSuspensionsInARowWriteTheTimeOnce) {
+    suspend();
+    const rt::Value first = app().so->data.get("lastAppData");
+    const int flushes = app().so->flushes;
+    run.away(5'000);
+    suspend();
+    EXPECT_EQ(app().so->data.get("lastAppData"), first);
+    EXPECT_EQ(app().so->flushes, flushes);
+    EXPECT_EQ(run.logsWith("deactivateCallback").size(), 1u);
+}
+
+TEST_F(LifecycleTest, AppStartedSuspensionIgnoresTheRuntimeResumeAndNeverReboots) {
+    shori().deactivate();            // a video ad suspends the game
+    run.lifecycle.postDeactivate();  // the player leaves
+    run.tick();
+    run.away(1'200'000);
+    resume();  // the runtime's resume is ignored
+    EXPECT_EQ(app().chudanFlg, 1);
+    shori().activate();  // the ad's own resume
+    EXPECT_EQ(app().chudanFlg, 0);
+    EXPECT_FALSE(MainShori::chudanSystemFlg);
+    EXPECT_TRUE(run.logsWith("rebootCallback").empty());
+    EXPECT_EQ(currentScreen(), "SelectScene");
+}
+
+struct InterCase {
+    const char* name;
+    bool switchOn;
+    bool optInDone;
+    bool rectanReady;
+    bool coverShown;
+    bool shows;
+};
+
+class ResumeInterstitial : public LifecycleTest, public ::testing::WithParamInterface<InterCase> {};
+
+TEST_P(ResumeInterstitial, ShownOnlyWhenEveryConditionHolds) {
+    const InterCase& c = GetParam();
+    app().adManager->setChudanFukkiOn(c.switchOn);
+    shori().optIn->optInCompleted = c.optInDone;
+    app().adManager->rectanReady = c.rectanReady;
+    if (c.coverShown) app().addChild(app().sceneController->loading);
+    suspend();
+    run.away(10'000);
+    app().adManager->calls.clear();
+    resume();
+    const std::vector<std::string> shown{"_start_interAdMC(Chudan)"};
+    const auto& calls = app().adManager->calls;
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), shown[0]) != calls.end(), c.shows);
+    EXPECT_EQ(run.logsWith("インステ開始。 区分: Chudan").size(), c.shows ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResumeInterstitial,
+    ::testing::Values(InterCase{"AllHold", true, true, true, false, true},
+                      InterCase{"SwitchedOff", false, true, true, false, false},
+                      InterCase{"OptInRunning", true, false, true, false, false},
+                      InterCase{"NoRectangle", true, true, false, false, false},
+                      InterCase{"CoverOnScreen", true, true, true, true, false}),
+    RowName());
+
+TEST_F(LifecycleTest, ExitingEndsTheApplication) {
+    run.lifecycle.postExiting();
+    run.tick();
+    EXPECT_EQ(run.logsWith("exitCallback() @ アプリ終了。").size(), 1u);
+    EXPECT_TRUE(run.loop.exitRequested());
+    EXPECT_EQ(run.loop.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace zemdo::test

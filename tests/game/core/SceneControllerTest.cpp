@@ -1,0 +1,213 @@
+// Screen changes behind the loading cover: teardown and build order, changes asked mid-way,
+// unregistered classes, the data-transfer dialog, the cover's own frame protocol.
+
+#include <gtest/gtest.h>
+
+#include "GameRun.h"
+#include "RowName.h"
+#include "game/Main.h"
+#include "game/common/Loading.h"
+#include "game/system/MainShori.h"
+#include "game/system/SceneController.h"
+#include "runtime/display/Clip.h"
+
+namespace zemdo::test {
+namespace {
+
+// Screens that write every scene call into one shared list.
+std::vector<std::string>& calls() {
+    static std::vector<std::string> c;
+    return c;
+}
+
+template <char Tag>
+class Probe : public rt::Clip, public IFScene {
+public:
+    static const SceneClass& cls() {
+        static const SceneClass c = SceneClass::of<Probe>(std::string("Probe") + Tag);
+        return c;
+    }
+    Probe() { note("built"); }
+    void _start() override { note("_start"); }
+    void play_loop() override {}
+    void _remove() override { note("_remove"); }
+    void _delete() override { note("_delete"); }
+    void _taiki() override { note("_taiki"); }
+    void _fukki() override { note("_fukki"); }
+    void _chudan() override { note("_chudan"); }
+    void _active() override { note("_active"); }
+
+private:
+    static void note(const std::string& what) {
+        calls().push_back(std::string(1, Tag) + " " + what);
+    }
+};
+using ProbeA = Probe<'A'>;
+using ProbeB = Probe<'B'>;
+using ProbeC = Probe<'C'>;
+
+class SceneControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        calls().clear();
+        run.start();
+        sc().registScence(ProbeA::cls());
+        sc().registScence(ProbeB::cls());
+        sc().registScence(ProbeC::cls());
+        run.ticks(20);  // the title screen is up
+        sc().toScene(ProbeA::cls());
+        run.ticks(30);
+        calls().clear();
+        run.traces.clear();
+    }
+    SceneController& sc() { return *run.app().sceneController; }
+    Loading& cover() { return *sc().loading; }
+
+    GameRun run;
+};
+
+TEST_F(SceneControllerTest, ChangeAskedWhileCoveringBuildsOnlyTheLastClass) {
+    sc().toScene(ProbeB::cls());
+    run.ticks(4);
+    EXPECT_EQ(cover().currentFrame(), 6);
+    sc().toScene(ProbeC::cls());
+    // The cover starts again from its first covering frame.
+    EXPECT_EQ(cover().currentFrame(), 2);
+    run.ticks(30);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A _remove", "A _delete", "C built", "C _start"}));
+    EXPECT_EQ(run.tracesWith("scene build").size(), 1u);
+}
+
+TEST_F(SceneControllerTest, BuiltButNeverStartedScreenGetsRemoveAndDeleteOnly) {
+    sc().toScene(ProbeB::cls());
+    run.ticks(8);  // covered frame: B is built, not started
+    ASSERT_EQ(calls(), (std::vector<std::string>{"A _remove", "A _delete", "B built"}));
+    sc().toScene(ProbeC::cls());
+    run.ticks(30);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A _remove", "A _delete", "B built", "B _remove",
+                                                 "B _delete", "C built", "C _start"}));
+    auto current = std::dynamic_pointer_cast<rt::DisplayObject>(sc().getStartScene());
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->parent(), &run.app());
+    EXPECT_EQ(run.app().numChildren(), 2);  // the art's dummy and the current screen
+}
+
+TEST_F(SceneControllerTest, UnregisteredClassIsReportedAndTheCoverStillLifts) {
+    static const SceneClass stray = SceneClass::of<ProbeA>("StrayScene");
+    sc().toScene(stray);
+    run.ticks(40);
+    EXPECT_EQ(
+        run.logsWith("★ERROR:[class StrayScene]はシーンコントローラーに登録されていません！！")
+            .size(),
+        1u);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A _remove", "A _delete"}));
+    EXPECT_FALSE(sc().changing());
+    EXPECT_FALSE(cover().isShown());
+    // The loop goes on: the next change works.
+    sc().toScene(ProbeB::cls());
+    run.ticks(30);
+    EXPECT_EQ(calls().back(), "B _start");
+}
+
+struct DialogCase {
+    const char* name;
+    rt::Value dataikou;
+    bool torikomi;
+    bool shown;
+};
+
+class DataTransferDialog : public SceneControllerTest,
+                           public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(DataTransferDialog, ShownAtTheEndOfEveryChangeWhileATransferWaits) {
+    const DialogCase& c = GetParam();
+    StandinDataIkouPop::show();
+    run.app().so->data.set("dataikou", c.dataikou);
+    run.app().so->torikomiSaikidou = c.torikomi;
+    sc().toScene(ProbeB::cls());
+    run.ticks(30);
+    EXPECT_EQ(StandinDataIkouPop::isShown(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataTransferDialog,
+                         ::testing::Values(DialogCase{"Pending", rt::Value(1), false, true},
+                                           DialogCase{"PendingAsText", rt::Value("1"), false, true},
+                                           DialogCase{"ImportedWaitsForRestart", rt::Value(), true,
+                                                      true},
+                                           DialogCase{"NothingPending", rt::Value(0), false, false},
+                                           DialogCase{"KeyAbsent", rt::Value(), false, false}),
+                         RowName());
+
+TEST_F(SceneControllerTest, SuspendReachesOnlyTheStartedScreen) {
+    run.lifecycle.postDeactivate();
+    run.tick();
+    run.lifecycle.postActivate();
+    run.tick();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A _chudan", "A _active"}));
+    calls().clear();
+    sc().toScene(ProbeB::cls());
+    run.ticks(9);  // B built, not started
+    run.lifecycle.postDeactivate();
+    run.tick();
+    run.lifecycle.postActivate();
+    run.tick();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A _remove", "A _delete", "B built"}));
+}
+
+TEST_F(SceneControllerTest, SuspensionDuringAChangeFreezesItsCount) {
+    sc().toScene(ProbeB::cls());
+    run.ticks(3);
+    run.lifecycle.postDeactivate();
+    run.tick();
+    const auto before = run.tracesWith("scene tick").size();
+    run.away(60'000);  // no ticks while the frame rate is 0
+    run.ticks(5);
+    EXPECT_EQ(run.tracesWith("scene tick").size(), before);
+    EXPECT_EQ(run.loop.frameRate(), 0);
+    run.lifecycle.postActivate();
+    run.ticks(40);
+    EXPECT_EQ(calls().back(), "B _start");
+}
+
+// --- the cover's frame protocol
+
+TEST_F(SceneControllerTest, CoverAskedAgainWhileOpeningCoversFromFrameTwoAndCallsBackOnce) {
+    int called = 0;
+    run.app().addChild(sc().loading);
+    cover().startFadeOut();
+    run.ticks(8);
+    ASSERT_TRUE(cover().isFinishedFadeOut());
+    cover().keepFadeOut();
+    cover().startFadeIn([&] { ++called; });
+    run.ticks(3);
+    EXPECT_TRUE(cover().isFadingIn());
+    cover().startFadeOut();
+    EXPECT_EQ(cover().currentFrame(), 2);
+    run.ticks(8);
+    EXPECT_TRUE(cover().isFinishedFadeOut());
+    EXPECT_EQ(called, 0);
+    run.ticks(8);  // plays on through its opening frames by itself
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(cover().isShown());
+    run.ticks(30);
+    EXPECT_EQ(called, 1);
+}
+
+TEST_F(SceneControllerTest, CoverFramesShowAndHideIt) {
+    run.app().addChild(sc().loading);
+    cover().startFadeOut();
+    EXPECT_TRUE(cover().visible());
+    EXPECT_EQ(cover().x(), 320);
+    EXPECT_EQ(cover().y(), 560);
+    cover().changeToShowInterNow();
+    EXPECT_EQ(cover().inner()->currentFrame(), 2);
+    cover().changeToLoading();
+    EXPECT_EQ(cover().inner()->currentFrame(), 1);
+    cover().gotoAndStop(1);
+    EXPECT_FALSE(cover().visible());
+    EXPECT_EQ(cover().x(), -3000);
+    EXPECT_FALSE(cover().isPlaying());
+}
+
+}  // namespace
+}  // namespace zemdo::test
