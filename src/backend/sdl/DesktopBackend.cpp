@@ -22,6 +22,7 @@ namespace {
 constexpr double kMaxWaitMs = 250;  // a turn at least this often, whatever is due
 constexpr double kIoSliceMs = 10;   // waits on busy I/O stay short so the window answers
 constexpr int kMaxScreenshots = 10000;
+constexpr double kSlackMs = 1e-6;  // rounding in the accumulator must not cost a tick
 
 bool hasEnv(const char* name) {
     const char* v = std::getenv(name);
@@ -162,13 +163,14 @@ void DesktopBackend::turn(double maxWaitMs) {
     if (loop_.frameRate() > 0) {
         accumulator_ += now - lastTurn_;
         int ticks = 0;
-        while (accumulator_ >= interval && ticks < options_.maxCatchUpTicks) {
+        while (accumulator_ + kSlackMs >= interval && ticks < options_.maxCatchUpTicks) {
             loop_.tick();
             accumulator_ -= interval;
             ++ticks;
         }
         // Behind by more than the catch-up allows: drop the backlog instead of racing.
-        if (accumulator_ >= interval) accumulator_ = std::fmod(accumulator_, interval);
+        if (accumulator_ + kSlackMs >= interval) accumulator_ = std::fmod(accumulator_, interval);
+        accumulator_ = std::max(0.0, accumulator_);
     } else {
         accumulator_ = 0;
         drawPending_ = true;
