@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "backend/render/GraphicsTessellator.h"
@@ -139,9 +140,11 @@ void SoftwareRenderer::drawClipLook(const Clip& clip, const Matrix& m, const Col
     if (look.fill) fillRect(box, m, *look.fill, ct);
     if (look.border) strokeRectInside(box, kBorder, m, *look.border, ct);
     std::string caption = look.caption.empty() ? def.name : look.caption;
-    if (clip.totalFrames() > 1)
-        caption +=
-            " " + std::to_string(clip.currentFrame()) + "/" + std::to_string(clip.totalFrames());
+    if (clip.totalFrames() > 1) {
+        char frame[32];
+        std::snprintf(frame, sizeof frame, " %d/%d", clip.currentFrame(), clip.totalFrames());
+        caption += frame;
+    }
     const std::uint32_t color =
         look.fill ? captionColorOn(*look.fill) : look.border.value_or(0xC0C0C0);
     drawCaption(caption, color, box, m, ct);

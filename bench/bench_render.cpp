@@ -1,0 +1,75 @@
+// Drawing one 640 x 1270 frame: 200 placeholder clips and 20 Japanese text fields, upright or
+// turned (the general sampling path).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "backend/render/PixelBuffer.h"
+#include "backend/render/SoftwareRenderer.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/display/Clip.h"
+#include "runtime/display/ClipDef.h"
+#include "runtime/display/Stage.h"
+#include "runtime/display/TextField.h"
+
+namespace {
+
+struct Scene {
+    explicit Scene(double degrees) {
+        stage->setDisplaySize(640, 1270);
+        for (int i = 0; i < 200; ++i) {
+            rt::ClipDef def;
+            def.name = "bench.Box" + std::to_string(i);
+            def.width = 60;
+            def.height = 40;
+            def.frames = 2;
+            def.look.fill = 0x204060u + static_cast<std::uint32_t>(i) * 0x010203u;
+            def.look.border = 0xFFFFFF;
+            auto clip = stage->addChild(std::make_shared<rt::Clip>(def));
+            clip->setX((i % 10) * 64.0);
+            clip->setY((i / 10) * 56.0 - 60);
+            clip->setRotation(degrees);
+        }
+        for (int i = 0; i < 20; ++i) {
+            auto field = stage->addChild(std::make_shared<rt::TextField>());
+            rt::TextFormat f;
+            f.size = 24;
+            f.color = 0xFFFFFF;
+            field->setDefaultTextFormat(f);
+            field->setWidth(300);
+            field->setHeight(32);
+            field->setText("テキスト " + std::to_string(i) + " けってい");
+            field->setX((i % 2) * 320.0);
+            field->setY((i / 2) * 110.0);
+            field->setRotation(degrees);
+        }
+    }
+    rt::EventLoop loop;
+    std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>(loop);
+};
+
+void renderFrame(benchmark::State& state, double degrees) {
+    Scene scene(degrees);
+    rt::render::SoftwareRenderer renderer;
+    rt::render::PixelBuffer frame;
+    for (auto _ : state) {
+        renderer.render(*scene.stage, frame);
+        benchmark::DoNotOptimize(frame.rgba.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RenderFrameUpright(benchmark::State& state) {
+    renderFrame(state, 0);
+}
+void BM_RenderFrameTurned(benchmark::State& state) {
+    renderFrame(state, 30);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderFrameUpright)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameTurned)->Unit(benchmark::kMillisecond);
