@@ -11,6 +11,10 @@
 #include "backend/headless/PlayScript.h"
 #include "backend/headless/ScriptRunner.h"
 #include "backend/host/Host.h"
+#include "backend/render/PngFile.h"
+#include "backend/render/SoftwareRenderer.h"
+#include "backend/sdl/DesktopBackend.h"
+#include "game/GameEntry.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Container.h"
 #include "runtime/display/Stage.h"
@@ -33,12 +37,30 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// Until the application object exists the stage holds an empty root.
 void startApplication(rt::host::Host& host) {
-    auto root = std::make_shared<rt::Container>();
-    root->setName("root");
-    host.stage()->addChild(root);
+    zemdo::startGame(host.platform());
 }
+
+// Writes PNGs of the stage through the software renderer, the one the window uses.
+class Snapshots {
+public:
+    explicit Snapshots(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    void write(const rt::Stage& stage, const std::string& name) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+        auto file = dir_ / (name + ".png");
+        renderer_.render(stage, frame_);
+        if (rt::render::writePng(file, frame_))
+            rt::trace("snapshot " + file.filename().string());
+        else
+            complain("cannot write the snapshot " + file.string());
+    }
+
+private:
+    std::filesystem::path dir_;
+    rt::render::SoftwareRenderer renderer_;
+    rt::render::PixelBuffer frame_;
+};
 
 int runHeadless(const Options& o, rt::host::Host& host) {
     rt::headless::HeadlessDriver driver(host);
@@ -71,10 +93,23 @@ int runHeadless(const Options& o, rt::host::Host& host) {
         script = std::get<rt::headless::PlayScript>(std::move(parsed));
     }
 
+    std::optional<Snapshots> snapshots;
+    if (o.snapshotDir || !o.snapshotAt.empty())
+        snapshots.emplace(o.snapshotDir ? *o.snapshotDir : std::string("snapshots"));
+
     startApplication(host);
 
+    // Snapshots at chosen ticks are taken right after those ticks, script or not.
+    auto afterTurn = [&] {
+        if (snapshots && o.snapshotAt.contains(driver.turn()))
+            snapshots->write(*host.stage(), "tick-" + std::to_string(driver.turn()));
+    };
+    driver.setAfterTurn(afterTurn);
+
     if (script) {
-        rt::headless::ScriptRunner runner(driver);
+        rt::headless::ScriptRunner runner(driver, [&](const std::string& name) {
+            if (snapshots) snapshots->write(*host.stage(), name);
+        });
         if (auto err = runner.run(*script)) {
             complain(err->describe());
             return 1;
@@ -85,6 +120,20 @@ int runHeadless(const Options& o, rt::host::Host& host) {
     }
     if (o.trace && *o.trace == "-") std::cout.flush();
     return host.loop().exitCode();
+}
+
+int runWindow(const Options& o, rt::host::Host& host) {
+    rt::sdl::DesktopOptions desktop;
+    if (o.snapshotDir) desktop.screenshotDir = *o.snapshotDir;
+    rt::sdl::DesktopBackend window(host.loop(), host.stage(), host.lifecycle(), &host.pointer(),
+                                   desktop);
+    std::string error;
+    if (!window.open(error)) {
+        complain("cannot open the window: " + error);
+        return 1;
+    }
+    startApplication(host);
+    return window.run();
 }
 
 }  // namespace
@@ -104,10 +153,16 @@ int run(const Options& o) {
     }
     if (o.log || settings->flag("log")) rt::setLogSink(rt::stderrLogSink());
 
-    bool headless = true;
-    if (!o.headless) {
-        if (o.window) {
-            complain("no window backend in this build; running headless");
+    bool headless = o.headless;
+    if (!headless) {
+        std::string why;
+        if (!rt::sdl::DesktopBackend::displayAvailable(&why)) {
+            if (o.window) {
+                complain("no display for a window: " + why);
+                return 1;
+            }
+            complain("no display (" + why + "): running headless");
+            headless = true;
         }
     }
 
@@ -122,7 +177,8 @@ int run(const Options& o) {
         complain(error);
         return 1;
     }
-    return runHeadless(o, *host);
+    if (headless) return runHeadless(o, *host);
+    return runWindow(o, *host);
 }
 
 }  // namespace zemdo::app

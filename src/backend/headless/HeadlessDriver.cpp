@@ -25,6 +25,7 @@ bool HeadlessDriver::step() {
     loop.advanceTo(loop.now() + interval);
     loop.deliver();
     loop.tick();
+    if (afterTurn_) afterTurn_();
     return !loop.exitRequested();
 }
 

@@ -28,12 +28,15 @@ public:
     // Trace lines so far; each is also written to `out` when set.
     const std::vector<std::string>& traceLines() const { return lines_; }
     void setTraceStream(std::ostream* out) { out_ = out; }
+    // Runs after every turn (snapshots at chosen ticks).
+    void setAfterTurn(std::function<void()> fn) { afterTurn_ = std::move(fn); }
 
 private:
     host::Host& host_;
     std::uint64_t turn_ = 0;
     std::vector<std::string> lines_;
     std::ostream* out_ = nullptr;
+    std::function<void()> afterTurn_;
 };
 
 }  // namespace rt::headless
