@@ -11,6 +11,7 @@
 #include "game/standin/StandinSelectScene.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
+#include "runtime/library/ArtRequests.h"
 
 namespace zemdo::test {
 namespace {
@@ -138,6 +139,27 @@ TEST(Startup, MissingHostSettingsAreLoggedAndStartUpGoesOn) {
     EXPECT_EQ(app.domain, "");
     run.ticks(20);
     EXPECT_TRUE(app.sceneController->getStartScene());
+}
+
+}  // namespace
+}  // namespace zemdo::test
+
+namespace zemdo::test {
+namespace {
+
+TEST(Art, WhatTheCoreAsksForIsInTheManifests) {
+    GameRun run;
+    rt::ArtRequests wanted;
+    wanted.requireSymbol(std::string(Main::SYMBOL));
+    wanted.requireChild(std::string(Main::SYMBOL), "dummy");
+    wanted.requireSymbol(std::string(Loading::SYMBOL));
+    wanted.requireChild(std::string(Loading::SYMBOL), "_in");
+    wanted.requireSymbol(std::string(Loading::INNER_SYMBOL));
+    EXPECT_TRUE(run.library->checkRequested(wanted.entries()).empty());
+    const rt::ClipDef* cover = run.library->find(Loading::SYMBOL);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->frames, 18);
+    EXPECT_EQ(run.library->find(Loading::INNER_SYMBOL)->frames, 2);
 }
 
 }  // namespace
