@@ -66,7 +66,8 @@ std::string OneSQL::freeSpaceText(std::uint64_t freeBytes) {
 }
 
 std::string OneSQL::writeFailText(std::uint64_t freeBytes) {
-    return "データの書き込みに失敗しました。<br>ストレージの空き容量が不足している可能性があります。"
+    return "データの書き込みに失敗しました。<br>"
+           "ストレージの空き容量が不足している可能性があります。"
            "<br>残容量：" +
            Str::numberFormat(static_cast<double>(freeBytes)) + " byte";
 }
@@ -107,9 +108,9 @@ std::string OneSQL::masterText(int code) {
 
 std::string OneSQL::fileDateToString(double epochMs) {
     rt::LocalDate d = rt::localDate(epochMs);
-    return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" +
-           std::to_string(d.day) + "日 " + std::to_string(d.hours) + "時" +
-           std::to_string(d.minutes) + "分" + std::to_string(d.seconds) + "秒";
+    return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) +
+           "日 " + std::to_string(d.hours) + "時" + std::to_string(d.minutes) + "分" +
+           std::to_string(d.seconds) + "秒";
 }
 
 // --------------------------------------------------------------------------- the run's engine
@@ -126,13 +127,21 @@ std::shared_ptr<OneSQL> OneSQL::getInstance(const std::string& appPrefix,
     return engine;
 }
 
-std::shared_ptr<OneSQL> OneSQL::current() { return runEngine(); }
+std::shared_ptr<OneSQL> OneSQL::current() {
+    return runEngine();
+}
 
-void OneSQL::endRun() { runEngine().reset(); }
+void OneSQL::endRun() {
+    runEngine().reset();
+}
 
-void OneSQL::setHost(StoreHost host) { runHost() = std::move(host); }
+void OneSQL::setHost(StoreHost host) {
+    runHost() = std::move(host);
+}
 
-const StoreHost& OneSQL::host() { return runHost(); }
+const StoreHost& OneSQL::host() {
+    return runHost();
+}
 
 // ----------------------------------------------------------------------------------- making
 
@@ -164,7 +173,9 @@ OneSQL::OneSQL(rt::FileSystem& files, rt::EventLoop* loop, std::string appPrefix
     copyTablesFromMaster();
 }
 
-OneSQL::~OneSQL() { _close(); }
+OneSQL::~OneSQL() {
+    _close();
+}
 
 void OneSQL::removeStaleTemporaries() {
     // Atomic copies write "<target>.XXXXXX" first; a run killed meanwhile leaves one behind.
@@ -172,8 +183,7 @@ void OneSQL::removeStaleTemporaries() {
     if (!names) return;
     for (const auto& n : *names) {
         for (const auto* target : {&dbFile_, &dbFileBackup_}) {
-            if (n.size() == target->size() + 7 && n.starts_with(*target + "."))
-                files_->remove(n);
+            if (n.size() == target->size() + 7 && n.starts_with(*target + ".")) files_->remove(n);
         }
     }
 }
@@ -223,10 +233,10 @@ void OneSQL::_open() {
     if (!connMaster.isOpen()) {
         auto master = files_->resolve(rt::FileRoot::Package, dbMster_);
         bool desktop = Device::isWindows();
-        SqlError e = master ? connMaster.open(*master, desktop
-                                                           ? SqlConnection::Mode::ReadWriteCreate
-                                                           : SqlConnection::Mode::ReadOnly)
-                            : SqlError{SQLITE_CANTOPEN, "no master path"};
+        SqlError e = master
+                         ? connMaster.open(*master, desktop ? SqlConnection::Mode::ReadWriteCreate
+                                                            : SqlConnection::Mode::ReadOnly)
+                         : SqlError{SQLITE_CANTOPEN, "no master path"};
         if (e) {
             Log::logError(kLogName, "_open() @ connMaster: " + e.fullText());
             openErrFlg = ERR_MASTER;
@@ -313,8 +323,7 @@ bool OneSQL::bindAll(SqlStatement& stmt, const std::vector<const rt::Value*>& va
     return true;
 }
 
-void OneSQL::execute_in(SqlConnection& connection, const std::string& sql,
-                        const rt::Array* param) {
+void OneSQL::execute_in(SqlConnection& connection, const std::string& sql, const rt::Array* param) {
     if (openErrFlg != 0) return;
     lastSql = sql;
     SqlError err;
@@ -365,7 +374,9 @@ void OneSQL::execute(const std::string& sql, const rt::Array* param) {
     execute_in(connIns, sql, param);
 }
 
-int OneSQL::getResultLength() const { return openErrFlg != 0 ? 0 : resultRows; }
+int OneSQL::getResultLength() const {
+    return openErrFlg != 0 ? 0 : resultRows;
+}
 
 rt::Value OneSQL::fetchRow() {
     if (openErrFlg != 0) return rt::Value::null();
@@ -482,20 +493,45 @@ void OneSQL::backupEXE() {
     if (ok) backUpupdFlg = 0;
 }
 
-bool OneSQL::copyBackupOverWorking() {
+bool OneSQL::copyOverWorking(const std::string& from) {
     closeWorking();
     // A journal left by a killed write belongs to the old file; played back onto the copy it
     // would damage it.
     files_->remove(dbFile_ + "-journal");
-    return files_->copy(rt::FileRoot::Storage, dbFileBackup_, dbFile_);
+    return files_->copy(rt::FileRoot::Storage, from, dbFile_);
+}
+
+std::string OneSQL::verifyDatabase(const std::string& storageName, const std::string& table,
+                                   const std::string& savekey) const {
+    auto file = path(storageName);
+    if (!file) return "no path";
+    SqlConnection c;
+    if (SqlError e = c.open(*file, SqlConnection::Mode::ReadOnly)) return e.fullText();
+    std::string check = c.integrityCheck(true);
+    if (check != "ok") return "integrity: " + check;
+    if (!c.hasTable(table)) return "no table " + table;
+    SqlError err;
+    SqlStatement stmt =
+        c.prepare("SELECT value FROM " + quoteIdentifier(table) + " WHERE key = 'savekey'", err);
+    if (err) return err.fullText();
+    int rc = stmt.step();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? "no savekey row" : c.errorOf(rc).fullText();
+    if (stmt.columnText(0) != savekey) return "another save key";
+    return {};
+}
+
+void OneSQL::closeAll() {
+    connIns.close();
+    conn.close();
+    connMaster.close();
 }
 
 void OneSQL::_backup() {
     if (backFlg == 1) return;
     backFlg = 1;
     bool ok = false;
-    if (auto file = path(dbFileBackup_); file && files_->exists(rt::FileRoot::Storage,
-                                                                dbFileBackup_)) {
+    if (auto file = path(dbFileBackup_);
+        file && files_->exists(rt::FileRoot::Storage, dbFileBackup_)) {
         SqlConnection check;
         if (!check.open(*file, SqlConnection::Mode::ReadOnly)) {
             check.close();
@@ -593,11 +629,17 @@ std::uint64_t OneSQL::getDBSize() const {
     return files_->size(rt::FileRoot::Storage, dbFile_).value_or(0);
 }
 
-std::optional<std::uint64_t> OneSQL::getSpaceSIze() const { return files_->freeSpace(); }
+std::optional<std::uint64_t> OneSQL::getSpaceSIze() const {
+    return files_->freeSpace();
+}
 
-std::string OneSQL::getUserDB_PATH() const { return path(dbFile_).value_or(""); }
+std::string OneSQL::getUserDB_PATH() const {
+    return path(dbFile_).value_or("");
+}
 
-std::string OneSQL::getbackupDB_PATH() const { return path(dbFileBackup_).value_or(""); }
+std::string OneSQL::getbackupDB_PATH() const {
+    return path(dbFileBackup_).value_or("");
+}
 
 std::string OneSQL::getMsterDB_PATH() const {
     auto p = files_->resolve(rt::FileRoot::Package, dbMster_);

@@ -104,9 +104,16 @@ public:
     void backupEXE();
     // The notice button's restore: once; a readable backup replaces the working file.
     void _backup();
-    // Closes the working connections, drops a leftover journal and copies the backup over the
-    // working file (atomically). False when the copy failed.
-    bool copyBackupOverWorking();
+    // Closes the working connections, drops a leftover journal and copies a storage file over
+    // the working file (atomically). False when the copy failed.
+    bool copyOverWorking(const std::string& from);
+    bool copyBackupOverWorking() { return copyOverWorking(dbFileBackup_); }
+    // Empty when the storage file is a sound database holding the table with a row "savekey"
+    // of this value; else why not.
+    std::string verifyDatabase(const std::string& storageName, const std::string& table,
+                               const std::string& savekey) const;
+    // Closes all three connections, also while storage is stopped (an import keeps them closed).
+    void closeAll();
 
     // --- builders, for statements made from maps; every value is bound. The texts of getNow()
     // and getTime() of the store stand for SQLite's local date-time and epoch seconds.

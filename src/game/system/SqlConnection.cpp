@@ -95,9 +95,9 @@ SqlStatement* SqlConnection::cached(const std::string& sql, SqlError& error) {
     return p;
 }
 
-std::string SqlConnection::integrityCheck() {
+std::string SqlConnection::integrityCheck(bool full) {
     SqlError err;
-    SqlStatement stmt = prepare("PRAGMA quick_check", err);
+    SqlStatement stmt = prepare(full ? "PRAGMA integrity_check" : "PRAGMA quick_check", err);
     if (err) return err.fullText();
     int rc = stmt.step();
     if (rc != SQLITE_ROW) return errorOf(rc).fullText();

@@ -51,8 +51,9 @@ public:
 
     // The connection's error after a failed call with this result code.
     SqlError errorOf(int rc) const;
-    // "ok" when PRAGMA integrity_check finds nothing, else its first finding or the error.
-    std::string integrityCheck();
+    // "ok" when the check finds nothing, else its first finding or the error. The quick check
+    // skips the index contents.
+    std::string integrityCheck(bool full = false);
     // True when the schema holds a table of this name.
     bool hasTable(std::string_view name);
 
