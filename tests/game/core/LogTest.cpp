@@ -4,6 +4,7 @@
 
 #include "GameRun.h"
 #include "game/Main.h"
+#include "game/tamblet/core/BaseClassClip.h"
 #include "game/tamblet/core/Log.h"
 #include "game/tamblet/core/SystemBaseClass.h"
 #include "runtime/core/Log.h"
@@ -84,6 +85,23 @@ TEST_F(Lines, DebugLinesOnlyWithTheSwitchAndLookLikeInfoLines) {
               (std::vector<std::string>{"info MyTenjin onActivate()", "warning MyTenjin w() @ a",
                                         "error MyTenjin e() @ b"}));
     EXPECT_TRUE(s.active());
+}
+
+class Dialog : public BaseClassClip {
+public:
+    using BaseClassClip::BaseClassClip;
+    using BaseClassClip::logDebug;
+    using BaseClassClip::logError;
+};
+
+TEST_F(Lines, ClipTwinLogsUnderItsInstanceName) {
+    Dialog d("DataIkouPop");
+    EXPECT_EQ(d.name(), "DataIkouPop");
+    d.logDebug("x()");
+    d.onDeactivate();
+    d.logError("open() @ z");
+    EXPECT_EQ(lines, std::vector<std::string>{"[DataIkouPop] <ERROR> open() @ z"});
+    EXPECT_FALSE(d.active());
 }
 
 TEST(ServiceBase, StoreHelpersAndTheApplicationHandle) {
