@@ -1,0 +1,54 @@
+#include "game/system/TextLoader.h"
+
+#include "game/common/MyUtil.h"
+#include "game/tamblet/core/Log.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/fs/FileLoader.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/platform/Platform.h"
+
+namespace zemdo {
+
+TextLoader::TextLoader(std::string fileName_) : fileName(std::move(fileName_)) {
+    if (!rt::Platform::available() || !rt::Platform::current().files ||
+        !rt::Platform::current().loop) {
+        failed = true;
+        Log::logError("TextLoader", "TextLoader() @ ファイル領域がありません: " + fileName);
+        return;
+    }
+    rt::EventLoop* loop = rt::Platform::current().loop;
+    loader = std::make_unique<rt::FileLoader>(*loop);
+    loader->onText = [this, loop](std::string text) {
+        loadText = normalise(text);
+        loadFlg = 1;
+        release(*loop);
+    };
+    loader->onError = [this, loop](const std::string& message) {
+        failed = true;
+        Log::logError("TextLoader", "onError() @ " + fileName + " を読めません: " + message);
+        release(*loop);
+    };
+    loader->load(*rt::Platform::current().files, rt::FileRoot::Package,
+                 std::string(rt::FileSystem::kTextFolder) + "/" + fileName,
+                 rt::FileLoader::Format::Text);
+}
+
+TextLoader::~TextLoader() = default;
+
+void TextLoader::release(rt::EventLoop& loop) {
+    // Dropped on a later turn: the loader is still running the handler that calls this.
+    std::shared_ptr<rt::FileLoader> done(std::move(loader));
+    loop.postIo([done] {});
+}
+
+std::string TextLoader::normalise(std::string_view text) {
+    std::string cr;
+    cr.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        cr += text[i] == '\n' ? '\r' : text[i];
+    }
+    return MyUtil::trim(cr);
+}
+
+}  // namespace zemdo
