@@ -72,8 +72,8 @@ Main& GameRun::start() {
     return *app_;
 }
 
-void GameRun::tick() {
-    loop.advanceTo(loop.now() + 1000.0 / 24);
+void GameRun::tick(double ms) {
+    loop.advanceTo(loop.now() + ms);
     loop.deliver();
     loop.tick();
 }

@@ -38,7 +38,9 @@ public:
     // Builds the application object (start-up runs in its constructor).
     Main& start();
     // One tick of 1000/24 ms: time moves, between-tick work is delivered, the tick runs.
-    void tick();
+    void tick() { tick(1000.0 / 24); }
+    // A tick that comes `ms` after the one before (a slow device).
+    void tick(double ms);
     void ticks(int n) {
         for (int i = 0; i < n; ++i) tick();
     }

@@ -119,6 +119,25 @@ TEST(Startup, LaterChangeUsesStandardCheckOfTwentyTicksWithinASecond) {
     EXPECT_EQ(run.logsWith("appStartCallback").size(), 1u);
 }
 
+TEST(Startup, FrameRateThatNeverSettlesLiftsTheCoverAfterFiveSeconds) {
+    GameRun run;
+    Main& app = run.start();
+    run.ticks(20);
+    run.traces.clear();
+    app.sceneController->toScene(StandinSelectScene::cls());
+    // Five frames a second: 20 ticks never fit in one second.
+    for (int i = 0; i < 24; ++i) run.tick(200);
+    EXPECT_TRUE(app.sceneController->changing());
+    EXPECT_TRUE(run.tracesWith("scene start").empty());
+    EXPECT_EQ(run.tracesWith("window restarts"),
+              std::vector<std::string>{"tick 40: scene window restarts after 20 ticks in 4000 ms"});
+    run.tick(200);  // 5000 ms after the change began
+    EXPECT_EQ(run.tracesWith("scene start"),
+              std::vector<std::string>{"tick 45: scene start SelectScene"});
+    EXPECT_EQ(run.logsWith("フレームレートが安定しないまま").size(), 1u);
+    EXPECT_FALSE(app.sceneController->changing());
+}
+
 TEST(Startup, SecondApplicationObjectBuildsNothing) {
     GameRun run;
     Main& first = run.start();
