@@ -31,6 +31,11 @@
 
 extern char** environ;
 
+// The session bus connection SDL opens is never given back by the bus library.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 using rt::sdl::DesktopBackend;
@@ -147,6 +152,10 @@ class DesktopWindow : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // SDL's own software renderer and window surface: no GL driver is loaded, so the
+        // window's pixels are exact and the leak checker sees only our code and SDL's.
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         if (!Xvfb::installed()) return;
         server_ = new Xvfb;
         startError_ = server_->start();
