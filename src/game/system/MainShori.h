@@ -48,7 +48,7 @@ public:
     static Fit fitScreen(double resX, double resY, bool desktop, double reportedStageHeight,
                          bool dynamicIsland, int displayHeightMax = 1270);
 
-    // The runtime version (last piece of the descriptor's namespace); "0" without a descriptor.
+    // The runtime version (last segment of the descriptor's namespace); "0" without a descriptor.
     static std::string getRuntimeVerFromManifest();
     // The descriptor's version number; "" without one.
     static std::string getAppVerFromManifest();

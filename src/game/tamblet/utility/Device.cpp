@@ -102,22 +102,22 @@ bool Device::isIpad() {
 const std::string& Device::osVersion() {
     Facts& f = raw();
     if (f.osVersion) return *f.osVersion;
-    std::size_t piece = 0;
+    std::size_t word = 0;
     if (isIos())
-        piece = isIpad() ? 1 : 2;
+        word = isIpad() ? 1 : 2;
     else if (isWindows())
-        piece = 1;
-    if (piece == 0) {
+        word = 1;
+    if (word == 0) {
         f.osVersion = "-1";
         return *f.osVersion;
     }
-    auto pieces = splitBlanks(f.os);
-    if (piece < pieces.size()) {
-        f.osVersion = pieces[piece];
+    auto words = splitBlanks(f.os);
+    if (word < words.size()) {
+        f.osVersion = words[word];
     } else {
-        // Too few pieces: reported as the failed split it is.
+        // Too few words: reported as the failed split it is.
         Log::logError("Device", "OS バージョンの取得に失敗。");
-        Log::logError("Device", "os text has " + std::to_string(pieces.size()) + " pieces");
+        Log::logError("Device", "os text has " + std::to_string(words.size()) + " words");
         f.osVersion = "-1";
     }
     return *f.osVersion;
