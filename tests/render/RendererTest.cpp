@@ -372,6 +372,24 @@ TEST_F(RenderFixture, ShapeCirclesCurvesLinesAndEvenOddFills) {
     EXPECT_EQ(b.rgbAt(45, 32), 0u);
 }
 
+TEST_F(RenderFixture, LinesDrawnInAFillArePaintedOverItAndZeroThicknessIsAHairline) {
+    auto s = stage->addChild(std::make_shared<rt::Shape>());
+    auto& g = s->graphics();
+    g.lineStyle(2, 0x0000FF);
+    g.beginFill(0xFF0000);
+    g.drawRect(10, 10, 20, 20);
+    g.endFill();
+    g.lineStyle(0, 0x00FF00);
+    g.moveTo(40, 50);
+    g.lineTo(60, 50);
+    const PixelBuffer b = draw();
+    EXPECT_EQ(b.rgbAt(10, 20), 0x0000FFu);  // the outline over the fill's edge
+    EXPECT_EQ(b.rgbAt(20, 20), 0xFF0000u);
+    EXPECT_EQ(b.rgbAt(8, 20), 0u);
+    EXPECT_EQ(count(b, 0x00FF00), 21);  // one row, square ends half a pixel out
+    EXPECT_EQ(b.rgbAt(50, 49), 0x00FF00u);
+}
+
 TEST_F(RenderFixture, TextFieldDrawsItsGlyphsInItsColourClippedToTheBox) {
     stage->setStageSize(128, 64);
     stage->setDisplaySize(128, 64);
@@ -393,6 +411,24 @@ TEST_F(RenderFixture, TextFieldDrawsItsGlyphsInItsColourClippedToTheBox) {
         for (int x = 0; x < 128; ++x) (y < 12 ? above : below) += cut.rgbAt(x, y) != 0;
     EXPECT_EQ(below, 0);
     EXPECT_GT(above, 0);
+}
+
+TEST_F(RenderFixture, FocusedInputFieldShowsItsCaret) {
+    auto field = stage->addChild(std::make_shared<rt::TextField>());
+    rt::TextFormat f;
+    f.color = 0x00FF00;
+    field->setDefaultTextFormat(f);
+    field->setWidth(40);
+    field->setHeight(20);
+    field->setType(rt::TextField::Type::Input);
+    EXPECT_EQ(count(draw(), 0x00FF00), 0);
+    field->setFocus(true);
+    const rt::Rect caret = field->caretRect();
+    const PixelBuffer b = draw();
+    field->setFocus(false);
+    EXPECT_GT(count(b, 0x00FF00), 5);
+    EXPECT_EQ(b.rgbAt(static_cast<int>(caret.x), static_cast<int>(caret.y + caret.height / 2)),
+              0x00FF00u);
 }
 
 TEST_F(RenderFixture, TextFieldBackgroundAndBorder) {

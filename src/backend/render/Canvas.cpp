@@ -58,21 +58,9 @@ void Canvas::put(std::size_t pixel, std::uint8_t r, std::uint8_t g, std::uint8_t
         return;
     }
     const int inv = 255 - a;
-    const int da = d[3];
-    if (da == 255) {
-        d[0] = div255(r * a + d[0] * inv);
-        d[1] = div255(g * a + d[1] * inv);
-        d[2] = div255(b * a + d[2] * inv);
-        return;
-    }
-    // Over a translucent pixel: straight colours weighted by their share of the result.
-    const int below = da * inv;  // in 255ths
-    const int outA255 = a * 255 + below;
-    if (outA255 == 0) return;
-    d[0] = static_cast<std::uint8_t>((r * a * 255 + d[0] * below + outA255 / 2) / outA255);
-    d[1] = static_cast<std::uint8_t>((g * a * 255 + d[1] * below + outA255 / 2) / outA255);
-    d[2] = static_cast<std::uint8_t>((b * a * 255 + d[2] * below + outA255 / 2) / outA255);
-    d[3] = div255(outA255);
+    d[0] = div255(r * a + d[0] * inv);
+    d[1] = div255(g * a + d[1] * inv);
+    d[2] = div255(b * a + d[2] * inv);
 }
 
 void Canvas::fill(const std::vector<Span>& spans, std::uint32_t rgb, int alpha) {

@@ -1,6 +1,6 @@
 #pragma once
-// Paints spans and images onto a PixelBuffer: source-over blending in integer arithmetic,
-// nearest-neighbour sampling, masks as coverage planes.
+// Paints spans and images onto an opaque PixelBuffer (clear it first): source-over blending in
+// integer arithmetic, nearest-neighbour sampling, masks as coverage planes.
 //
 // A mask is recorded by drawing it between beginCoverage and endCoverage: meanwhile nothing is
 // painted, every pixel a fill covers (or an image pixel with some alpha) is marked instead.
