@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/display/Bitmap.h"
@@ -72,7 +71,6 @@ StorageNotice::StorageNotice()
 
 StorageNotice::~StorageNotice() {
     errBtn->removeEventListener(rt::PointerEventType::Click, this);
-    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(mc.get());
     if (auto* parent = mc->parent()) parent->removeChild(mc.get());
 }
 
@@ -129,10 +127,6 @@ void StorageNotice::show(const std::string& errMSG, const std::string& btnMsg,
             if (auto c = weak.lock()) raiseIn(c, host);
         });
     }
-}
-
-void StorageNotice::raise(const StoreHost& host) const {
-    raiseIn(mc, host);
 }
 
 std::string StorageNotice::messageText() const {

@@ -46,9 +46,6 @@ public:
     std::string buttonText() const;
 
 private:
-    // Moves the container to the top of the application object (attaching it when needed).
-    void raise(const StoreHost& host) const;
-
     std::shared_ptr<rt::Container> mc;
     std::shared_ptr<rt::Bitmap> bitmap;
     std::shared_ptr<rt::TextField> textF;
