@@ -66,6 +66,8 @@ TEST_F(SceneSnapshot, RendersTheSameBytesTwiceWithRealGlyphs) {
     ASSERT_NE(sceneClip, nullptr);
     auto title = sceneClip->getChildByName("_title");
     ASSERT_NE(title, nullptr);
+    // Placed at its slot (0, 80) plus its box offset (0, 0), once.
+    EXPECT_EQ(title->y(), 80);
     const rt::Rect box = scene.stage->displayMatrix().applyBounds(title->getBounds(nullptr));
     ASSERT_GE(box.y, 0);
     ASSERT_LE(box.bottom(), 1270);

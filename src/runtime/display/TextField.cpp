@@ -425,8 +425,8 @@ void registerTextFieldFactory() {
         field->setHeight(props.box.height);
         field->setText(props.text);
         field->setName(c.name);
-        field->setX(c.x + props.box.x);
-        field->setY(c.y + props.box.y);
+        field->setX(props.box.x);  // the placing clip adds the slot position
+        field->setY(props.box.y);
         field->setVisible(c.visible);
         return field;
     });

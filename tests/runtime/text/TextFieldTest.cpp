@@ -376,8 +376,9 @@ TEST(TextFieldFactory, BuildsPlacedFieldsFromTheirDescription) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->kind(), rt::DisplayKind::Text);
     EXPECT_EQ(f->name(), "_kaiwaTxt");
-    EXPECT_EQ(f->x(), 11);
-    EXPECT_EQ(f->y(), 22);
+    // The box offset only: the clip that places the field adds the slot position.
+    EXPECT_EQ(f->x(), 1);
+    EXPECT_EQ(f->y(), 2);
     EXPECT_FALSE(f->visible());
     EXPECT_EQ(f->boxWidth(), 300);
     EXPECT_EQ(f->boxHeight(), 80);
