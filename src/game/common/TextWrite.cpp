@@ -1,0 +1,329 @@
+#include "game/common/TextWrite.h"
+
+#include <cmath>
+#include <regex>
+#include <stdexcept>
+
+#include "game/common/MyUtil.h"
+#include "runtime/display/TextField.h"
+
+namespace zemdo {
+
+namespace {
+
+const std::regex& sizePattern() {
+    static const std::regex re("SIZE=\"([0-9]+)\"");
+    return re;
+}
+
+std::string escape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ construction
+
+TextWrite::TextWrite(std::shared_ptr<rt::TextField> field, int fps)
+    : targetTextField(std::move(field)), fps_(fps) {
+    if (!targetTextField) throw std::invalid_argument("TextWrite needs a text field");
+    rt::TextField& f = *targetTextField;
+    delayMax = static_cast<int>(std::lround(fps * 0.2));
+
+    const std::string kept = f.htmlText();
+    f.setHtmlText("あ");
+    const std::string read = f.htmlText();
+    const std::string plain = MyUtil::trim(f.text());
+    const auto at = read.find(plain);
+    tagStart = at == std::string::npos ? "" : read.substr(0, at);
+    tagEnd = at == std::string::npos ? "" : read.substr(at + plain.size());
+    std::smatch m;
+    if (std::regex_search(tagStart, m, sizePattern())) defFontSize = std::stoi(m[1].str());
+    f.setWordWrap(false);
+    f.setHtmlText(kept);
+
+    auto twin = std::make_shared<rt::TextField>();
+    twin->setWidth(f.boxWidth());
+    twin->setHeight(f.boxHeight());
+    twin->setDefaultTextFormat(f.getTextFormat());
+    twin->setMultiline(f.multiline());
+    twin->setWordWrap(f.wordWrap());
+    twin->setBorder(f.border());
+    twin->setType(f.type());
+    twin->setAutoSize(f.autoSize());
+    twin->setVisible(false);
+    duumyTextField_ = twin;
+
+    twin->setText("あ");
+    std::string lines = "あ";
+    lineMax = 1;
+    for (int guard = 0; guard < 1000; ++guard) {
+        lines += "\rあ";
+        twin->setText(lines);
+        if (twin->textHeight() > twin->boxHeight()) break;
+        ++lineMax;
+    }
+    twin->setText("");
+}
+
+// ---------------------------------------------------------------------------------- settings
+
+void TextWrite::clearText() {
+    if (!targetTextField) return;
+    targetTextField->setHtmlText("");
+    targetTextField->setText("");
+    duumyTextField_->setHtmlText("");
+    duumyTextField_->setText("");
+    mojiCnt = kaiCnt = lineNum = startFlg = delayFlg = delayCnt = 0;
+    retArray.clear();
+    lineArray.assign(1, "");
+    colorMojiArray.clear();
+    sizeMojiArray.clear();
+}
+
+void TextWrite::setFontSize(int size) {
+    if (size == now_size) return;
+    now_size = size;
+    tagStart = std::regex_replace(tagStart, sizePattern(), "SIZE=\"" + std::to_string(size) + "\"");
+}
+
+void TextWrite::clearColor() {
+    sizeArray.clear();
+    colorArray.clear();
+    cloorSpltArray.clear();
+}
+
+void TextWrite::setColor(const std::string& word, const std::string& color, int size) {
+    if (word.empty() || colorArray.contains(word)) return;
+    colorArray[word] = color;
+    sizeArray[word] = size;
+    cloorSpltArray[word] = units(word);
+}
+
+void TextWrite::setMachi(const std::string& character, int calls) {
+    machiArray[character] = calls <= 0 ? 999999 : calls;
+}
+
+void TextWrite::setMachiNoDisp(const std::string& character, int calls) {
+    machiDummyArray[character] = calls <= 0 ? 999999 : calls;
+}
+
+void TextWrite::setOwariMachi(double seconds) {
+    delayMax = static_cast<int>(std::lround(fps_ * seconds));
+}
+
+// ---------------------------------------------------------------------------------- queueing
+
+std::vector<std::string> TextWrite::units(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (i + n > text.size()) n = text.size() - i;
+        out.emplace_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+void TextWrite::addText(std::string_view text, bool kaigyo) {
+    std::string s;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            s += KAIGYO;
+        } else {
+            s += c;
+        }
+    }
+    if (kaigyo && !retArray.empty()) s.insert(0, KAIGYO);
+    const std::vector<std::string> added = units(s);
+    std::vector<std::string> colors(added.size());
+    std::vector<int> sizes(added.size(), 0);
+    for (const auto& [word, color] : colorArray) {
+        const auto& chars = cloorSpltArray[word];
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            if (added[i] != chars.front()) continue;
+            if (i + chars.size() > added.size()) continue;
+            std::size_t j = i + 1;  // the window widens over hidden wait characters
+            bool ok = true;
+            for (std::size_t k = 1; k < chars.size() && ok; ++j) {
+                if (j >= added.size()) {
+                    ok = false;
+                } else if (isHidden(added[j])) {
+                    continue;
+                } else if (added[j] != chars[k]) {
+                    ok = false;
+                } else {
+                    ++k;
+                }
+            }
+            if (!ok) continue;
+            for (std::size_t u = i; u < j; ++u) {
+                if (isHidden(added[u])) continue;
+                colors[u] = color;
+                sizes[u] = sizeArray[word];
+            }
+        }
+    }
+    retArray.insert(retArray.end(), added.begin(), added.end());
+    colorMojiArray.insert(colorMojiArray.end(), colors.begin(), colors.end());
+    sizeMojiArray.insert(sizeMojiArray.end(), sizes.begin(), sizes.end());
+}
+
+// ----------------------------------------------------------------------------------- writing
+
+void TextWrite::writeStart() {
+    if (startFlg == 1) return;
+    machiMax = defMachi;
+    machiCnt = machiMax;
+    startFlg = 1;
+}
+
+std::string TextWrite::markup(std::size_t index) const {
+    const std::string unit = escape(retArray[index]);
+    const std::string& color = colorMojiArray[index];
+    if (color.empty()) return unit;
+    std::string open = "<FONT COLOR=\"" + color + "\"";
+    if (sizeMojiArray[index] > 0) open += " SIZE=\"" + std::to_string(sizeMojiArray[index]) + "\"";
+    return open + ">" + unit + "</FONT>";
+}
+
+void TextWrite::redraw() {
+    displayStr.clear();
+    for (int i = 1; i <= lineNum && i < static_cast<int>(lineArray.size()); ++i) {
+        if (i > 1) displayStr += "<br>";
+        displayStr += lineArray[static_cast<std::size_t>(i)];
+    }
+    if (allWriteFlg == 1) {
+        allWriteStr = tagStart + displayStr + tagEnd;
+    } else {
+        targetTextField->setHtmlText(tagStart + displayStr + tagEnd);
+    }
+}
+
+int TextWrite::writeLoop() {
+    if (pauseFlg == 1 || startFlg == 0) return PROCESS_NOT_STARTED;
+    if (delayFlg == 1) {
+        if (++delayCnt >= delayMax) {
+            startFlg = 0;
+            delayFlg = 0;
+            return PROCESS_OUTPUT_END;
+        }
+        return PROCESS_WAIT_AFTER_OUTPUT;
+    }
+    for (;;) {
+        if (mojiCnt >= static_cast<int>(retArray.size())) {
+            delayFlg = 1;
+            return PROCESS_WAIT_AFTER_OUTPUT;
+        }
+        if (++machiCnt < machiMax) return PROCESS_OUTPUTTING;
+        machiCnt = 0;
+        const auto at = static_cast<std::size_t>(mojiCnt);
+        const std::string& unit = retArray[at];
+        if (unit == KAIGYO) {
+            machiMax = kaiMachiCnt;
+            if (at + 1 < retArray.size() && retArray[at + 1] == KAIGYO) {
+                ++lineNum;
+                lineArray.resize(std::max(lineArray.size(), static_cast<std::size_t>(lineNum) + 1));
+                lineArray[static_cast<std::size_t>(lineNum)].clear();
+            }
+            redraw();
+            ++mojiCnt;
+            kaiCnt = 0;
+            return PROCESS_OUTPUTTING;
+        }
+        if (auto h = machiDummyArray.find(unit); h != machiDummyArray.end()) {
+            machiMax = (h->second == 999999 ? 0 : h->second) + defMachi;
+            ++mojiCnt;
+            continue;
+        }
+        const bool freshLine = kaiCnt == 0;
+        if (freshLine) {
+            ++lineNum;
+            if (lineNum > lineMax) {
+                lineNum = lineMax;
+                if (lineArray.size() > 1) lineArray.erase(lineArray.begin() + 1);
+            }
+            lineArray.resize(std::max(lineArray.size(), static_cast<std::size_t>(lineNum) + 1));
+            lineArray[static_cast<std::size_t>(lineNum)].clear();
+            duumyTextField_->setText("");
+        }
+        std::string& line = lineArray[static_cast<std::size_t>(lineNum)];
+        const std::string candidate = line + markup(at);
+        duumyTextField_->setHtmlText(tagStart + candidate + tagEnd);
+        // A unit too wide for an empty line is written there all the same.
+        if (!freshLine && duumyTextField_->textWidth() > duumyTextField_->boxWidth() - 3) {
+            kaiCnt = 0;
+            continue;
+        }
+        line = candidate;
+        redraw();
+        auto extra = machiArray.find(unit);
+        machiMax = extra == machiArray.end() || extra->second == 999999 ? defMachi
+                                                                        : extra->second + defMachi;
+        ++kaiCnt;
+        ++mojiCnt;
+        return PROCESS_OUTPUTTING;
+    }
+}
+
+void TextWrite::textAllWrite() {
+    if (startFlg == 0 || delayFlg == 1 || pauseFlg == 1) return;
+    allWriteFlg = 1;
+    allWriteStr.clear();
+    for (;;) {
+        const int r = writeLoop();
+        if (r != PROCESS_OUTPUTTING) break;
+    }
+    allWriteFlg = 0;
+    if (!allWriteStr.empty()) targetTextField->setHtmlText(allWriteStr);
+}
+
+std::string TextWrite::getLastChar() const {
+    if (startFlg == 0 || delayFlg == 1) return "";
+    if (machiCnt != machiMax - 1 && machiCnt != machiMax) return "";
+    if (mojiCnt >= static_cast<int>(retArray.size())) return "";
+    const std::string& u = retArray[static_cast<std::size_t>(mojiCnt)];
+    return u == KAIGYO ? "" : u;
+}
+
+void TextWrite::_remove() {
+    retArray.clear();
+    machiArray.clear();
+    machiDummyArray.clear();
+    sizeArray.clear();
+    colorArray.clear();
+    cloorSpltArray.clear();
+    colorMojiArray.clear();
+    sizeMojiArray.clear();
+    lineArray.assign(1, "");
+    if (targetTextField) {
+        targetTextField->setHtmlText("");
+        targetTextField->setText("");
+    }
+    if (duumyTextField_) {
+        duumyTextField_->setHtmlText("");
+        duumyTextField_->setText("");
+    }
+    targetTextField.reset();
+    duumyTextField_.reset();
+    startFlg = 0;
+}
+
+}  // namespace zemdo

@@ -1,0 +1,119 @@
+#pragma once
+// Writes a text into one text field character by character. It captures the field's own
+// markup around one character and redraws the field after each written character as that
+// markup around the lines so far. Registered words are coloured, a break marker or the field's
+// right edge starts a new line, a full field drops its top line, and the end is reported a short
+// delay after the last character. The owner calls writeLoop once per tick.
+//
+// Characters are queued as whole code points (one outside the basic plane is one unit) and
+// escaped (<, &, >) in the markup. A character wider than the field is written on a line of its
+// own. textAllWrite while paused does nothing.
+//
+// Sections: constants · construction · settings · queueing · writing · private
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+class TextField;
+}
+
+namespace zemdo {
+
+class TextWrite {
+public:
+    // --- constants: results of writeLoop
+    static constexpr int PROCESS_NOT_STARTED = 0;
+    static constexpr int PROCESS_OUTPUTTING = 1;
+    static constexpr int PROCESS_WAIT_AFTER_OUTPUT = 2;
+    static constexpr int PROCESS_OUTPUT_END = 3;
+    // The break marker (Greek capital theta): a line break in the queue, never shown.
+    static constexpr std::string_view KAIGYO = "\xCE\x98";
+
+    // --- construction: measures the field at `fps` ticks a second
+    explicit TextWrite(std::shared_ptr<rt::TextField> field, int fps = 24);
+
+    bool isStart() const { return startFlg == 1; }
+    bool isPause() const { return pauseFlg == 1; }
+
+    // --- settings
+    // Empties both fields and the queue; words, waits, speed, size and pause stay.
+    void clearText();
+    void setFontSize(int size);
+    void setDefaultFontSize() { setFontSize(defFontSize); }
+    void clearColor();
+    // Words added later are coloured; an empty word is ignored, a word's first colour stays.
+    void setColor(const std::string& word, const std::string& color, int size = 0);
+    void setWriteSpeed(int calls) { defMachi = calls < 1 ? 1 : calls; }
+    void setMachiKai(int count) { kaiMachiCnt = count <= 0 ? 999999 : count; }
+    void setMachi(const std::string& character, int calls);
+    void setMachiNoDisp(const std::string& character, int calls);
+    void setOwariMachi(double seconds);
+
+    // --- queueing: LF and CR become break markers; kaigyo puts one before the text
+    void addText(std::string_view text, bool kaigyo = true);
+
+    // --- writing
+    void writeStart();
+    void writePause() { pauseFlg = 1; }
+    void writeResume() { pauseFlg = 0; }
+    void textAllWrite();
+    int writeLoop();
+    // Ends at once, without the end delay; the queue stays.
+    void mati_kesi() {
+        startFlg = 0;
+        delayFlg = 0;
+    }
+    void _remove();
+    int getEndDelay() const { return delayFlg; }
+    std::string getLastChar() const;
+
+    int lineCount() const { return lineMax; }
+    int fontSize() const { return defFontSize; }
+    const std::shared_ptr<rt::TextField>& duumyTextField() const { return duumyTextField_; }
+    bool USE_TRACE_FLG = false;
+
+private:
+    static std::vector<std::string> units(std::string_view text);
+    std::string markup(std::size_t index) const;
+    void redraw();
+    bool isHidden(const std::string& unit) const { return machiDummyArray.contains(unit); }
+
+    std::shared_ptr<rt::TextField> targetTextField;
+    int fps_;
+    int mojiCnt = 0;
+    int machiCnt = 0;
+    int machiMax = 10;
+    int kaiMachiCnt = 0;
+    int kaiCnt = 0;
+    int startFlg = 0;
+    int defMachi = 1;
+    std::string tagStart, tagEnd;
+    int lineNum = 0;
+    int lineMax = 1;
+    int defFontSize = 24;
+    std::shared_ptr<rt::TextField> duumyTextField_;
+    int delayMax = 5;
+    int delayFlg = 0;
+    int delayCnt = 0;
+    int now_size = 0;
+    int pauseFlg = 0;
+    int allWriteFlg = 0;
+    std::string allWriteStr;
+    std::string displayStr;
+    std::vector<std::string> retArray;
+    std::map<std::string, int> machiArray;
+    std::map<std::string, int> machiDummyArray;
+    std::map<std::string, int> sizeArray;
+    std::map<std::string, std::string> colorArray;
+    std::map<std::string, std::vector<std::string>> cloorSpltArray;
+    std::vector<std::string> colorMojiArray;
+    std::vector<int> sizeMojiArray;
+    std::vector<std::string> lineArray{""};  // used from index 1
+};
+
+}  // namespace zemdo
