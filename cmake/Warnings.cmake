@@ -5,6 +5,11 @@ function(zemdo_warnings target)
     -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
   if(ZEMDO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 reports libstdc++'s own <regex> and <functional> internals as maybe-uninitialized
+    # once optimised with the sanitizers; such reports stay warnings.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 
