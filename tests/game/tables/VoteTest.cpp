@@ -1,0 +1,185 @@
+// Votes and vote statistics against the fake API server: the start-up request, counts by sex,
+// verdict and common number, one vote per stage, votes that were refused or failed, and shares.
+//
+// Sections: statistics · votes · shares
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "PlayWorld.h"
+
+namespace zemdo {
+namespace {
+
+using test::FakeReply;
+using test::PlayWorld;
+using test::RecordedRequest;
+
+constexpr const char* STATS_PATH = "/app_api/zemdo/get_zemdo_event.php";
+constexpr const char* VOTE_PATH = "/app_api/zemdo/send_zemdo_event.php";
+
+std::vector<RecordedRequest> requestsTo(const PlayWorld& w, const std::string& path) {
+    std::vector<RecordedRequest> out;
+    for (const RecordedRequest& r : w.server.requests())
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+// A new-order install with the shipped tables, whose player is a woman playing stage `stage`.
+class VoteTest : public ::testing::Test {
+protected:
+    // Tables loaded and the start-up statistics request over.
+    void start(int sex = Pro::SEX_WOMAN) {
+        w.loadTables();
+        ASSERT_TRUE(
+            w.waitFor([this] { return !requestsTo(w, STATS_PATH).empty() && !w.http->busy(); }));
+        if (sex != Pro::SEX_NONE) w.pro->setSexState(sex);
+    }
+    bool idle() const { return w.pro->pendingVoteCount() == 0; }
+    void play(int stage) { w.pro->setSelectStageNo(stage, Tables::JUDGE_NONE); }
+    std::size_t votes() const { return requestsTo(w, VOTE_PATH).size(); }
+
+    PlayWorld w;
+};
+
+// ------------------------------------------------------------------ statistics
+
+TEST_F(VoteTest, StatisticsAreFetchedAtStartUpAndCountedByCommonNumber) {
+    w.server.reply(STATS_PATH, {200, "2_1_3=1&2_2_3=3&1_2_17=5&2_1_1=9"});
+    w.makePro();
+    ASSERT_TRUE(w.waitFor([&] { return w.pro->isGetStatisticsData(); }));
+    EXPECT_EQ(requestsTo(w, STATS_PATH).size(), 1u);
+    ASSERT_TRUE(requestsTo(w, STATS_PATH)[0].queryField("xram").has_value());
+    Tables& t = w.loadTables();
+    ASSERT_EQ(t.getStageTag(1), "WARIKAN");  // common number 3
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 1), 1);
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_BATSU, 1), 3);
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_MAN, Tables::JUDGE_BATSU, 1), 0);
+    // SNOW, stage 17 of the new order, is common number 1.
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 17), 9);
+}
+
+TEST_F(VoteTest, AFailedReloadKeepsTheLastGoodStatistics) {
+    w.server.reply(STATS_PATH, {200, "2_1_3=4"});
+    w.loadTables();
+    ASSERT_TRUE(w.waitFor([&] { return w.pro->isGetStatisticsData(); }));
+    w.server.reply(STATS_PATH, {500, "down"});
+    std::optional<bool> answer;
+    w.pro->getStatistics([&](bool ok) { answer = ok; });
+    ASSERT_TRUE(w.waitFor([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_TRUE(w.pro->isGetStatisticsData());
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 1), 4);
+}
+
+TEST_F(VoteTest, AReloadRefusedByTheBusyClientGoesOutOnceItIsFree) {
+    w.server.reply(STATS_PATH, {200, "2_1_3=1", "text/plain", std::chrono::milliseconds(200)});
+    w.makePro();  // the start-up request is in flight
+    std::optional<bool> answer;
+    w.pro->getStatistics([&](bool ok) { answer = ok; });
+    ASSERT_TRUE(w.waitFor([&] { return requestsTo(w, STATS_PATH).size() == 2 && answer; }));
+    EXPECT_TRUE(*answer);
+}
+
+// ------------------------------------------------------------------ votes
+
+TEST_F(VoteTest, OneVotePerStageCarryingTheCommonNumber) {
+    w.server.reply(VOTE_PATH, {200, ""});
+    start();
+    play(1);  // WARIKAN, common number 3
+    w.pro->sendStatistics(Tables::JUDGE_BATSU);
+    ASSERT_TRUE(w.waitFor([&] { return votes() == 1 && idle(); }));
+    w.pro->sendStatistics(Tables::JUDGE_YURUSU);
+    play(17);  // SNOW, common number 1
+    w.pro->sendStatistics(Tables::JUDGE_YURUSU);
+    ASSERT_TRUE(w.waitFor([&] { return votes() == 2 && idle(); }));
+    std::vector<RecordedRequest> sent = requestsTo(w, VOTE_PATH);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].queryField("sex"), "2");
+    EXPECT_EQ(sent[0].queryField("yurusu"), "2");
+    EXPECT_EQ(sent[0].queryField("stage"), "3");
+    EXPECT_EQ(sent[1].queryField("stage"), "1");
+    // The marks reach the store with the next tick's write.
+    w.pro->_loop();
+    EXPECT_EQ(w.store.get("tohyoStatArr").asArray().get(1).toInt(), 1);
+    EXPECT_EQ(w.store.get("tohyoStatArr").asArray().get(17).toInt(), 1);
+    EXPECT_EQ(w.store.get("tohyoStatArr").asArray().get(2).toInt(), 0);
+}
+
+TEST(Votes, APlayerWithoutASexSendsNoVoteAndTheStageStaysUnvoted) {
+    for (int sex : {Pro::SEX_NONE, Pro::SEX_HIMITSU}) {
+        PlayWorld w;
+        w.loadTables();
+        if (sex != Pro::SEX_NONE) w.pro->setSexState(sex);
+        ASSERT_EQ(w.pro->getSexState(), sex);
+        w.pro->setSelectStageNo(1, Tables::JUDGE_NONE);
+        w.pro->sendStatistics(Tables::JUDGE_YURUSU);
+        EXPECT_EQ(w.pro->pendingVoteCount(), 0u) << sex;
+        // The stage was not marked: once the player has a sex, the vote counts.
+        w.pro->setSexState(Pro::SEX_MAN);
+        w.pro->sendStatistics(Tables::JUDGE_YURUSU);
+        EXPECT_EQ(w.pro->pendingVoteCount(), 1u) << sex;
+    }
+}
+
+TEST_F(VoteTest, AFailedVoteGoesOutLaterAndIsMarkedOnlyThen) {
+    w.server.reply(VOTE_PATH, {503, "busy"});
+    start();
+    play(1);
+    w.pro->sendStatistics(Tables::JUDGE_YURUSU);
+    ASSERT_TRUE(w.waitFor([&] { return votes() == 1 && !w.http->busy(); }));
+    ASSERT_EQ(w.pro->pendingVoteCount(), 1u);
+    w.pro->_loop();
+    EXPECT_EQ(w.store.get("tohyoStatArr").asArray().get(1).toInt(), 0);
+    w.pro->sendStatistics(Tables::JUDGE_YURUSU);  // still waiting: not queued twice
+    EXPECT_EQ(w.pro->pendingVoteCount(), 1u);
+
+    w.server.reply(VOTE_PATH, {200, ""});
+    w.loop.advanceTo(w.loop.now() + Pro::VOTE_RETRY_MS);
+    ASSERT_TRUE(w.waitFor([&] { return idle(); }));
+    EXPECT_EQ(votes(), 2u);
+    w.pro->_loop();
+    EXPECT_EQ(w.store.get("tohyoStatArr").asArray().get(1).toInt(), 1);
+}
+
+TEST_F(VoteTest, AVoteRefusedWhileStatisticsAreLoadingGoesOutAfterThem) {
+    w.server.reply(VOTE_PATH, {200, ""});
+    w.server.reply(STATS_PATH, {200, "", "text/plain", std::chrono::milliseconds(200)});
+    w.makePro();
+    w.loadTables();
+    w.pro->setSexState(Pro::SEX_MAN);
+    play(2);
+    w.pro->getStatistics();
+    w.pro->sendStatistics(Tables::JUDGE_BATSU);
+    ASSERT_TRUE(w.waitFor([&] { return idle(); }));
+    ASSERT_EQ(votes(), 1u);
+    EXPECT_EQ(requestsTo(w, VOTE_PATH)[0].queryField("stage"), "23");  // ANIME
+}
+
+// ------------------------------------------------------------------ shares
+
+struct ShareCase {
+    const char* name;
+    int yurusu;
+    int batsu;
+    int percent;
+};
+
+class Shares : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(Shares, ForgiveShareRoundsHalvesUp) {
+    const ShareCase& c = GetParam();
+    EXPECT_EQ(Pro::getYurusuPer(c.yurusu, c.batsu), c.percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pro, Shares,
+    ::testing::Values(ShareCase{"quarter", 1, 3, 25}, ShareCase{"half_up", 1, 7, 13},
+                      ShareCase{"exact_half_percent", 1, 199, 1}, ShareCase{"below_half", 1, 2, 33},
+                      ShareCase{"no_votes", 0, 0, 0}, ShareCase{"all_forgive", 5, 0, 100}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace zemdo
