@@ -47,33 +47,23 @@ std::vector<std::string> paragraphs(const std::string& text) {
     return out;
 }
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-    return out;
-}
-
-// A clip of the given width with a title caption and the text wrapped below it, tall enough
-// for every line.
-Json textPicture(const std::string& name, int width, int textSize, const std::string& fill,
-                 const std::string& border, const std::string& caption, const std::string& text) {
-    const int margin = 12, top = textSize + 24;
-    const int boxWidth = width - 2 * margin;
-    const double perLine = static_cast<double>(boxWidth) / textSize - 1;
+// A picture of the given width whose caption is the text (line breaks as spaces), tall enough
+// for the text wrapped at the picture's width in the renderer's caption size.
+Json textPicture(const std::string& name, int width, const std::string& fill,
+                 const std::string& border, const std::string& caption) {
+    constexpr int captionSize = 12, lineHeight = 16, margin = 8;
+    const double perLine = static_cast<double>(width - 2 * margin) / captionSize;
     int lines = 0;
-    std::vector<std::string> paras = paragraphs(text);
-    for (const std::string& p : paras)
-        lines += std::max(1, static_cast<int>((emWidth(p) + perLine - 1e-9) / perLine) + 1);
-    const int lineHeight = textSize + textSize / 2;
-    const int boxHeight = lines * lineHeight + textSize;
-    Json t = {{"value", joinLines(paras)},          {"size", textSize},  {"color", "#222222"},
-              {"box", {0, 0, boxWidth, boxHeight}}, {"multiline", true}, {"wordWrap", true}};
+    std::string oneLine;
+    for (const std::string& p : paragraphs(caption)) {
+        lines += 1 + static_cast<int>(emWidth(p) / perLine);
+        oneLine += (oneLine.empty() ? "" : " ") + p;
+    }
     return Json{{"name", name},
-                {"kind", "clip"},
+                {"kind", "picture"},
                 {"width", width},
-                {"height", top + boxHeight + margin},
-                {"look", {{"fill", fill}, {"border", border}, {"caption", caption}}},
-                {"children", {{{"name", "_txt"}, {"x", margin}, {"y", top}, {"text", t}}}}};
+                {"height", std::max(width / 2, lines * lineHeight + 2 * margin)},
+                {"look", {{"fill", fill}, {"border", border}, {"caption", oneLine}}}};
 }
 
 void checkFields(const StageRow& stage, const StageSource& src, const std::string& file,
@@ -185,15 +175,17 @@ ContentBuilder::Result ContentBuilder::build(const std::map<std::string, std::st
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         const StageRow& s = *order[i];
         const StageSource& src = sources[i];
-        const std::string tag(s.tag), title = src.field("title");
-        symbols.push_back(textPicture("HINT_" + tag + "_BMP", 560, 24, "#FFF6D8", "#C89640",
-                                      "ヒント：" + title, src.field("hint")));
-        symbols.push_back(textPicture("ANS_" + tag + "_BMP", 560, 24, "#E6F4FF", "#4A86C0",
-                                      "答え：" + title, src.field("answer")));
-        for (int n = 1; n <= s.items; ++n)
-            symbols.push_back(textPicture(
-                "ITEM_" + tag + "_" + std::to_string(n) + "_BMP", 200, 18, "#FFFFFF", "#808080",
-                src.field("item" + std::to_string(n)), src.field("itempic" + std::to_string(n))));
+        const std::string tag(s.tag);
+        symbols.push_back(textPicture("HINT_" + tag + "_BMP", 560, "#FFF6D8", "#C89640",
+                                      "ヒント：" + src.field("hint")));
+        symbols.push_back(textPicture("ANS_" + tag + "_BMP", 560, "#E6F4FF", "#4A86C0",
+                                      "答え：" + src.field("answer")));
+        for (int n = 1; n <= s.items; ++n) {
+            const std::string no = std::to_string(n);
+            symbols.push_back(
+                textPicture("ITEM_" + tag + "_" + no + "_BMP", 200, "#FFFFFF", "#808080",
+                            src.field("item" + no) + "：" + src.field("itempic" + no)));
+        }
     }
     res.files.stageData = std::move(stageData);
     res.files.scenarioData = std::move(scenarioData);

@@ -4,8 +4,8 @@
 //   scenarioData.txt     head row of four cells per stage (43 stages, then "OP"); each stage's
 //                        rows stacked below it; "-" in every cell a stage does not fill, so the
 //                        tab parser never cuts a row short
-//   stage_pictures.json  HINT_<TAG>_BMP, ANS_<TAG>_BMP and ITEM_<TAG>_<n>_BMP placeholders that
-//                        show their text
+//   stage_pictures.json  HINT_<TAG>_BMP, ANS_<TAG>_BMP and ITEM_<TAG>_<n>_BMP placeholder
+//                        pictures whose caption is the hint's, the answer's or the item's text
 // Output is deterministic: the same sources give the same bytes.
 
 #include <filesystem>

@@ -72,21 +72,20 @@ TEST(ShippedContent, PicturesLoadWithTheArtAndCarryTheirTexts) {
     std::vector<std::string> faults;
     StageSource snow = StageSource::parse(readFile(kRoot / ContentBuilder::SOURCE_DIR / "SNOW.txt"),
                                           "SNOW.txt", faults);
-    const rt::ClipDef* hint = library.find("HINT_SNOW_BMP");
+    const rt::ClipDef* hint = library.picture("HINT_SNOW_BMP");
     ASSERT_NE(hint, nullptr);
-    ASSERT_EQ(hint->children.size(), 1u);
-    ASSERT_TRUE(hint->children[0].text.has_value());
-    const std::string& shown = hint->children[0].text->text;
-    // The hint's text, line breaks aside.
-    EXPECT_EQ(shown.substr(0, 12), snow.field("hint").substr(0, 12));
-    EXPECT_TRUE(hint->children[0].text->wordWrap);
+    EXPECT_NE(hint->look.caption.find(snow.field("hint").substr(0, 30)), std::string::npos)
+        << hint->look.caption;
+    const rt::ClipDef* answer = library.picture("ANS_SNOW_BMP");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_NE(answer->look.caption.find(snow.field("answer").substr(0, 30)), std::string::npos);
     // Every stage has its hint and answer, and a picture per item.
     for (const StageRow& row : StageTable::rows()) {
         const std::string tag(row.tag);
-        EXPECT_NE(library.find("HINT_" + tag + "_BMP"), nullptr) << tag;
-        EXPECT_NE(library.find("ANS_" + tag + "_BMP"), nullptr) << tag;
+        EXPECT_NE(library.picture("HINT_" + tag + "_BMP"), nullptr) << tag;
+        EXPECT_NE(library.picture("ANS_" + tag + "_BMP"), nullptr) << tag;
         for (int n = 1; n <= 3; ++n)
-            EXPECT_EQ(library.find("ITEM_" + tag + "_" + std::to_string(n) + "_BMP") != nullptr,
+            EXPECT_EQ(library.picture("ITEM_" + tag + "_" + std::to_string(n) + "_BMP") != nullptr,
                       n <= row.items)
                 << tag << " " << n;
     }
