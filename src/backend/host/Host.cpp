@@ -8,6 +8,7 @@
 #include "runtime/core/Random.h"
 #include "runtime/device/DeviceProfile.h"
 #include "runtime/display/ClipDef.h"
+#include "runtime/display/FontMetrics.h"
 #include "runtime/display/Stage.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/input/PointerDispatcher.h"
@@ -87,6 +88,9 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
     h->clipboard_ = std::make_unique<MemoryClipboard>();
     h->browser_ = std::make_unique<Browser>(options.headless ? Browser::Launcher{}
                                                              : Browser::systemLauncher());
+
+    if (!settings.get("font_file").empty())
+        FontMetrics::shared().setFontFile(settings.get("font_file"));
 
     h->library_ = std::make_shared<Library>();
     fs::path art = h->packageDir_ / "art";

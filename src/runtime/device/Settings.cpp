@@ -14,7 +14,7 @@ namespace rt {
 namespace {
 
 // Hosts and keys have no built-in values: a run gets them from its settings.
-constexpr std::array<Settings::Key, 13> kKeys = {{
+constexpr std::array<Settings::Key, 14> kKeys = {{
     {"api_host", "", false, "host of the app's API server"},
     {"push_host", "", false, "host of the push registration server"},
     {"site_host", "", false, "host of the maker's web site (privacy page)"},
@@ -28,6 +28,7 @@ constexpr std::array<Settings::Key, 13> kKeys = {{
     {"ca_bundle", "", false, "CA certificates for HTTPS; empty: the system's"},
     {"log", "false", false, "write log lines"},
     {"random_seed", "", false, "seed of the random source; empty: from the clock"},
+    {"font_file", "", false, "the Japanese font file; empty: found through fontconfig"},
 }};
 
 constexpr std::string_view kMask = "********";
