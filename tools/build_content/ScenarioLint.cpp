@@ -1,3 +1,5 @@
+// Sections: the game's tab parser · stage table · commands · scenario
+
 #include "build_content/ScenarioLint.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Sections: set-up · per tick · sound switches · tutorial, hints · stage choice · progress ·
+//           timings · sex · votes · free-view stock · helpers
+
 #include "game/common/Pro.h"
 
 #include <algorithm>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,6 +113,10 @@ struct RuleCase {
     const char* where;  // part of the fault line that places it
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string fixture(const char* file, const char* good) {
     return readFile(kFixtures / (*file ? std::string("lint/") + file : std::string(good)));
 }
@@ -197,6 +203,10 @@ struct SourceCase {
     const char* text;
     const char* fault;
 };
+
+void PrintTo(const SourceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SourceFaults : public ::testing::TestWithParam<SourceCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "PlayWorld.h"
 #include "runtime/display/Clip.h"
 #include "runtime/display/ClipDef.h"
@@ -119,6 +121,10 @@ struct UnlockCase {
     std::vector<std::string> events;
 };
 
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnlockRules : public ::testing::TestWithParam<UnlockCase> {};
 
 TEST_P(UnlockRules, BoxOpeningMovesStagesAndTheTutorial) {
@@ -207,6 +213,10 @@ struct EventCase {
     void (*act)(Pro&);
     std::string event;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EventNames : public ::testing::TestWithParam<EventCase> {};
 
@@ -297,6 +307,10 @@ struct StdYCase {
     int displayHeight;
     int stdY;
 };
+
+void PrintTo(const StdYCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StdY : public ::testing::TestWithParam<StdYCase> {};
 

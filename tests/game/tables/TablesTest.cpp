@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +92,10 @@ struct EolCase {
     const char* tail;  // appended after the last line
 };
 
+void PrintTo(const EolCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LineEnds : public ::testing::TestWithParam<EolCase> {};
 
 TEST_P(LineEnds, ParseAsTheLfFileDoes) {
@@ -122,6 +128,10 @@ struct OrderCase {
     const char* tagOfStage1;
     int lyricNo;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StageOrders : public ::testing::TestWithParam<OrderCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <optional>
 
@@ -166,6 +168,10 @@ struct ShareCase {
     int batsu;
     int percent;
 };
+
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Shares : public ::testing::TestWithParam<ShareCase> {};
 
