@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/system/IFScene.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Clip.h"
@@ -22,6 +23,19 @@ struct RowName {
     std::string operator()(const ::testing::TestParamInfo<P>& row) const {
         return row.param.name;
     }
+};
+
+// A screen: a clip that is a scene.
+class TestScreen : public rt::Clip, public IFScene {
+public:
+    void _start() override {}
+    void play_loop() override {}
+    void _remove() override {}
+    void _delete() override {}
+    void _taiki() override {}
+    void _fukki() override {}
+    void _chudan() override {}
+    void _active() override {}
 };
 
 class HelperFixture {

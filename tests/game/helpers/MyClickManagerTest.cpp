@@ -16,17 +16,7 @@ namespace {
 
 using Obj = std::shared_ptr<rt::DisplayObject>;
 
-class Screen : public rt::Clip, public IFScene {
-public:
-    void _start() override {}
-    void play_loop() override {}
-    void _remove() override {}
-    void _delete() override {}
-    void _taiki() override {}
-    void _fukki() override {}
-    void _chudan() override {}
-    void _active() override {}
-};
+using Screen = TestScreen;
 
 class ClickTest : public ::testing::Test, public HelperFixture {
 protected:
