@@ -335,6 +335,23 @@ TEST_F(RenderFixture, PicturePlaceholderIsALabelledRectangleStretchedToItsWidth)
     EXPECT_EQ(b.rgbAt(30, 25), 0x808080u);  // fill
 }
 
+TEST_F(RenderFixture, PictureCaptionWrapsAtTheBoxInsteadOfRunningOff) {
+    // Without a resolver the caption is the picture name: long enough for three lines.
+    stage->addChild(std::make_shared<rt::Bitmap>("ANSWER_THREE_LINES", 40, 60));
+    const PixelBuffer b = draw();
+    auto inkInRows = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 4; x < 36; ++x) {
+                const std::uint32_t c = b.rgbAt(x, y);
+                n += c != 0x808080 && c != 0x404040;
+            }
+        return n;
+    };
+    EXPECT_GT(inkInRows(2, 16), 5);   // first line
+    EXPECT_GT(inkInRows(16, 30), 5);  // the text goes on below instead of being cut
+}
+
 TEST_F(RenderFixture, ShapeCirclesCurvesLinesAndEvenOddFills) {
     auto s = stage->addChild(std::make_shared<rt::Shape>());
     auto& g = s->graphics();

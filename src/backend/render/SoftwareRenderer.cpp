@@ -12,7 +12,10 @@
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
+#include "runtime/display/TextDocument.h"
 #include "runtime/display/TextField.h"
+#include "runtime/display/TextLayout.h"
+#include "runtime/display/TextUtf8.h"
 
 // Sections: construction · rendering · tree · content kinds · primitives
 
@@ -243,8 +246,23 @@ void SoftwareRenderer::drawCaption(const std::string& text, std::uint32_t rgb, c
     const Rect inner{box.x + kBorder, box.y + kBorder, box.width - 2 * kBorder,
                      box.height - 2 * kBorder};
     if (inner.isEmpty()) return;
-    drawRun(text, kCaptionSize, false, rgb, {box.x + 2 * kBorder, box.y + kBorder}, inner, m,
-            ColorLut::from(ct));
+    // Captions wrap at the box (a picture may carry a whole hint); what does not fit is cut.
+    TextFormat format;
+    format.size = kCaptionSize;
+    format.color = rgb;
+    TextDocument doc(format);
+    doc.append(utf8ToU32(text), format.style());
+    const auto lines =
+        TextLayout::layout(doc, {true, std::max(inner.width - kBorder, 1.0)}, *metrics_);
+    const FontMetrics::LineMetrics lm = metrics_->lineMetrics(kCaptionSize, false);
+    const ColorLut lut = ColorLut::from(ct);
+    for (const TextLine& line : lines) {
+        if (line.y >= inner.height) break;
+        for (const TextLineRun& r : line.runs)
+            drawRun(r.text, kCaptionSize, false, rgb,
+                    {box.x + 2 * kBorder + r.x, box.y + kBorder + line.y + line.ascent - lm.ascent},
+                    inner, m, lut);
+    }
 }
 
 const FontMetrics::Image& SoftwareRenderer::run(const std::string& text, int size, bool bold,
