@@ -142,15 +142,14 @@ std::shared_ptr<rt::Clip> ButtonManager::hitAreaOf(
 
 // ----------------------------------------------------------------------------------- removal
 
-void ButtonManager::removeEventListenerAll(const std::shared_ptr<rt::DisplayObject>& target) {
-    if (!target) return;
+void ButtonManager::removeEventListenerAll(const rt::DisplayObject& target) {
     clicks_->removeEventListenerAll(target);
     std::vector<const rt::DisplayObject*> gone;
     std::erase_if(hits_, [&](const HitEntry& h) {
         auto hit = h.hitArea.lock();
         if (!hit) return true;
         bool below = false;
-        for (auto* p = hit->parent(); p && !below; p = p->parent()) below = p == target.get();
+        for (auto* p = hit->parent(); p && !below; p = p->parent()) below = p == &target;
         if (below) gone.push_back(h.buttonMC.lock().get());
         return below;
     });

@@ -50,7 +50,10 @@ public:
     std::shared_ptr<rt::Clip> hitAreaOf(const std::shared_ptr<rt::Clip>& buttonMC) const;
 
     // --- removal: every button whose hit area lies below the target (or is the target's own)
-    void removeEventListenerAll(const std::shared_ptr<rt::DisplayObject>& target);
+    void removeEventListenerAll(const rt::DisplayObject& target);
+    void removeEventListenerAll(const std::shared_ptr<rt::DisplayObject>& target) {
+        if (target) removeEventListenerAll(*target);
+    }
 
 private:
     struct HitEntry {

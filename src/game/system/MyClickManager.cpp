@@ -300,16 +300,15 @@ void MyClickManager::removeEventListener(const Obj& obj) {
     std::erase(myClickArr, r);
 }
 
-void MyClickManager::removeEventListenerAll(const Obj& target) {
-    if (!target) return;
-    if (auto own = find(target.get())) clear(*own);
+void MyClickManager::removeEventListenerAll(const rt::DisplayObject& target) {
+    if (auto own = find(&target)) clear(*own);
     std::vector<Rec> keep;
     keep.reserve(myClickArr.size());
     for (const auto& r : myClickArr) {
         auto o = r->obj.lock();
         bool below = false;
         for (auto* p = o ? o->parent() : nullptr; p && !below; p = p->parent())
-            below = p == target.get();
+            below = p == &target;
         if (below) {
             clear(*r);
         } else {

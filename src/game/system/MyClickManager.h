@@ -92,7 +92,10 @@ public:
     // --- teardown
     void removeEventListener(const Obj& obj);
     // Empties the target's own record (it keeps its key) and drops every record below it.
-    void removeEventListenerAll(const Obj& target);
+    void removeEventListenerAll(const rt::DisplayObject& target);
+    void removeEventListenerAll(const Obj& target) {
+        if (target) removeEventListenerAll(*target);
+    }
     // Stops every drag poll; pressed marks stay.
     void moveTimerStopAll();
 
