@@ -1,8 +1,9 @@
 #pragma once
-// What the store's engine needs of the application object: the container its storage-failure
-// notice goes into, the display and stage sizes and the suspend flag. Each may be left empty:
-// the notice then waits unattached (its per-tick handler attaches it once the application
-// answers), the sizes fall back to the design size and the app counts as running.
+// What the store's parts need of the application object: the container the storage-failure
+// notice and the transfer dialog go into, the display and stage sizes and the suspend flag.
+// Each may be left empty: the notice then waits unattached (its per-tick handler attaches it
+// once the application answers), the sizes fall back to the design size and the app counts as
+// running.
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@ struct StoreHost {
     std::function<double()> stageWidth;
     std::function<double()> stageHeight;
     std::function<bool()> suspended;
+
+    // The application object Main, read at each call.
+    static StoreHost ofMain();
 };
 
 }  // namespace zemdo
