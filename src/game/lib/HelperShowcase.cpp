@@ -58,7 +58,7 @@ void HelperShowcase::begin(rt::Platform& platform) {
     link.fps = static_cast<int>(std::lround(platform.loop->frameRate()));
     soundMaster = std::make_shared<SoundMaster>(link, *platform.sounds);
     soundMaster->muteSet();
-    clicks = std::make_shared<MyClickManager>(-0.3, weak_from_this());
+    clicks = std::make_shared<MyClickManager>(-0.3, this);
     buttons = std::make_shared<ButtonManager>(clicks, soundMaster);
     buttons->setStandardSeStr("SE_TAP");
 

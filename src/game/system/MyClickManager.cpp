@@ -15,8 +15,8 @@ using rt::PointerEventType;
 
 // ------------------------------------------------------------------------------ construction
 
-MyClickManager::MyClickManager(double commonDownMeido, std::weak_ptr<const rt::DisplayObject> app)
-    : commonDownMeido_(commonDownMeido), app_(std::move(app)), loop_(rt::EventLoop::current()) {
+MyClickManager::MyClickManager(double commonDownMeido, const rt::DisplayObject* app)
+    : commonDownMeido_(commonDownMeido), app_(app), loop_(rt::EventLoop::current()) {
     if (!loop_) throw std::logic_error("MyClickManager needs a current event loop");
 }
 
@@ -51,7 +51,7 @@ MyClickManager::Rec MyClickManager::record(const Obj& obj) {
     if (auto r = find(obj.get())) return r;
     prune();
     auto r = std::make_shared<MyClick>(obj);
-    r->meido_change_ng = obj.get() == app_.lock().get() || dynamic_cast<IFScene*>(obj.get());
+    r->meido_change_ng = (app_ && obj.get() == app_) || dynamic_cast<IFScene*>(obj.get());
     myClickArr.push_back(r);
     return r;
 }

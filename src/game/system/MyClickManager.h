@@ -41,9 +41,9 @@ public:
     using Obj = std::shared_ptr<rt::DisplayObject>;
 
     // --- construction
-    // `app` is the application object, never darkened. Runs on rt::EventLoop::current().
-    explicit MyClickManager(double commonDownMeido = 0,
-                            std::weak_ptr<const rt::DisplayObject> app = {});
+    // `app` is the application object, never darkened; compared by identity only (it lives for
+    // the whole run, and may be under construction here). Runs on rt::EventLoop::current().
+    explicit MyClickManager(double commonDownMeido = 0, const rt::DisplayObject* app = nullptr);
     ~MyClickManager();
     MyClickManager(const MyClickManager&) = delete;
     MyClickManager& operator=(const MyClickManager&) = delete;
@@ -130,7 +130,7 @@ private:
     void poll(const Rec& r);
 
     double commonDownMeido_;
-    std::weak_ptr<const rt::DisplayObject> app_;
+    const rt::DisplayObject* app_;
     rt::EventLoop* loop_;
     std::vector<Rec> myClickArr;
     std::weak_ptr<rt::Stage> tracked_;

@@ -193,7 +193,7 @@ TEST_F(ClickTest, ApplicationObjectIsNeverDarkened) {
     auto app = std::make_shared<rt::Container>();
     stage->addChild(app);
     auto b = box(0, 0, 100, 100, app.get());
-    auto m = std::make_shared<MyClickManager>(-0.3, app);
+    auto m = std::make_shared<MyClickManager>(-0.3, app.get());
     m->addEventListener(app, log("app"));
     press(50, 50);
     EXPECT_DOUBLE_EQ(app->colorTransform().redMultiplier, 1);
