@@ -1,3 +1,5 @@
+// Sections: construction · registration · settings · removal · steps
+
 #include "game/ButtonManager.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Sections: construction · settings · queueing · writing
+
 #include "game/common/TextWrite.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Sections: construction · playing · fades and envelope · volume
+
 #include "game/lib/MySound.h"
 
 #include <algorithm>

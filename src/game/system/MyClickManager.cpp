@@ -1,3 +1,6 @@
+// Sections: construction · registrations · keys and settings · queries · teardown · pointer paths ·
+//           drag polling
+
 #include "game/system/MyClickManager.h"
 
 #include <cmath>

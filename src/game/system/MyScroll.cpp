@@ -1,3 +1,6 @@
+// Sections: construction · measuring and position · per tick · scroll bar · teardown ·
+//           pointer handlers
+
 #include "game/system/MyScroll.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Sections: construction · registration · music · effects · envelopes · switches · volumes · mute ·
+//           freeing · queries · per-tick step
+
 #include "game/system/MySoundManager.h"
 
 #include <algorithm>
