@@ -55,7 +55,8 @@ void HelperShowcase::begin(rt::Platform& platform) {
     link.read = [this](std::string_view k) { return store.get(k); };
     link.write = [this](std::string_view k, rt::Value v) { store.set(k, std::move(v)); };
     link.flush = [] { rt::trace("showcase store flush"); };
-    link.fps = static_cast<int>(std::lround(platform.loop->frameRate()));
+    const double rate = platform.loop->frameRate();
+    link.fps = rate > 0 ? static_cast<int>(std::lround(rate)) : 24;
     soundMaster = std::make_shared<SoundMaster>(link, *platform.sounds);
     soundMaster->muteSet();
     clicks = std::make_shared<MyClickManager>(-0.3, this);
