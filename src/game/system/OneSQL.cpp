@@ -505,8 +505,13 @@ std::string OneSQL::verifyDatabase(const std::string& storageName, const std::st
                                    const std::string& savekey) const {
     auto file = path(storageName);
     if (!file) return "no path";
+    return verifyFile(*file, table, savekey);
+}
+
+std::string OneSQL::verifyFile(const std::filesystem::path& file, const std::string& table,
+                               const std::string& savekey) {
     SqlConnection c;
-    if (SqlError e = c.open(*file, SqlConnection::Mode::ReadOnly)) return e.fullText();
+    if (SqlError e = c.open(file, SqlConnection::Mode::ReadOnly)) return e.fullText();
     std::string check = c.integrityCheck(true);
     if (check != "ok") return "integrity: " + check;
     if (!c.hasTable(table)) return "no table " + table;

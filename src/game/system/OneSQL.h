@@ -112,6 +112,9 @@ public:
     // of this value; else why not.
     std::string verifyDatabase(const std::string& storageName, const std::string& table,
                                const std::string& savekey) const;
+    // The same for any file (received bytes written out).
+    static std::string verifyFile(const std::filesystem::path& file, const std::string& table,
+                                  const std::string& savekey);
     // Closes all three connections, also while storage is stopped (an import keeps them closed).
     void closeAll();
 
