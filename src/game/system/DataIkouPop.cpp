@@ -13,6 +13,8 @@
 #include "runtime/display/TextUtf8.h"
 #include "runtime/platform/Platform.h"
 
+// Sections: showing · taps · results
+
 namespace zemdo {
 namespace {
 
