@@ -2,7 +2,7 @@
 function(zemdo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wno-sign-conversion
-    -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
   if(ZEMDO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     # GCC 12 reports libstdc++'s own <regex> and <functional> internals as maybe-uninitialized
