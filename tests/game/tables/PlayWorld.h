@@ -3,6 +3,7 @@
 // fake API server on 127.0.0.1, a package folder with the two text files, an in-memory store
 // and recorders for flushes, analytics events and sound switches.
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,7 +26,8 @@ public:
     // The package folder holds textfile/stageData.txt and textfile/scenarioData.txt.
     explicit PlayWorld(std::filesystem::path packageDir = shippedAssets())
         : packageDir_(std::move(packageDir)),
-          files_(std::filesystem::temp_directory_path() / "zemdo_tables_storage", packageDir_) {
+          files_(std::filesystem::temp_directory_path() /
+                     ("zemdo_tables_storage_" + std::to_string(::getpid())), packageDir_) {
         rt::EventLoop::setCurrent(&loop);
         rt::HttpClient::setCurrent(http);
         platform_.loop = &loop;
