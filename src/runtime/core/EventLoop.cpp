@@ -30,15 +30,14 @@ double EventLoop::wallMs() const {
 void EventLoop::advanceTo(double t) {
     auto* vt = dynamic_cast<VirtualTime*>(time_.get());
     if (!vt) return;
-    while (fireOneDueTimer(t)) {
-    }
+    fireDueTimers(t);
     vt->set(t);
 }
 
 EventLoop::TimerId EventLoop::schedule(double delayMs, Task fn) {
     if (!(delayMs >= 0)) delayMs = 0;  // NaN and negatives fire on the next turn
     TimerId id = nextTimerId_++;
-    timers_.emplace(id, TimerEntry{now() + delayMs, id, std::move(fn)});
+    timers_.emplace(id, TimerEntry{now() + delayMs, id, std::move(fn), now()});
     return id;
 }
 
@@ -52,10 +51,11 @@ double EventLoop::nextTimerDue() const {
 
 // Fires the earliest timer due at or before upTo (ties in scheduling order). On a virtual
 // clock time first moves to the timer's due time, so handlers read the time they were due.
-bool EventLoop::fireOneDueTimer(double upTo) {
+bool EventLoop::fireOneDueTimer(double upTo, std::uint64_t firstNew) {
     auto best = timers_.end();
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
         if (it->second.due > upTo) continue;
+        if (it->second.seq >= firstNew && it->second.due <= it->second.setAt) continue;
         if (best == timers_.end() || it->second.due < best->second.due ||
             (it->second.due == best->second.due && it->second.seq < best->second.seq)) {
             best = it;
@@ -67,6 +67,12 @@ bool EventLoop::fireOneDueTimer(double upTo) {
     timers_.erase(best);
     guard("timer", fn);
     return true;
+}
+
+void EventLoop::fireDueTimers(double upTo) {
+    const std::uint64_t firstNew = nextTimerId_;
+    while (fireOneDueTimer(upTo, firstNew)) {
+    }
 }
 
 void EventLoop::postIo(Task fn) { ioQueue_.push_back(std::move(fn)); }
@@ -108,9 +114,7 @@ void EventLoop::runQueue(std::vector<Task>& queue, const char* where) {
 }
 
 void EventLoop::deliver() {
-    double t = now();
-    while (fireOneDueTimer(t)) {
-    }
+    fireDueTimers(now());
     auto sources = ioSources_;
     for (IoSource* s : sources) {
         if (std::find(ioSources_.begin(), ioSources_.end(), s) != ioSources_.end())

@@ -122,9 +122,13 @@ private:
         double due;
         std::uint64_t seq;
         Task fn;
+        double setAt;  // the clock when it was scheduled
     };
 
-    bool fireOneDueTimer(double upTo);
+    // Timers with seq >= firstNew were set during this pass; those due at once wait for the
+    // next pass, so a timer that re-arms itself with no delay cannot hold the loop.
+    bool fireOneDueTimer(double upTo, std::uint64_t firstNew);
+    void fireDueTimers(double upTo);
     void runQueue(std::vector<Task>& queue, const char* where);
 
     std::unique_ptr<TimeSource> time_;

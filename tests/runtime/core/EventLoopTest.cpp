@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -153,6 +154,23 @@ TEST_F(LoopFixture, VirtualWallClockFollowsVirtualTime) {
     loop.setWallBase(1000000);
     loop.advanceTo(250);
     EXPECT_DOUBLE_EQ(loop.wallMs(), 1000250);
+}
+
+// A timer that sets a zero-delay timer from its handler must not keep one pass of the timers
+// running forever: each new zero-delay timer waits for the next pass.
+TEST_F(LoopFixture, ZeroDelayTimerSetByATimerWaitsForTheNextPass) {
+    int fired = 0;
+    std::function<void()> again = [&] {
+        if (++fired < 1000) loop.schedule(0, again);
+    };
+    loop.schedule(0, again);
+    loop.deliver();
+    EXPECT_EQ(fired, 1);
+    loop.advanceTo(loop.now() + 10);
+    EXPECT_EQ(fired, 2);
+    loop.deliver();
+    EXPECT_EQ(fired, 3);
+    EXPECT_DOUBLE_EQ(loop.nextTimerDue(), loop.now());  // the next one is set, not yet run
 }
 
 }  // namespace
