@@ -59,22 +59,23 @@ void FileLoader::start(std::function<Outcome()> read, Format format) {
     });
 }
 
+// Handlers run from copies: one may replace itself or destroy the loader.
 void FileLoader::finish(Outcome outcome, Format format) {
     if (!outcome.ok) {
-        if (onError) onError(outcome.message);
+        if (auto fn = onError) fn(outcome.message);
         return;
     }
     if (format == Format::Bytes) {
-        if (onBytes) onBytes(std::move(outcome.bytes));
+        if (auto fn = onBytes) fn(std::move(outcome.bytes));
         return;
     }
     std::string text(outcome.bytes.begin(), outcome.bytes.end());
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     if (!isUtf8(text)) {
-        if (onError) onError("not UTF-8 text");
+        if (auto fn = onError) fn("not UTF-8 text");
         return;
     }
-    if (onText) onText(std::move(text));
+    if (auto fn = onText) fn(std::move(text));
 }
 
 bool FileLoader::isUtf8(std::string_view s) {

@@ -123,6 +123,31 @@ TEST_F(LoaderFixture, ClosedReplacedOrDestroyedLoadsStaySilent) {
     EXPECT_EQ(deliverUntilSeen(), -1);
 }
 
+// A handler may destroy the loader; what it captured stays alive until it returns.
+TEST_F(LoaderFixture, HandlerThatDestroysTheLoaderKeepsItsCapturesUntilItReturns) {
+    struct Probe {
+        explicit Probe(bool* g) : gone(g) {}
+        Probe(const Probe&) = delete;
+        Probe& operator=(const Probe&) = delete;
+        ~Probe() { *gone = true; }
+        bool* gone;
+    };
+    bool gone = false;
+    bool goneInside = true;
+    auto loader = std::make_unique<rt::FileLoader>(loop);
+    auto probe = std::make_shared<Probe>(&gone);
+    loader->onText = [&, probe](std::string) {
+        loader.reset();
+        goneInside = gone;
+        seen.push_back("text");
+    };
+    probe.reset();
+    loader->load(*files->textFile("scenarioData.txt"), rt::FileLoader::Format::Text);
+    EXPECT_GT(deliverUntilSeen(), 0);
+    EXPECT_FALSE(goneInside);
+    EXPECT_TRUE(gone);
+}
+
 struct Utf8Case {
     const char* name;
     std::string bytes;
