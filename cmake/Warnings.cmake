@@ -5,10 +5,11 @@ function(zemdo_warnings target)
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
   if(ZEMDO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    # GCC 12 reports libstdc++'s own <regex> and <functional> internals as maybe-uninitialized
-    # once optimised with the sanitizers; such reports stay warnings.
+    # GCC 12's flow warnings misfire inside libstdc++ once optimised (<regex>, <functional> and
+    # std::string copies at -O3, or with the sanitizers); such reports stay warnings.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=restrict
+        -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread)
     endif()
   endif()
 endfunction()
