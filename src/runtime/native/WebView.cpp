@@ -18,25 +18,31 @@ void WebView::dispose() {
     deferred_.cancelPending();
 }
 
+// A handler may dispose or destroy the view: the event in progress stops there.
 void WebView::queuePage(std::string location, std::string title) {
-    deferred_.post([this, location = std::move(location), title = std::move(title)] {
+    deferred_.post([this, life = std::weak_ptr<int>(life_), location = std::move(location),
+                    title = std::move(title)] {
         bool moved = location != location_;
         location_ = location;
         title_ = title;
         if (moved) locationChange.emit(location_);
+        if (life.expired() || disposed_) return;
         complete.emit();
     });
 }
 
 void WebView::queueNavigation(std::string url, std::function<void(bool)> done) {
-    deferred_.post([this, url = std::move(url), done = std::move(done)] {
+    deferred_.post([this, life = std::weak_ptr<int>(life_), url = std::move(url),
+                    done = std::move(done)] {
         LocationChangingEvent e{url};
         locationChanging.emit(e);
-        if (!e.cancelled) {
+        if (life.expired()) return;
+        bool ahead = !e.cancelled && !disposed_;
+        if (ahead) {
             location_ = url;
             locationChange.emit(location_);
         }
-        if (done) done(!e.cancelled);
+        if (done && !life.expired()) done(ahead);
     });
 }
 

@@ -67,6 +67,7 @@ protected:
 
 private:
     DeferredEvents deferred_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // queued events watch it weakly
     PixelRect viewport_;
     bool visible_ = true;
     bool disposed_ = false;

@@ -12,6 +12,7 @@
 #include "runtime/native/FakeRemoteNotifier.h"
 #include "runtime/native/FakeShareSheet.h"
 #include "runtime/native/FakeTrackingAuthorization.h"
+#include "runtime/native/FakeWebView.h"
 #include "runtime/native/FakeWebViewService.h"
 #include "runtime/native/NativeServices.h"
 
@@ -162,6 +163,36 @@ TEST_F(WebViewFixture, FakeViewNavigationsCanBeCancelled) {
     EXPECT_FALSE(view.loadUrl("https://api.test/ad"));
     EXPECT_EQ(view.loads().size(), 2u);
     EXPECT_EQ(service.createdWith(), (std::vector<rt::PixelRect>{{0, 0, 480, 400}}));
+}
+
+// A handler may end the view (dispose it, drop the last reference): the event in progress
+// stops there and nothing more of that view arrives.
+TEST_F(WebViewFixture, HandlerThatEndsTheViewStopsItsEvents) {
+    rt::FakeWebViewService service(loop);
+    auto made = service.create({0, 0, 480, 400});
+    ASSERT_TRUE(made);
+    auto& view = *service.views().at(0);
+    watch(view);
+    view.locationChange.connect([&](const std::string&) { made->dispose(); });
+    EXPECT_TRUE(view.loadUrl("https://api.test/ad"));
+    view.finishLoad("おすすめ");
+    loop.deliver();
+    EXPECT_EQ(seen, (std::vector<std::string>{"location:https://api.test/ad"}));
+    EXPECT_TRUE(made->disposed());
+
+    seen.clear();
+    auto direct = std::make_shared<rt::FakeWebView>(loop, rt::PixelRect{0, 0, 480, 400});
+    watch(*direct);
+    direct->locationChanging.connect([&](rt::LocationChangingEvent& e) {
+        if (e.url.find("/close") == std::string::npos) return;
+        direct->dispose();
+        direct.reset();
+    });
+    direct->navigate("https://api.test/close");
+    direct->navigate("https://api.test/after");
+    loop.deliver();
+    EXPECT_EQ(seen, (std::vector<std::string>{"changing:https://api.test/close"}));
+    EXPECT_FALSE(direct);
 }
 
 TEST_F(WebViewFixture, ServiceHoldsViewsWeaklyAndUnsupportedMakesNone) {
