@@ -32,18 +32,18 @@ void WebView::queuePage(std::string location, std::string title) {
 }
 
 void WebView::queueNavigation(std::string url, std::function<void(bool)> done) {
-    deferred_.post([this, life = std::weak_ptr<int>(life_), url = std::move(url),
-                    done = std::move(done)] {
-        LocationChangingEvent e{url};
-        locationChanging.emit(e);
-        if (life.expired()) return;
-        bool ahead = !e.cancelled && !disposed_;
-        if (ahead) {
-            location_ = url;
-            locationChange.emit(location_);
-        }
-        if (done && !life.expired()) done(ahead);
-    });
+    deferred_.post(
+        [this, life = std::weak_ptr<int>(life_), url = std::move(url), done = std::move(done)] {
+            LocationChangingEvent e{url};
+            locationChanging.emit(e);
+            if (life.expired()) return;
+            bool ahead = !e.cancelled && !disposed_;
+            if (ahead) {
+                location_ = url;
+                locationChange.emit(location_);
+            }
+            if (done && !life.expired()) done(ahead);
+        });
 }
 
 void WebView::queueError(std::string message) {
