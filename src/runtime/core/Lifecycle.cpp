@@ -4,26 +4,32 @@
 
 namespace rt {
 
+void Lifecycle::post(void (*fn)(Lifecycle&)) {
+    loop_->postInput([this, alive = std::weak_ptr<int>(alive_), fn] {
+        if (alive.lock()) fn(*this);
+    });
+}
+
 void Lifecycle::postActivate() {
-    loop_->postInput([this] {
-        active_ = true;
+    post([](Lifecycle& l) {
+        l.active_ = true;
         trace("lifecycle activate");
-        activated.emit();
+        l.activated.emit();
     });
 }
 
 void Lifecycle::postDeactivate() {
-    loop_->postInput([this] {
-        active_ = false;
+    post([](Lifecycle& l) {
+        l.active_ = false;
         trace("lifecycle deactivate");
-        deactivated.emit();
+        l.deactivated.emit();
     });
 }
 
 void Lifecycle::postExiting() {
-    loop_->postInput([this] {
+    post([](Lifecycle& l) {
         trace("lifecycle exiting");
-        exiting.emit();
+        l.exiting.emit();
     });
 }
 

@@ -3,6 +3,8 @@
 // deactivate (focus lost, suspended) and exiting. Backends raise the events through the loop's
 // input queue, so handlers run between ticks.
 
+#include <memory>
+
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Signal.h"
 
@@ -27,7 +29,11 @@ public:
     bool active() const { return active_; }
 
 private:
+    // Queues fn on the input queue; it is dropped if this lifecycle is gone by then.
+    void post(void (*fn)(Lifecycle&));
+
     EventLoop* loop_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool active_ = true;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifecycle.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Timer.h"
 
@@ -171,6 +172,22 @@ TEST_F(LoopFixture, ZeroDelayTimerSetByATimerWaitsForTheNextPass) {
     loop.deliver();
     EXPECT_EQ(fired, 3);
     EXPECT_DOUBLE_EQ(loop.nextTimerDue(), loop.now());  // the next one is set, not yet run
+}
+
+// Lifecycle events wait in the input queue; a lifecycle gone by then sends nothing.
+TEST_F(LoopFixture, LifecycleEventsQueuedBeforeItsEndAreDropped) {
+    auto life = std::make_unique<rt::Lifecycle>(loop);
+    life->activated.connect([&] { seen.push_back("activated"); });
+    life->postDeactivate();
+    life->postActivate();
+    loop.deliver();
+    EXPECT_EQ(seen, (std::vector<std::string>{"activated"}));
+    EXPECT_TRUE(life->active());
+    life->postActivate();
+    life->postExiting();
+    life.reset();
+    loop.deliver();
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 }  // namespace
