@@ -51,9 +51,13 @@ bool isSecurityFailure(CURLcode code) {
     }
 }
 
+// Refusing bytes past the limit makes curl end the transfer with a write error.
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* body = static_cast<std::string*>(user);
+    const std::size_t n = size * count;
+    if (n > HttpClient::kMaxBodyBytes - body->size()) return 0;
+    body->append(data, n);
+    return n;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -147,6 +151,7 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->body);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caBundle_.empty()) {
@@ -223,7 +228,9 @@ void HttpClient::finish(Transfer& t, int code) {
         r.body = std::move(t.body);
     } else {
         r.outcome = isSecurityFailure(result) ? Outcome::SecurityError : Outcome::IoError;
-        r.error = curl_easy_strerror(result);
+        if (result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED)
+            r.error = "response larger than " + std::to_string(kMaxBodyBytes) + " bytes; ";
+        r.error += curl_easy_strerror(result);
         if (t.error[0] != '\0') r.error += std::string(": ") + t.error;
         logLine(LogLevel::Warning,
                 "[http] <WARNING> poll() @ " + t.method + " " + t.logUrl + ": " + r.error);

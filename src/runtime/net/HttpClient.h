@@ -44,6 +44,8 @@ public:
         std::string body;   // the bytes received
         std::string error;  // text of a failure
     };
+    // A response body past this many bytes ends the transfer as an I/O error.
+    static constexpr std::size_t kMaxBodyBytes = 32u << 20;
     using TransferId = std::uint64_t;
     // Starts a transfer. `done` is posted to the loop once it ends, unless it is cancelled
     // first. Returns 0, and posts an I/O error, when the request cannot be set up.
