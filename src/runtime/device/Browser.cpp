@@ -54,6 +54,9 @@ bool spawnDetached(const std::string& program, const std::string& url) {
                 ::dup2(devnull, STDIN_FILENO);
                 ::dup2(devnull, STDOUT_FILENO);
             }
+            // Nothing of ours (database files, sockets) stays open in the browser.
+            if (::close_range(3, ~0u, 0) != 0)
+                for (int fd = 3; fd < 1024; ++fd) ::close(fd);
             ::execv(program.c_str(), argv);
             ::_exit(127);
         }

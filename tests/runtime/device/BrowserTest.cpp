@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +111,33 @@ TEST_F(PathFixture, SystemLauncherPassesTheLinkAsOneUninterpretedArgument) {
     EXPECT_EQ(arg, url);
     EXPECT_FALSE(fsys::exists(dir / "pwned"));
     EXPECT_FALSE(fsys::exists("pwned"));
+}
+
+// The browser gets none of the run's open files or sockets.
+TEST_F(PathFixture, SystemLauncherPassesNoOpenDescriptorsOn) {
+    auto out = dir / "fds";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\n"
+               << "/bin/ls /proc/$$/fd > '" << out.string() << ".tmp'\n"
+               << "/bin/mv '" << out.string() << ".tmp' '" << out.string() << "'\n";
+    }
+    ::chmod((dir / "xdg-open").c_str(), 0755);
+    int held = ::open((dir / "held").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(held, 0);
+    constexpr int kHeld = 47;
+    ASSERT_EQ(::dup2(held, kHeld), kHeld);
+    ::close(held);
+    EXPECT_TRUE(rt::Browser(rt::Browser::systemLauncher()).openUrl("https://a.test/"));
+    ::close(kHeld);
+
+    for (int i = 0; i < 500 && !fsys::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::vector<std::string> fds;
+    for (std::string line; std::getline(in, line);) fds.push_back(line);
+    EXPECT_FALSE(fds.empty());
+    EXPECT_EQ(std::find(fds.begin(), fds.end(), std::to_string(kHeld)), fds.end());
 }
 
 TEST_F(PathFixture, SystemLauncherWithoutXdgOpenFailsWithAWarning) {
