@@ -140,7 +140,8 @@ void OneSQL::setHost(StoreHost host) {
 }
 
 const StoreHost& OneSQL::host() {
-    return runHost();
+    static const StoreHost application = StoreHost::ofMain();
+    return runHost().application ? runHost() : application;
 }
 
 // ----------------------------------------------------------------------------------- making
@@ -200,11 +201,14 @@ SqlError OneSQL::openWorking(SqlConnection& c, SqlConnection::Mode mode) {
     auto file = path(dbFile_);
     if (!file) return SqlError{SQLITE_CANTOPEN, "no working file path"};
     // An empty file is a valid empty database to SQLite; with a backup holding data it is a
-    // lost file, not a fresh one.
-    auto size = files_->size(rt::FileRoot::Storage, dbFile_);
-    auto backupSize = files_->size(rt::FileRoot::Storage, dbFileBackup_);
-    if (size && *size == 0 && backupSize && *backupSize > 0)
-        return SqlError{SQLITE_NOTADB, "the working file is empty"};
+    // lost file, not a fresh one. A fresh install has neither file: nothing to measure.
+    if (files_->exists(rt::FileRoot::Storage, dbFile_) &&
+        files_->exists(rt::FileRoot::Storage, dbFileBackup_)) {
+        auto size = files_->size(rt::FileRoot::Storage, dbFile_);
+        auto backupSize = files_->size(rt::FileRoot::Storage, dbFileBackup_);
+        if (size && *size == 0 && backupSize && *backupSize > 0)
+            return SqlError{SQLITE_NOTADB, "the working file is empty"};
+    }
     return c.open(*file, mode);
 }
 
