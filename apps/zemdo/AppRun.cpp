@@ -15,9 +15,12 @@
 #include "backend/render/SoftwareRenderer.h"
 #include "backend/sdl/DesktopBackend.h"
 #include "game/GameEntry.h"
+#include "game/lib/HelperShowcase.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Container.h"
 #include "runtime/display/Stage.h"
+#include "runtime/library/Library.h"
+#include "runtime/platform/Platform.h"
 
 namespace zemdo::app {
 namespace {
@@ -37,7 +40,13 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
+// The game, or with the setting showcase=helpers the helper showcase.
 void startApplication(rt::host::Host& host) {
+    if (host.settings().get("showcase") == "helpers") {
+        zemdo::registerGameClasses(host.platform().library->classes());
+        zemdo::HelperShowcase::start(host.platform());
+        return;
+    }
     zemdo::startGame(host.platform());
 }
 

@@ -4,8 +4,11 @@
 
 #include "game/Main.h"
 #include "game/common/Loading.h"
+#include "game/lib/TapEffect/EffectMC.h"
+#include "game/mc/FadeMC.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
+#include "runtime/display/TextField.h"
 #include "runtime/library/Library.h"
 #include "runtime/platform/Platform.h"
 
@@ -15,12 +18,17 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     if (!classes.hasClass(Main::SYMBOL)) classes.registerClass<Main>(std::string(Main::SYMBOL));
     if (!classes.hasClass(Loading::SYMBOL))
         classes.registerClass<Loading>(std::string(Loading::SYMBOL));
+    if (!classes.hasClass(FadeMC::SYMBOL)) classes.registerClass<FadeMC>(FadeMC::SYMBOL);
+    if (!classes.hasClass(EffectMC::SYMBOL)) classes.registerClass<EffectMC>(EffectMC::SYMBOL);
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {
-    if (!platform.stage || !platform.library || !platform.loop)
-        throw std::logic_error("startGame: the platform needs a loop, a stage and a library");
+    if (!platform.stage || !platform.library || !platform.loop || !platform.audio ||
+        !platform.sounds)
+        throw std::logic_error(
+            "startGame: the platform needs a loop, a stage, a library, audio and sounds");
     registerGameClasses(platform.library->classes());
+    rt::registerTextFieldFactory();  // the placed text fields of the dialogs
     if (!rt::symbolResolver())  // non-owning: the backend owns the library
         rt::setSymbolResolver(std::shared_ptr<rt::SymbolResolver>(
             std::shared_ptr<rt::SymbolResolver>{}, platform.library));

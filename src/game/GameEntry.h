@@ -1,8 +1,8 @@
 #pragma once
 // Where a host starts the game: registers the game's classes with the asset library and builds
 // the application object on the stage (its constructor runs start-up). The platform table must
-// be published and hold the loop, the stage and the library; the first change then runs over
-// the following ticks.
+// be published and hold the loop, the stage, the library, audio, sounds and the file system;
+// the first change then runs over the following ticks.
 
 #include <memory>
 

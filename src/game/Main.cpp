@@ -1,5 +1,8 @@
 #include "game/Main.h"
 
+#include <stdexcept>
+
+#include "game/SoundDG.h"
 #include "game/standin/StandinAfterSelectScene.h"
 #include "game/standin/StandinGameScene.h"
 #include "game/standin/StandinSelectScene.h"
@@ -56,6 +59,10 @@ Main::~Main() {
 }
 
 void Main::startUp() {
+    rt::Platform& platform = rt::Platform::current();
+    if (!platform.loop || !platform.audio || !platform.sounds || !platform.library)
+        throw std::logic_error("Main: the platform needs a loop, audio, sounds and a library");
+
     step("store " + appPrefix);
     so = MySqlLiteClass::getLocal(appPrefix);
 
@@ -85,29 +92,57 @@ void Main::startUp() {
     sceneController->registScence(StandinGameScene::cls());
 
     step("myClickManager");
-    myClickManager = std::make_shared<MyClickManagerClass>(-0.3);
+    myClickManager = std::make_shared<MyClickManagerClass>(-0.3, this);
+    DataIkouPopClass::setClickRegistry(myClickManager);
 
     step("pro");
     pro = std::make_shared<ProClass>(*this);
 
     step("soundMaster");
-    soundMaster = std::make_shared<SoundMasterClass>();
+    // The store outlives the sound registry (it is declared first), so a raw pointer is safe
+    // and keeps no cycle.
+    MySqlLiteClass* store = so.get();
+    MySoundManager::Link link;
+    link.loop = platform.loop;
+    link.audio = platform.audio;
+    link.read = [store](std::string_view key) { return store->data.get(key); };
+    link.write = [store](std::string_view key, rt::Value value) {
+        store->data.set(key, std::move(value));
+    };
+    link.flush = [store] { store->flush(); };
+    link.chudan = [this] { return chudanFlg == 1; };
+    link.fps = fps;
+    soundMaster = std::make_shared<SoundMasterClass>(std::move(link), *platform.sounds);
+    SoundDG::regist(soundMaster);
     soundMaster->muteSet();
+    pro->links().musicSwitch = [this](bool on) {
+        if (on)
+            soundMaster->volOnBGM();
+        else
+            soundMaster->volOffBGM();
+    };
+    pro->links().effectSwitch = [this](bool on) {
+        if (on)
+            soundMaster->volOnSE();
+        else
+            soundMaster->volOffSE();
+    };
+    // sendEventUnique stays empty until an analytics service exists.
 
     step("bitmapDataMaster");
-    bitmapDataMaster = std::make_shared<BitmapDataMasterClass>();
+    bitmapDataMaster = std::make_shared<BitmapDataMasterClass>(*platform.library);
 
     step("textManager");
     textManager = std::make_shared<TextManagerClass>();
-    textManager->addFile("scenarioData.txt");
-    textManager->addFile("stageData.txt");
+    textManager->addFile(std::string(TablesClass::SCENARIO_FILE));
+    textManager->addFile(std::string(TablesClass::STAGE_FILE));
 
     step("buttonManager");
-    buttonManager = std::make_shared<ButtonManagerClass>();
-    buttonManager->standardSeStr = "SE_TAP";
+    buttonManager = std::make_shared<ButtonManagerClass>(myClickManager, soundMaster);
+    buttonManager->setStandardSeStr("SE_TAP");
 
     step("tables");
-    _tables = std::make_shared<TablesClass>();
+    _tables = std::make_shared<TablesClass>(*textManager, *pro);
 
     step("pro.createPlayData");
     pro->createPlayData();

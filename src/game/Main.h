@@ -8,19 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "game/ButtonManager.h"
+#include "game/Tables.h"
+#include "game/common/Pro.h"
+#include "game/lib/BitmapDataMaster.h"
 #include "game/standin/StandinAdManager.h"
-#include "game/standin/StandinBitmapDataMaster.h"
-#include "game/standin/StandinButtonManager.h"
-#include "game/standin/StandinClickManager.h"
-#include "game/standin/StandinDataIkouPop.h"
-#include "game/standin/StandinMyDB.h"
-#include "game/standin/StandinPro.h"
 #include "game/standin/StandinService.h"
-#include "game/standin/StandinSoundMaster.h"
-#include "game/standin/StandinStore.h"
-#include "game/standin/StandinTables.h"
-#include "game/standin/StandinTextManager.h"
 #include "game/standin/StandinTitleScene.h"
+#include "game/system/DataIkouPop.h"
+#include "game/system/MyClickManager.h"
+#include "game/system/MyDB.h"
+#include "game/system/MySqlLite.h"
+#include "game/system/SoundMaster.h"
+#include "game/system/TextManager.h"
 #include "runtime/display/Clip.h"
 
 namespace zemdo {
@@ -32,18 +32,18 @@ class ServerAccessEvent;
 
 class Main : public rt::Clip {
 public:
-    // --- manager classes: stand-ins until each real class lands
-    using MySqlLiteClass = StandinStore;
+    // --- manager classes; the ad facade and the services are stand-ins until they land
+    using MySqlLiteClass = MySqlLite;
     using AdManagerClass = StandinAdManager;
-    using MyClickManagerClass = StandinClickManager;
-    using SoundMasterClass = StandinSoundMaster;
-    using ProClass = StandinPro;
-    using BitmapDataMasterClass = StandinBitmapDataMaster;
-    using TextManagerClass = StandinTextManager;
-    using ButtonManagerClass = StandinButtonManager;
-    using TablesClass = StandinTables;
-    using MyDBClass = StandinMyDB;
-    using DataIkouPopClass = StandinDataIkouPop;
+    using MyClickManagerClass = MyClickManager;
+    using SoundMasterClass = SoundMaster;
+    using ProClass = Pro;
+    using BitmapDataMasterClass = BitmapDataMaster;
+    using TextManagerClass = TextManager;
+    using ButtonManagerClass = ButtonManager;
+    using TablesClass = Tables;
+    using MyDBClass = MyDB;
+    using DataIkouPopClass = DataIkouPop;
     using MyOptInClass = StandinService;
     using MyAnalyticsClass = StandinService;
     using MyShareClass = StandinService;

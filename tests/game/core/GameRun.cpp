@@ -1,9 +1,16 @@
 #include "GameRun.h"
 
+#include <sqlite3.h>
+#include <stdlib.h>
+
 #include <stdexcept>
 
 #include "game/GameEntry.h"
 #include "game/Main.h"
+#include "game/system/DataIkouPop.h"
+#include "game/system/MySqlLite.h"
+#include "game/system/SqlConnection.h"
+#include "game/system/SqlStatement.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
@@ -11,7 +18,10 @@
 
 namespace zemdo::test {
 
+namespace fsys = std::filesystem;
+
 namespace {
+
 rt::Settings loadSettings(const std::vector<std::string>& overrides) {
     rt::Settings::Inputs in;
     in.overrides = overrides;
@@ -21,10 +31,51 @@ rt::Settings loadSettings(const std::vector<std::string>& overrides) {
     if (!s) throw std::runtime_error("settings: " + error);
     return *s;
 }
+
+void forgetDialog() {
+    if (auto pop = DataIkouPop::instance()) pop->dispose();
+}
+
 }  // namespace
 
-GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides)
-    : device(std::move(profile)), settings(loadSettings(overrides)) {
+TempFolder::TempFolder() {
+    std::string pattern = (fsys::temp_directory_path() / "zemdo-game-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
+    path = name.data();
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fsys::remove_all(path, ec);
+}
+
+std::optional<std::string> GameRun::storedValue(const fsys::path& file, const std::string& key) {
+    std::error_code ec;
+    if (!fsys::exists(file, ec)) return std::nullopt;
+    SqlConnection c;
+    if (c.open(file, SqlConnection::Mode::ReadOnly)) return std::nullopt;
+    if (!c.hasTable("etc_data_zemdo")) return std::nullopt;
+    SqlError err;
+    SqlStatement stmt = c.prepare("SELECT value FROM etc_data_zemdo WHERE key = ?", err);
+    if (err || stmt.bindText(1, key) != SQLITE_OK || stmt.step() != SQLITE_ROW) return std::nullopt;
+    return stmt.columnText(0);
+}
+
+GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides, RunFolders folders)
+    : dataDir(folders.dataDir.empty() ? root.path / "data" : folders.dataDir),
+      packageDir(root.path / "package"),
+      device(std::move(profile)),
+      settings(loadSettings(overrides)) {
+    fsys::create_directories(dataDir);
+    fsys::create_directories(packageDir);
+    fsys::copy_file(fsys::path(ZEMDO_BINARY_DIR) / "package" / "zemdoDB_Master.db",
+                    packageDir / "zemdoDB_Master.db");
+    if (folders.textFiles)
+        fsys::copy(fsys::path(ZEMDO_SOURCE_DIR) / "assets/textfile", packageDir / "textfile");
+    files = std::make_unique<rt::FileSystem>(dataDir, packageDir);
+
     rt::EventLoop::setCurrent(&loop);
     rt::HttpClient::setCurrent(http);
     rt::Random::seedShared(7);
@@ -33,8 +84,10 @@ GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides)
         traces.push_back("tick " + std::to_string(loop.tickCount()) + ": " + std::string(t));
     });
     stage = std::make_shared<rt::Stage>(loop);
-    auto report = library->loadFiles({std::string(ZEMDO_SOURCE_DIR) + "/assets/art/main.json"});
+    pointer = std::make_unique<rt::PointerDispatcher>(loop, stage);
+    auto report = library->loadFolder(fsys::path(ZEMDO_SOURCE_DIR) / "assets/art");
     if (!report.ok()) throw std::runtime_error("art: " + report.errors.front());
+    library->registerSounds(sounds);
     rt::setSymbolResolver(library);
     std::string error;
     descriptor = rt::ApplicationDescriptor::parse(
@@ -42,23 +95,27 @@ GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides)
     platform.loop = &loop;
     platform.lifecycle = &lifecycle;
     platform.stage = stage.get();
+    platform.pointer = pointer.get();
     platform.library = library.get();
+    platform.sounds = &sounds;
     platform.audio = &audio;
     platform.http = http.get();
+    platform.files = files.get();
     platform.device = &device;
     platform.descriptor = descriptor ? &*descriptor : nullptr;
     platform.settings = &settings;
     platform.browser = &browser;
     rt::Platform::publish(&platform);
-    StandinStore::forgetAll();
-    StandinDataIkouPop::close();
+    MySqlLite::forgetAll();
+    forgetDialog();
     Device::forget();
 }
 
 GameRun::~GameRun() {
+    forgetDialog();
     stage->removeChildren();
     app_.reset();
-    StandinStore::forgetAll();
+    MySqlLite::forgetAll();
     Device::forget();
     rt::Platform::publish(nullptr);
     rt::setSymbolResolver(nullptr);

@@ -1,13 +1,18 @@
 #pragma once
-// One headless run of the game for tests: a virtual-clock loop, a stage, the art of
-// assets/art, a device profile, settings, the application descriptor and an HTTP client,
-// published as the platform. Captures log and trace lines (trace lines carry the tick number).
+// One headless run of the game for tests: a virtual-clock loop, a stage with a pointer, the art
+// of assets/art with its sounds, a device profile, settings, the application descriptor, an
+// HTTP client and a fresh temporary data folder beside a package folder (the built master
+// database and, unless left out, the shipped text files), published as the platform. Captures
+// log and trace lines (trace lines carry the tick number). Ends the run's store on the way out.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/audio/NullAudio.h"
+#include "runtime/audio/SoundLibrary.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Lifecycle.h"
 #include "runtime/device/ApplicationDescriptor.h"
@@ -15,6 +20,8 @@
 #include "runtime/device/Device.h"
 #include "runtime/device/Settings.h"
 #include "runtime/display/Stage.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/input/PointerDispatcher.h"
 #include "runtime/library/Library.h"
 #include "runtime/net/HttpClient.h"
 #include "runtime/platform/Platform.h"
@@ -25,12 +32,28 @@ class Main;
 
 namespace zemdo::test {
 
+// A temporary folder, removed with everything in it at the end of the scope.
+struct TempFolder {
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path path;
+};
+
+struct RunFolders {
+    bool textFiles = true;  // the package holds textfile/
+    // Reuse this data folder (a second run on what the first left); empty: a fresh one.
+    std::filesystem::path dataDir;
+};
+
 class GameRun {
 public:
     // profile: a runtime device profile; overrides: "key=value" settings.
     explicit GameRun(rt::DeviceProfile profile = *rt::DeviceProfile::named("desktop"),
                      std::vector<std::string> overrides = {"api_host=127.0.0.1:9",
-                                                           "push_host=127.0.0.1:9"});
+                                                           "push_host=127.0.0.1:9"},
+                     RunFolders folders = {});
     ~GameRun();
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -52,12 +75,26 @@ public:
     std::vector<std::string> logsWith(const std::string& part) const;
     std::vector<std::string> tracesWith(const std::string& part) const;
 
+    // The store's files in the data folder.
+    std::filesystem::path working() const { return dataDir / "zemdoDB.db"; }
+    std::filesystem::path backup() const { return dataDir / "zemdoDB_BACKUP.db"; }
+    // The value column of the key's row in the store's table of a database file, read through
+    // a connection of its own; empty when the file, the table or the row is missing.
+    static std::optional<std::string> storedValue(const std::filesystem::path& file,
+                                                  const std::string& key);
+
+    TempFolder root;  // the package folder, and the data folder unless one was given
+    std::filesystem::path dataDir;
+    std::filesystem::path packageDir;
     rt::EventLoop loop;
     rt::Lifecycle lifecycle{loop};
     std::shared_ptr<rt::Stage> stage;
+    std::unique_ptr<rt::PointerDispatcher> pointer;
     std::shared_ptr<rt::Library> library = std::make_shared<rt::Library>();
+    rt::SoundLibrary sounds;
     std::shared_ptr<rt::HttpClient> http = std::make_shared<rt::HttpClient>(loop);
     rt::NullAudio audio{loop};
+    std::unique_ptr<rt::FileSystem> files;
     rt::Device device;
     rt::Settings settings;
     std::optional<rt::ApplicationDescriptor> descriptor;

@@ -10,6 +10,7 @@
 #include "game/standin/StandinSelectScene.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
+#include "runtime/display/Shape.h"
 
 namespace zemdo::test {
 namespace {
@@ -71,18 +72,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, RebootAfterAbsence,
                          RowName());
 
 TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
+    // A drag under way (pressed off a whole pixel, so it is polled every tick) and two sounds.
+    auto area = std::make_shared<rt::Shape>();
+    area->graphics().beginFill(0x808080);
+    area->graphics().drawRect(0, 0, 200, 200);
+    area->graphics().endFill();
+    app().addChild(area);
+    int polls = 0;
+    app().myClickManager->addEventListenerMove(area, [&](rt::PointerEvent&) { ++polls; });
+    run.pointer->press(50.5, 50);
+    app().soundMaster->playBGM("BGM_MAIN");
+    app().soundMaster->playSE("SE_CHAKUSHIN_LOOP");
+    run.ticks(2);
+    ASSERT_EQ(polls, 2);
+    ASSERT_EQ(run.audio.activeChannels(), 2u);
+
     suspend();
     EXPECT_EQ(app().chudanFlg, 1);
     EXPECT_EQ(run.loop.frameRate(), 0);
     EXPECT_EQ(app().fps, 24);
     EXPECT_EQ(run.logsWith("deactivateCallback() @ アプリ中断。").size(), 1u);
-    EXPECT_EQ(app().myClickManager->dragStops, 1);
     EXPECT_FALSE(shori().analytics->active());
     EXPECT_TRUE(run.loop.hasTickListener(static_cast<const void*>(&shori())));
-    auto& sounds = app().soundMaster->calls;
-    EXPECT_EQ(std::vector<std::string>(sounds.end() - 2, sounds.end()),
-              (std::vector<std::string>{"chudanBGM", "chudanSEAll"}));
+    EXPECT_EQ(run.audio.activeChannels(), 0u);
+    EXPECT_TRUE(app().soundMaster->sm->bgm("BGM_MAIN")->isChudan());
+    EXPECT_TRUE(app().soundMaster->sm->se("SE_CHAKUSHIN_LOOP")->isChudan());
     EXPECT_EQ(app().adManager->calls.back(), "hideAllAds");
+    EXPECT_TRUE(GameRun::storedValue(run.working(), "lastAppData"));
+    // While suspended the sound registry plays nothing new.
+    run.traces.clear();
+    app().soundMaster->playSE("SE_TAP");
+    EXPECT_TRUE(run.tracesWith("sound play").empty());
 
     resume();
     EXPECT_EQ(app().chudanFlg, 0);
@@ -90,11 +110,18 @@ TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
     EXPECT_EQ(run.logsWith("activateCallback() @ アプリ復帰。").size(), 1u);
     EXPECT_FALSE(run.loop.hasTickListener(static_cast<const void*>(&shori())));
     EXPECT_TRUE(shori().analytics->active());
-    EXPECT_EQ(std::vector<std::string>(sounds.end() - 2, sounds.end()),
-              (std::vector<std::string>{"rePlayBGM", "rePlaySEAll"}));
+    // Both sounds go on from where the suspension stopped them.
+    EXPECT_EQ(
+        run.tracesWith("sound play"),
+        (std::vector<std::string>{"tick 52: sound play BGM_MAIN from 124 loops 1 vol 1",
+                                  "tick 52: sound play SE_CHAKUSHIN from 124 loops 1 vol 1"}));
+    EXPECT_EQ(run.audio.activeChannels(), 2u);
     auto& ads = app().adManager->calls;
     EXPECT_EQ(std::vector<std::string>(ads.end() - 2, ads.end()),
               (std::vector<std::string>{"onActivate", "unHideAllAds"}));
+    // The drag poll ended with the suspension and does not come back with the ticks.
+    run.ticks(3);
+    EXPECT_EQ(polls, 2);
 }
 
 TEST_F(LifecycleTest, NoStoredSuspensionMeansNoReboot) {
@@ -109,11 +136,14 @@ TEST_F(LifecycleTest, NoStoredSuspensionMeansNoReboot) {
 TEST_F(LifecycleTest, TwoSuspensionsInARowWriteTheTimeOnce) {
     suspend();
     const rt::Value first = app().so->data.get("lastAppData");
-    const int flushes = app().so->flushes;
+    const auto stored = GameRun::storedValue(run.working(), "lastAppData");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(std::stod(*stored), first.toNumber());
+    run.traces.clear();
     run.away(5'000);
     suspend();
     EXPECT_EQ(app().so->data.get("lastAppData"), first);
-    EXPECT_EQ(app().so->flushes, flushes);
+    EXPECT_TRUE(run.tracesWith("store flush").empty());
     EXPECT_EQ(run.logsWith("deactivateCallback").size(), 1u);
 }
 

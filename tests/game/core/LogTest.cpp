@@ -114,11 +114,16 @@ TEST(ServiceBase, StoreHelpersAndTheApplicationHandle) {
     EXPECT_EQ(s.getFromDB("never", rt::Value(5)), rt::Value(5));
     app.so->data.set("stored", rt::Value::null());
     EXPECT_EQ(s.getFromDB("stored", rt::Value("d")), rt::Value("d"));
-    const int flushes = app.so->flushes;
+    run.traces.clear();
     s.setForDB("k", rt::Value(3));
-    EXPECT_EQ(app.so->flushes, flushes);
+    EXPECT_TRUE(run.tracesWith("store flush").empty());
+    EXPECT_EQ(GameRun::storedValue(run.working(), "k"), std::nullopt);
     s.setForDB("k2", rt::Value(4), true);
-    EXPECT_EQ(app.so->flushes, flushes + 1);
+    // One flush writes both keys and deletes the one set to null.
+    EXPECT_EQ(run.tracesWith("store flush"),
+              std::vector<std::string>{"tick 0: store flush 3 keys"});
+    EXPECT_EQ(GameRun::storedValue(run.working(), "k"), "3");
+    EXPECT_EQ(GameRun::storedValue(run.working(), "k2"), "4");
     EXPECT_EQ(s.getFromDB("k", rt::Value(0)), rt::Value(3));
     s.exit();
     EXPECT_EQ(s.application(), nullptr);

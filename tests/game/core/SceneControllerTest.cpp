@@ -5,8 +5,10 @@
 
 #include "GameRun.h"
 #include "RowName.h"
+#include "game/DataIkouPopMc.h"
 #include "game/Main.h"
 #include "game/common/Loading.h"
+#include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
 #include "runtime/display/Clip.h"
@@ -121,12 +123,18 @@ class DataTransferDialog : public SceneControllerTest,
 
 TEST_P(DataTransferDialog, ShownAtTheEndOfEveryChangeWhileATransferWaits) {
     const DialogCase& c = GetParam();
-    StandinDataIkouPop::show();
+    DataIkouPop::show();
     run.app().so->data.set("dataikou", c.dataikou);
     run.app().so->torikomiSaikidou = c.torikomi;
     sc().toScene(ProbeB::cls());
     run.ticks(30);
-    EXPECT_EQ(StandinDataIkouPop::isShown(), c.shown);
+    EXPECT_EQ(DataIkouPop::isShown(), c.shown);
+    // A shown dialog lies on the application object, above the new screen.
+    const auto& pop = DataIkouPop::instance()->clip();
+    EXPECT_EQ(pop->parent() == &run.app(), c.shown);
+    if (c.shown) {
+        EXPECT_EQ(run.app().getChildIndex(pop), run.app().numChildren() - 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataTransferDialog,
@@ -137,6 +145,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataTransferDialog,
                                            DialogCase{"NothingPending", rt::Value(0), false, false},
                                            DialogCase{"KeyAbsent", rt::Value(), false, false}),
                          RowName());
+
+TEST_F(SceneControllerTest, DialogTapsGoThroughTheRunsClickRegistry) {
+    DataIkouPop::show();
+    ASSERT_TRUE(DataIkouPop::isShown());
+    auto close = DataIkouPop::instance()->clip()->top_in->child("closeBtn");
+    const rt::Rect r = close->getBounds(run.stage.get());
+    const double x = r.x + r.width / 2, y = r.y + r.height / 2;
+    run.pointer->press(x, y);
+    run.tick();
+    run.pointer->release(x, y);
+    run.ticks(2);  // the handler runs from the registry's 1 ms timer
+    EXPECT_FALSE(DataIkouPop::isShown());
+    EXPECT_EQ(DataIkouPop::instance()->clip()->parent(), nullptr);
+}
 
 TEST_F(SceneControllerTest, SuspendReachesOnlyTheStartedScreen) {
     run.lifecycle.postDeactivate();

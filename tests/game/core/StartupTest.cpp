@@ -6,11 +6,17 @@
 #include <algorithm>
 
 #include "GameRun.h"
+#include "RowName.h"
 #include "game/Main.h"
+#include "game/SoundDG.h"
+#include "game/Tables.h"
 #include "game/common/Loading.h"
 #include "game/standin/StandinSelectScene.h"
+#include "game/standin/StandinTitleScene.h"
+#include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
+#include "runtime/display/Shape.h"
 #include "runtime/library/ArtRequests.h"
 
 namespace zemdo::test {
@@ -43,17 +49,149 @@ TEST(Startup, StepsRunInOrderBeforeAnyTick) {
     EXPECT_EQ(app.push_app_id, "bv-zemdo");
     EXPECT_EQ(app.domain, "127.0.0.1:9");
     EXPECT_EQ(app.fps, 24);
-    EXPECT_EQ(app.textManager->files,
-              (std::vector<std::string>{"scenarioData.txt", "stageData.txt"}));
-    EXPECT_EQ(app.myClickManager->brightness, -0.3);
+    EXPECT_EQ(app.myClickManager->commonDownMeido(), -0.3);
+    // The image cache hands out the run's pictures.
+    EXPECT_TRUE(app.bitmapDataMaster->getItemBmp("ITEM_AIKAGI_1_BMP"));
+    EXPECT_FALSE(app.bitmapDataMaster->getItemBmp("ITEM_NONE_BMP"));
     EXPECT_EQ(app.adManager->calls,
               (std::vector<std::string>{"useJishaZengamen", "useJishaWall", "useInterAdMC",
                                         "setHouchiOn(false)", "closeAllAdsAndJisha"}));
     EXPECT_FALSE(app.adManager->getChudanFukkiOn());
-    // A fresh install is marked until the install ping has succeeded.
-    EXPECT_EQ(app.so->data.get("event_user_kubun").toInt(), 1);
+    // A fresh install is marked until the install ping has succeeded; the mark, the sound
+    // volumes and the first-run play data are in the working file before the first tick.
+    EXPECT_EQ(GameRun::storedValue(run.working(), "event_user_kubun"), "1");
+    EXPECT_EQ(GameRun::storedValue(run.working(), "masterVolIni"), "1");
+    EXPECT_EQ(GameRun::storedValue(run.working(), "ini"), "1");
+    EXPECT_EQ(run.tracesWith("store flush").size(), 3u);
     EXPECT_EQ(MainShori::vNo, "1.0.0");
     EXPECT_EQ(MainShori::runtimeVer, "1.0");
+    // The install ping went out to the API host.
+    EXPECT_EQ(run.tracesWith("http GET https://127.0.0.1:9/install/zemdo_install.php").size(), 1u);
+    EXPECT_TRUE(run.logsWith("<ERROR>").empty());
+}
+
+TEST(Startup, SoundShortcutsReachTheRunsRegistry) {
+    GameRun run;
+    run.start();
+    SoundDG::playBGM("BGM_MAIN");
+    Main::playSE("SE_TAP");
+    EXPECT_EQ(run.tracesWith("sound play BGM_MAIN from 0").size(), 1u);
+    EXPECT_EQ(run.tracesWith("sound play SE_MES from 0").size(), 1u);
+    EXPECT_EQ(run.audio.activeChannels(), 2u);
+}
+
+TEST(Startup, ButtonsTapThroughTheRegistryAndPlayTheStandardSound) {
+    GameRun run;
+    Main& app = run.start();
+    run.ticks(20);  // the title screen is up, the cover gone
+    rt::ClipDef def;
+    def.name = "test.Button";
+    auto button = std::make_shared<rt::Clip>(def);
+    auto face = std::make_shared<rt::Shape>();
+    face->graphics().beginFill(0x808080);
+    face->graphics().drawRect(-50, -50, 100, 100);
+    face->graphics().endFill();
+    button->addChild(face);
+    button->setX(320);
+    button->setY(560);
+    app.addChild(button);
+    int taps = 0;
+    app.buttonManager->addEventListenerDownUp(button, [&](rt::PointerEvent&) { ++taps; });
+    run.ticks(4);  // beyond the guard that follows a registration
+    run.traces.clear();
+    run.pointer->press(320, 560);
+    run.tick();
+    run.pointer->release(320, 560);
+    run.ticks(2);
+    EXPECT_EQ(taps, 1);
+    // "SE_TAP" plays the asset SE_MES.
+    EXPECT_EQ(run.tracesWith("sound play SE_MES").size(), 1u);
+}
+
+struct StoredCase {
+    const char* name;
+    std::vector<std::pair<const char*, rt::Value>> stored;
+    bool musicOff, effectsOff;
+};
+
+class StoredSwitches : public ::testing::TestWithParam<StoredCase> {};
+
+// A second start on the data a first run left: the player's stored switches act at once, over
+// the stored "soundNg" that the sound registry reads first.
+TEST_P(StoredSwitches, ApplyAtTheNextStart) {
+    TempFolder data;
+    {
+        GameRun first(*rt::DeviceProfile::named("desktop"),
+                      {"api_host=127.0.0.1:9", "push_host=127.0.0.1:9"}, {true, data.path});
+        Main& app = first.start();
+        for (const auto& [key, value] : GetParam().stored) app.so->data.set(key, value);
+        ASSERT_TRUE(app.so->flush());
+    }
+    GameRun run(*rt::DeviceProfile::named("desktop"),
+                {"api_host=127.0.0.1:9", "push_host=127.0.0.1:9"}, {true, data.path});
+    Main& app = run.start();
+    // Nothing new to write: the play data, volumes and install mark came back from the file.
+    EXPECT_EQ(run.tracesWith("store flush"),
+              std::vector<std::string>{"tick 0: store flush 0 keys"});
+    const auto& sm = *app.soundMaster->sm;
+    EXPECT_EQ(sm.bgm("BGM_MAIN")->isVolumeOff(), GetParam().musicOff);
+    EXPECT_EQ(sm.se("SE_TAP")->isVolumeOff(), GetParam().effectsOff);
+    EXPECT_EQ(app.pro->getSoundBgmFlg(), !GetParam().musicOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredSwitches,
+    ::testing::Values(
+        StoredCase{"NothingOff", {}, false, false},
+        StoredCase{
+            "SoundNgGivesWayToThePlayersSwitches", {{"soundNg", rt::Value(1)}}, false, false},
+        StoredCase{"SoundNgUnderMusicOff",
+                   {{"soundNg", rt::Value(1)}, {"soundBgmFlg", rt::Value(0)}},
+                   true,
+                   false},
+        StoredCase{"MusicOff", {{"soundBgmFlg", rt::Value(0)}}, true, false},
+        StoredCase{"EffectsOff", {{"soundSeFlg", rt::Value(0)}}, false, true},
+        StoredCase{
+            "BothOff", {{"soundBgmFlg", rt::Value(0)}, {"soundSeFlg", rt::Value(0)}}, true, true}),
+    RowName());
+
+TEST(Startup, TitleScreenParsesTheTablesOnceBothFilesHaveArrived) {
+    GameRun run;
+    Main& app = run.start();
+    // A title screen started before the files arrived parses nothing yet ...
+    auto early = std::make_shared<StandinTitleScene>();
+    app.addChild(early);
+    early->_start();
+    int waited = 0;
+    while (!app.textManager->isAllLoaded() && waited < 10) {
+        EXPECT_FALSE(app._tables->isStageDataLoaded());
+        run.tick();
+        ++waited;
+    }
+    ASSERT_TRUE(app.textManager->isAllLoaded());
+    // ... and parses in the tick in which the second one arrived.
+    EXPECT_TRUE(app._tables->isStageDataLoaded());
+    EXPECT_TRUE(app._tables->isScenarioDataLoaded());
+    EXPECT_FALSE(app._tables->getStageName(1).empty());
+    // Parsing the stage table filled the per-stage play data: stage 1 is playable.
+    EXPECT_EQ(app.pro->getStageStatFlg(1), Tables::STEP_TAIKI);
+    early->_remove();
+    app.removeChild(early.get());
+    run.ticks(20);
+    EXPECT_TRUE(run.logsWith("<ERROR>").empty());  // nothing asked the tables too early
+}
+
+TEST(Startup, MissingTextFilesAreLoggedOnceAndTheTitleScreenStillStarts) {
+    GameRun run(*rt::DeviceProfile::named("desktop"),
+                {"api_host=127.0.0.1:9", "push_host=127.0.0.1:9"},
+                {.textFiles = false, .dataDir = {}});
+    Main& app = run.start();
+    run.ticks(30);
+    EXPECT_TRUE(app.sceneController->getStartScene());
+    EXPECT_TRUE(app.textManager->isAnyFailed());
+    EXPECT_EQ(run.logsWith("[TitleScene] <ERROR>").size(), 1u);
+    EXPECT_FALSE(app._tables->isStageDataLoaded());
+    EXPECT_FALSE(app._tables->isScenarioDataLoaded());
 }
 
 TEST(Startup, FirstChangeCoversBuildsSettlesOnOneTimeCheckAndLifts) {
@@ -92,8 +230,20 @@ TEST(Startup, FirstChangeCoversBuildsSettlesOnOneTimeCheckAndLifts) {
     ASSERT_TRUE(title);
     EXPECT_EQ(title->screenName(), "TitleScene");
     EXPECT_EQ(title->ticks, 9);  // its own play_loop from tick 12 on
-    EXPECT_EQ(app.so->backups, 1);
-    EXPECT_FALSE(StandinDataIkouPop::isShown());
+    EXPECT_FALSE(DataIkouPop::isShown());
+}
+
+TEST(Startup, CoveredFrameCopiesTheStoreToTheBackup) {
+    GameRun run;
+    run.start();
+    run.ticks(7);
+    // The backup was made when the empty working file first opened, before start-up wrote.
+    EXPECT_EQ(GameRun::storedValue(run.backup(), "ini"), std::nullopt);
+    run.tick();  // tick 8: the covered frame
+    ASSERT_EQ(run.tracesWith("scene build"),
+              std::vector<std::string>{"tick 8: scene build TitleScene"});
+    EXPECT_EQ(GameRun::storedValue(run.backup(), "ini"), "1");
+    EXPECT_EQ(GameRun::storedValue(run.backup(), "event_user_kubun"), "1");
 }
 
 TEST(Startup, LaterChangeUsesStandardCheckOfTwentyTicksWithinASecond) {
