@@ -24,12 +24,12 @@ void registerGameClasses(rt::ClassRegistry& classes) {
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {
     if (!platform.stage || !platform.library || !platform.loop || !platform.audio ||
-        !platform.sounds)
+        !platform.sounds || !platform.files)
         throw std::logic_error(
-            "startGame: the platform needs a loop, a stage, a library, audio and sounds");
+            "startGame: the platform needs a loop, a stage, a library, audio, sounds and files");
     registerGameClasses(platform.library->classes());
     rt::registerTextFieldFactory();  // the placed text fields of the dialogs
-    if (!rt::symbolResolver())  // non-owning: the backend owns the library
+    if (!rt::symbolResolver())       // non-owning: the backend owns the library
         rt::setSymbolResolver(std::shared_ptr<rt::SymbolResolver>(
             std::shared_ptr<rt::SymbolResolver>{}, platform.library));
     auto app = std::make_shared<Main>();

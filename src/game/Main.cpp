@@ -60,8 +60,10 @@ Main::~Main() {
 
 void Main::startUp() {
     rt::Platform& platform = rt::Platform::current();
-    if (!platform.loop || !platform.audio || !platform.sounds || !platform.library)
-        throw std::logic_error("Main: the platform needs a loop, audio, sounds and a library");
+    if (!platform.loop || !platform.audio || !platform.sounds || !platform.library ||
+        !platform.files)
+        throw std::logic_error(
+            "Main: the platform needs a loop, audio, sounds, a library and files");
 
     step("store " + appPrefix);
     so = MySqlLiteClass::getLocal(appPrefix);
@@ -99,8 +101,8 @@ void Main::startUp() {
     pro = std::make_shared<ProClass>(*this);
 
     step("soundMaster");
-    // The store outlives the sound registry (it is declared first), so a raw pointer is safe
-    // and keeps no cycle.
+    // `so` is declared before `soundMaster`, so it goes after it: a raw pointer is safe and
+    // keeps no cycle.
     MySqlLiteClass* store = so.get();
     MySoundManager::Link link;
     link.loop = platform.loop;

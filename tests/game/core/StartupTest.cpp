@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <stdexcept>
 
 #include "GameRun.h"
 #include "RowName.h"
@@ -69,6 +71,29 @@ TEST(Startup, StepsRunInOrderBeforeAnyTick) {
     EXPECT_EQ(run.tracesWith("http GET https://127.0.0.1:9/install/zemdo_install.php").size(), 1u);
     EXPECT_TRUE(run.logsWith("<ERROR>").empty());
 }
+
+struct MissingCase {
+    const char* name;
+    void (*drop)(rt::Platform&);
+};
+
+class IncompletePlatform : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(IncompletePlatform, IsRefusedBeforeAnythingIsBuilt) {
+    GameRun run;
+    GetParam().drop(run.platform);
+    EXPECT_THROW(run.start(), std::logic_error);
+    EXPECT_EQ(Main::getInstance(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(run.working()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IncompletePlatform,
+    ::testing::Values(MissingCase{"NoAudio", [](rt::Platform& p) { p.audio = nullptr; }},
+                      MissingCase{"NoSounds", [](rt::Platform& p) { p.sounds = nullptr; }},
+                      MissingCase{"NoFiles", [](rt::Platform& p) { p.files = nullptr; }},
+                      MissingCase{"NoLibrary", [](rt::Platform& p) { p.library = nullptr; }}),
+    RowName());
 
 TEST(Startup, SoundShortcutsReachTheRunsRegistry) {
     GameRun run;
