@@ -2,20 +2,12 @@
 
 #include <cmath>
 
+#include "runtime/display/TextUtf8.h"
+
 namespace zemdo {
 
 namespace {
 constexpr std::string_view kFullWidthAt = "\xEF\xBC\xA0";  // U+FF20
-
-std::size_t charLen(std::string_view s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80           ? 1
-                    : (b >> 5) == 0x6  ? 2
-                    : (b >> 4) == 0xE  ? 3
-                    : (b >> 3) == 0x1E ? 4
-                                       : 1;
-    return i + n <= s.size() ? n : 1;
-}
 }  // namespace
 
 std::string Sutility::kaigyo_henkan(std::string_view text) {
@@ -43,7 +35,7 @@ double Sutility::ketaMarume(double value, int decimals) {
 std::string Sutility::trimingText_mozisu(std::string_view text, std::size_t most) {
     std::size_t chars = 0, i = 0;
     while (i < text.size() && chars < most) {
-        i += charLen(text, i);
+        i += rt::utf8CharLength(text, i);
         ++chars;
     }
     if (i >= text.size()) return std::string(text);

@@ -20,6 +20,13 @@ int sequenceLength(unsigned char lead) {
 
 }  // namespace
 
+std::size_t utf8CharLength(std::string_view text, std::size_t i) {
+    const int len = sequenceLength(static_cast<unsigned char>(text[i]));
+    return len > 0 && i + static_cast<std::size_t>(len) <= text.size()
+               ? static_cast<std::size_t>(len)
+               : 1;
+}
+
 std::u32string utf8ToU32(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());

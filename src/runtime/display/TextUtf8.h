@@ -10,6 +10,8 @@ namespace rt {
 std::u32string utf8ToU32(std::string_view text);
 std::string u32ToUtf8(std::u32string_view text);
 void appendUtf8(std::string& out, char32_t cp);
+// Bytes of the character that starts at byte i (a stray or cut-off byte counts as one).
+std::size_t utf8CharLength(std::string_view text, std::size_t i);
 
 // East Asian wide and fullwidth characters (kana, kanji, hangul, fullwidth forms, CJK punctuation).
 bool isWideChar(char32_t cp);

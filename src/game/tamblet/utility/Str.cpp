@@ -4,6 +4,8 @@
 
 #include "runtime/core/Value.h"
 
+#include "runtime/display/TextUtf8.h"
+
 namespace zemdo {
 
 namespace {
@@ -23,17 +25,6 @@ bool lineBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
-// Code-point length of the character at i (UTF-8; a stray byte counts as one).
-std::size_t charLen(std::string_view s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80           ? 1
-                    : (b >> 5) == 0x6  ? 2
-                    : (b >> 4) == 0xE  ? 3
-                    : (b >> 3) == 0x1E ? 4
-                                       : 1;
-    return i + n <= s.size() ? n : 1;
-}
-
 }  // namespace
 
 std::string Str::trim(std::string_view s, bool all) {
@@ -43,7 +34,7 @@ std::string Str::trim(std::string_view s, bool all) {
     while (i < s.size()) {
         std::size_t n = stripAt(s, i);
         if (n == 0) {
-            std::size_t len = charLen(s, i);
+            std::size_t len = rt::utf8CharLength(s, i);
             out.append(s.substr(i, len));
             i += len;
             continue;
