@@ -22,13 +22,15 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kHeadlessSeed = 24;
 
+// A package folder named by a setting wins; otherwise the build's assembled package (the source
+// assets lack the files made at build time, such as the master database).
 fs::path packageFolder(const Settings& settings, const HostOptions& options) {
     fs::path p = settings.get("package_dir");
-    if (p.is_absolute()) return p;
     std::error_code ec;
-    if (settings.source("package_dir") != Settings::Source::Default || fs::is_directory(p, ec))
-        return fs::absolute(p, ec);
-    return options.fallbackPackageDir.empty() ? p : options.fallbackPackageDir;
+    if (settings.source("package_dir") != Settings::Source::Default)
+        return p.is_absolute() ? p : fs::absolute(p, ec);
+    if (!options.fallbackPackageDir.empty()) return options.fallbackPackageDir;
+    return fs::absolute(p, ec);
 }
 
 // The default data folder follows the desktop's convention; a setting names another.
