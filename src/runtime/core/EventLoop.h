@@ -94,7 +94,15 @@ public:
         Task frameScripts;  // step 3: scripts of the frames entered in step 1
         Task draw;          // step 4
     };
-    void setStageHooks(StageHooks hooks) { hooks_ = std::move(hooks); }
+    // `owner` identifies who installed them: clearing with another owner leaves them alone, so a
+    // stage that goes does not take a newer stage's hooks with it.
+    void setStageHooks(StageHooks hooks, const void* owner = nullptr) {
+        hooks_ = std::move(hooks);
+        hooksOwner_ = owner;
+    }
+    void clearStageHooks(const void* owner) {
+        if (hooksOwner_ == owner) setStageHooks({});
+    }
 
     // Fires due timers, polls I/O sources, runs the I/O queue, then the input queue.
     void deliver();
@@ -146,6 +154,7 @@ private:
 
     std::vector<std::shared_ptr<Listener>> listeners_;
     StageHooks hooks_;
+    const void* hooksOwner_ = nullptr;
 
     bool exitRequested_ = false;
     int exitCode_ = 0;

@@ -7,12 +7,12 @@
 namespace rt {
 
 Stage::Stage(EventLoop& loop) : Container(DisplayKind::Stage), loop_(&loop) {
-    loop_->setStageHooks(
-        {[this] { advance(); }, [this] { runFrameScripts(); }, [this] { draw(); }});
+    loop_->setStageHooks({[this] { advance(); }, [this] { runFrameScripts(); }, [this] { draw(); }},
+                         this);
 }
 
 Stage::~Stage() {
-    loop_->setStageHooks({});
+    loop_->clearStageHooks(this);
 }
 
 void Stage::setStageSize(double w, double h) {

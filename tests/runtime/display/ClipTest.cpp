@@ -404,5 +404,16 @@ TEST_F(ClipSymbols, PlaceholderLookIsHitWhenFilled) {
     EXPECT_FALSE(filled.hitTestLocal({40, 10}));
 }
 
+TEST(StageHooks, AStageThatGoesLeavesANewerStagesHooksInPlace) {
+    EventLoop loop;
+    auto first = std::make_shared<Stage>(loop);
+    auto second = std::make_shared<Stage>(loop);
+    auto clip = second->addChild(std::make_shared<Clip>(frames(3)));
+    first.reset();
+    loop.tick();  // enters frame 1
+    loop.tick();
+    EXPECT_EQ(clip->currentFrame(), 2);
+}
+
 }  // namespace
 }  // namespace rt
