@@ -18,8 +18,12 @@ EventLoop::~EventLoop() {
     if (g_current == this) g_current = nullptr;
 }
 
-EventLoop* EventLoop::current() { return g_current; }
-void EventLoop::setCurrent(EventLoop* loop) { g_current = loop; }
+EventLoop* EventLoop::current() {
+    return g_current;
+}
+void EventLoop::setCurrent(EventLoop* loop) {
+    g_current = loop;
+}
 
 double EventLoop::wallMs() const {
     if (isVirtual()) return wallBase_ + now();
@@ -41,7 +45,9 @@ EventLoop::TimerId EventLoop::schedule(double delayMs, Task fn) {
     return id;
 }
 
-void EventLoop::cancel(TimerId id) { timers_.erase(id); }
+void EventLoop::cancel(TimerId id) {
+    timers_.erase(id);
+}
 
 double EventLoop::nextTimerDue() const {
     double best = std::numeric_limits<double>::infinity();
@@ -75,8 +81,12 @@ void EventLoop::fireDueTimers(double upTo) {
     }
 }
 
-void EventLoop::postIo(Task fn) { ioQueue_.push_back(std::move(fn)); }
-void EventLoop::postInput(Task fn) { inputQueue_.push_back(std::move(fn)); }
+void EventLoop::postIo(Task fn) {
+    ioQueue_.push_back(std::move(fn));
+}
+void EventLoop::postInput(Task fn) {
+    inputQueue_.push_back(std::move(fn));
+}
 
 void EventLoop::addIoSource(IoSource* source) {
     if (std::find(ioSources_.begin(), ioSources_.end(), source) == ioSources_.end())

@@ -15,7 +15,9 @@ TraceSink& traceSink() {
 }
 }  // namespace
 
-void setLogSink(LogSink sink) { logSink() = std::move(sink); }
+void setLogSink(LogSink sink) {
+    logSink() = std::move(sink);
+}
 
 void logLine(LogLevel level, std::string_view text) {
     if (logSink()) logSink()(level, text);
@@ -29,8 +31,12 @@ LogSink stderrLogSink() {
     };
 }
 
-void setTraceSink(TraceSink sink) { traceSink() = std::move(sink); }
-bool traceEnabled() { return static_cast<bool>(traceSink()); }
+void setTraceSink(TraceSink sink) {
+    traceSink() = std::move(sink);
+}
+bool traceEnabled() {
+    return static_cast<bool>(traceSink());
+}
 void trace(std::string_view line) {
     if (traceSink()) traceSink()(line);
 }

@@ -12,8 +12,12 @@ Platform& Platform::current() {
     return *g_platform;
 }
 
-bool Platform::available() { return g_platform != nullptr; }
+bool Platform::available() {
+    return g_platform != nullptr;
+}
 
-void Platform::publish(Platform* platform) { g_platform = platform; }
+void Platform::publish(Platform* platform) {
+    g_platform = platform;
+}
 
 }  // namespace rt

@@ -27,7 +27,8 @@ public:
     explicit PlayWorld(std::filesystem::path packageDir = shippedAssets())
         : packageDir_(std::move(packageDir)),
           files_(std::filesystem::temp_directory_path() /
-                     ("zemdo_tables_storage_" + std::to_string(::getpid())), packageDir_) {
+                     ("zemdo_tables_storage_" + std::to_string(::getpid())),
+                 packageDir_) {
         rt::EventLoop::setCurrent(&loop);
         rt::HttpClient::setCurrent(http);
         platform_.loop = &loop;

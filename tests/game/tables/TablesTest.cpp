@@ -3,8 +3,8 @@
 //
 // Sections: line ends · stage orders on the shipped table · getters · blocks · faults
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ostream>
 
@@ -40,7 +40,8 @@ std::string withLineEnds(const std::string& lf, const std::string& eol) {
 
 // A package folder of its own for one test, with the two text files given.
 fs::path package(const std::string& name, const std::string& stage, const std::string& scenario) {
-    fs::path dir = fs::temp_directory_path() / ("zemdo_tables_" + std::to_string(::getpid()) + "_" + name);
+    fs::path dir =
+        fs::temp_directory_path() / ("zemdo_tables_" + std::to_string(::getpid()) + "_" + name);
     writeFile(dir / "textfile" / "stageData.txt", stage);
     writeFile(dir / "textfile" / "scenarioData.txt", scenario);
     return dir;
@@ -240,7 +241,8 @@ TEST(Tables, AKeyAtOrBeyondTheRowCountIsRefused) {
 
 TEST(Tables, AFileThatFailedToLoadIsReportedNotParsedAsEmpty) {
     LogCapture log;
-    fs::path dir = fs::temp_directory_path() / ("zemdo_tables_" + std::to_string(::getpid()) + "_no_stage_file");
+    fs::path dir = fs::temp_directory_path() /
+                   ("zemdo_tables_" + std::to_string(::getpid()) + "_no_stage_file");
     fs::remove_all(dir);
     writeFile(dir / "textfile" / "scenarioData.txt", fixtureScenario());
     PlayWorld w(dir);
