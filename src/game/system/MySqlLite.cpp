@@ -355,7 +355,6 @@ void MySqlLite::downloaded(const rt::Map& result) {
     }
     savekey = text(result, "savekey");
     rand_id = text(result, "rand_id");
-    backupEXE();
     // A form decoder reads "+" as a blank; Base64 has no blanks, so each one was a "+".
     std::string b64 = text(result, "jsonStr");
     std::replace(b64.begin(), b64.end(), ' ', '+');
@@ -395,6 +394,14 @@ void MySqlLite::checkBytes(const std::vector<std::uint8_t>& bytes) {
     url_loader->onError = nullptr;
     url_loader->close();
     std::string b64 = rt::Base64::encode(bytes);
+    // A failure from here on puts the backup in place of the working file: it must hold the last
+    // flushed values, also those flushed after the last screen change or in an earlier run.
+    if (!oneSQL->backupNow()) {
+        Log::logError(kLogName, "getSaveData() @ no backup copy; the import is not started");
+        oneSQL->files().remove(oneSQL->dbFileTmp());
+        callReceive(0);
+        return;
+    }
     oneSQL->closeAll();
     std::weak_ptr<MySqlLite> weak = weak_from_this();
     client()._request(

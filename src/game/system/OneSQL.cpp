@@ -488,6 +488,11 @@ void OneSQL::flush(rt::Map& data, rt::Map& dataLast, const FlushStatements& stat
 
 void OneSQL::backupEXE() {
     if (openErrFlg != 0 || backUpupdFlg == 0) return;
+    backupNow();
+}
+
+bool OneSQL::backupNow() {
+    if (openErrFlg != 0) return false;
     bool wasOpen = connIns.isOpen();
     if (wasOpen) connIns.close();
     SqlError e = openWorking(connIns, SqlConnection::Mode::ReadWriteCreate);
@@ -495,6 +500,7 @@ void OneSQL::backupEXE() {
     if (e) Log::logError(kLogName, "backupEXE() @ " + e.fullText());
     if (!wasOpen) connIns.close();
     if (ok) backUpupdFlg = 0;
+    return ok;
 }
 
 bool OneSQL::copyOverWorking(const std::string& from) {

@@ -102,6 +102,9 @@ public:
     // --- backup and restore
     // Copies the working file over the backup when something was written since the last copy.
     void backupEXE();
+    // Copies the working file over the backup whatever the mark; true when the backup now holds
+    // the working file (false also while storage is stopped).
+    bool backupNow();
     // The notice button's restore: once; a readable backup replaces the working file.
     void _backup();
     // Closes the working connections, drops a leftover journal and copies a storage file over

@@ -245,6 +245,31 @@ TEST(Transfer, CheckTimeOutKeepsTheTemporaryFileAndStopsWriting) {
     EXPECT_EQ(b.restart(server)->data.get("local").toString(), "kept");
 }
 
+TEST(Transfer, AnImportFailingAfterTheCheckRestoresTheLastFlushedValues) {
+    TransferServer server;
+    {
+        Device a(server);
+        fill(a.so->data);
+        a.so->flush();
+        ASSERT_EQ(send(a).ok, 1);
+    }
+    Device b(server);
+    b.so->data.set("local", Value("backed up"));
+    b.so->flush();
+    b.so->backupEXE();
+    b.so->data.set("local", Value("last flushed"));
+    b.so->flush();  // the run ends before the next screen change copies it
+    b.restart(server);
+    // The received copy is damaged on disk between the check and its replacing the working file.
+    server.server.respond("/ikou_ver2/save_check.php", [tmp = b.run.temporary()](const auto&) {
+        writeFile(tmp, std::string(4096, 'x'));
+        return FakeReply{200, "res_stat=ok"};
+    });
+    EXPECT_EQ(receive(b, server.key, server.id), 0);
+    EXPECT_TRUE(b.so->torikomiSaikidou);
+    EXPECT_EQ(b.restart(server)->data.get("local").toString(), "last flushed");
+}
+
 TEST(Transfer, RefusedConnectionFailsTheSend) {
     TransferServer server;
     Device a(server);
