@@ -268,7 +268,13 @@ void MySqlLite::keysIssued(const rt::Map& result) {
     rand_id = text(result, "rand_id");
     data.set("savekey", rt::Value(savekey));
     data.set("rand_id", rt::Value(rand_id));
-    flush();
+    // The upload is the backup copy; the other device accepts it only when it holds this key.
+    bool saved = flush() && !oneSQL->stopped() && oneSQL->backupNow();
+    if (!saved) {
+        Log::logError(kLogName, "sendSaveData() @ the issued key is not in the backup copy");
+        callSend(0, "", "");
+        return;
+    }
     rt::FileLoader& l = loader();
     std::weak_ptr<MySqlLite> weak = weak_from_this();
     l.onBytes = [weak](std::vector<std::uint8_t> bytes) {
@@ -283,7 +289,6 @@ void MySqlLite::keysIssued(const rt::Map& result) {
         self->url_loader->close();
         self->callSend(0, "", "");
     };
-    backupEXE();
     l.load(oneSQL->files(), rt::FileRoot::Storage, oneSQL->dbFileBackup(),
            rt::FileLoader::Format::Bytes);
 }

@@ -270,6 +270,25 @@ TEST(Transfer, AnImportFailingAfterTheCheckRestoresTheLastFlushedValues) {
     EXPECT_EQ(b.restart(server)->data.get("local").toString(), "last flushed");
 }
 
+TEST(Transfer, SendWithTheStoreClosedByARefusedCheckFailsInsteadOfUploadingAnOldCopy) {
+    TransferServer server;
+    {
+        Device a(server);
+        fill(a.so->data);
+        a.so->flush();
+        ASSERT_EQ(send(a).ok, 1);
+    }
+    server.server.reply("/ikou_ver2/save_check.php", {200, "res_stat=ng"});
+    Device b(server);
+    b.so->data.set("local", Value("kept"));
+    b.so->flush();
+    ASSERT_EQ(receive(b, server.key, server.id), 0);  // the connections stay closed for the run
+    server.server.clearRequests();
+    SendResult r = send(b);
+    EXPECT_EQ(r.ok, 0) << "the copy to upload cannot hold the issued key";
+    EXPECT_EQ(server.paths(), std::vector<std::string>{"/ikou_ver2/get_savekey.php"});
+}
+
 TEST(Transfer, RefusedConnectionFailsTheSend) {
     TransferServer server;
     Device a(server);
