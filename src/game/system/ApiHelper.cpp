@@ -96,6 +96,7 @@ void ApiHelper::dispose() {
 void ApiHelper::send() {
     if (!loader || !timeoutTimer) return;
     isFinished = false;
+    ++sendCount_;
     httpStatusCode = -1;
     timeoutTimer->reset();
     timeoutTimer->start();
@@ -141,10 +142,12 @@ void ApiHelper::onFailure(const std::string& description) {
     if (timeoutTimer) timeoutTimer->stop();
     if (isFinished) return;
     std::weak_ptr<bool> alive = alive_;
+    const unsigned sent = sendCount_;
     if (errorHandler) {
         auto handler = errorHandler;
         handler(description, httpStatusCode, retryCount);
-        if (alive.expired()) return;  // the handler destroyed the requester
+        if (alive.expired()) return;     // the handler destroyed the requester
+        if (sendCount_ != sent) return;  // the handler sent afresh: that load is the one now
     }
     if (!isFinished && enableRetry && retryTimer) {
         retryTimer->reset();

@@ -70,6 +70,8 @@ private:
     bool isRequestProcessing = false;
     std::unique_ptr<rt::Timer> timeoutTimer;
     std::unique_ptr<rt::Timer> retryTimer;
+    // Counts loads started, so a failure handler that starts a new one is noticed.
+    unsigned sendCount_ = 0;
     // Expires with the requester, so a handler that destroys it is noticed.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

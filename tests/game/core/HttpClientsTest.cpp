@@ -312,6 +312,25 @@ INSTANTIATE_TEST_SUITE_P(
                       HandlerCase{"RetryOff", false, nullptr}),
     RowName());
 
+// A failure handler that sends afresh owns the new load: no retry of the failed one follows it.
+TEST_F(ApiHelperTest, SendFromTheErrorHandlerIsNotRetriedOver) {
+    server.reply("/flaky.php", {500, "oops"});
+    api.errorHandler = [this](const std::string& d, int status, int retry) {
+        errors.push_back(d + " " + std::to_string(status) + " " + std::to_string(retry));
+        server.reply("/flaky.php", {200, "ok"});
+        api.sendRequest();
+    };
+    api.setUrl(url("/flaky.php"), true, 10, 1);
+    api.sendRequest();
+    ASSERT_TRUE(waitFor([&] { return bodies.size() == 1; }));
+    EXPECT_FALSE(api.retryPending());
+    advance(60'000);
+    loop.deliver();
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(bodies, std::vector<std::string>{"ok"});
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 TEST_F(ApiHelperTest, SendWithoutUrlIsLoggedAndSendsNothing) {
     api.sendRequest();
     EXPECT_EQ(logs, std::vector<std::string>{
