@@ -74,7 +74,8 @@ void MyUtil::webOpen(const std::string& url) {
 
 std::int32_t MyUtil::xGetRandom(std::int32_t min, std::int32_t max) {
     double span = static_cast<double>(max) - static_cast<double>(min) + 1.0;
-    return static_cast<std::int32_t>(std::floor(rt::Random::shared().next() * span)) + min;
+    // min is added in double: the offset alone can exceed int for a wide range.
+    return static_cast<std::int32_t>(std::floor(rt::Random::shared().next() * span) + min);
 }
 
 void MyUtil::meidoChange(rt::DisplayObject& clip, double l) {

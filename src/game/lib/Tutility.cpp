@@ -32,7 +32,8 @@ void Tutility::_playAllClips(rt::Container& container) {
 
 std::int32_t Tutility::getRandom(std::int32_t min, std::int32_t max) {
     double span = static_cast<double>(max) - static_cast<double>(min) + 1.0;
-    return static_cast<std::int32_t>(std::floor(rt::Random::shared().next() * span)) + min;
+    // min is added in double: the offset alone can exceed int for a wide range.
+    return static_cast<std::int32_t>(std::floor(rt::Random::shared().next() * span) + min);
 }
 
 void Tutility::mcNextFrame(rt::Clip& clip) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "RowName.h"
@@ -129,6 +130,22 @@ TEST(RandomIntegers, BothEndsIncludedAndNothingOutside) {
     EXPECT_EQ(tutility, oneToThree);
     EXPECT_EQ(myUtil, oneToThree);
     EXPECT_EQ(random, oneToThree);
+}
+
+// The whole int range: both signs come up, as with any other range.
+TEST(RandomIntegers, WholeIntRangeReachesBothHalves) {
+    rt::Random::seedShared(5);
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+    int tutilityAbove = 0, myUtilAbove = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (Tutility::getRandom(lo, hi) > 0) ++tutilityAbove;
+        if (MyUtil::xGetRandom(lo, hi) > 0) ++myUtilAbove;
+    }
+    EXPECT_GT(tutilityAbove, 50);
+    EXPECT_LT(tutilityAbove, 150);
+    EXPECT_GT(myUtilAbove, 50);
+    EXPECT_LT(myUtilAbove, 150);
 }
 
 // ---------------------------------------------------------------------- text helpers
