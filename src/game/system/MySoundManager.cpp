@@ -246,7 +246,9 @@ void MySoundManager::volOnSE() {
 // ----------------------------------------------------------------------------------- volumes
 
 namespace {
+// A value that is not a number counts as 0, so the stored volume is always in range.
 double twoDecimals(double v) {
+    if (std::isnan(v)) return 0;
     return std::clamp(std::trunc(v * 100) / 100, 0.0, 1.0);
 }
 }  // namespace

@@ -237,8 +237,8 @@ TEST_P(Volume, SetterTruncatesToTwoDecimalsWithinZeroAndOne) {
 INSTANTIATE_TEST_SUITE_P(Manager, Volume,
                          ::testing::Values(VolCase{"TruncatedNotRounded", 0.29, 0.28},
                                            VolCase{"AboveOne", 1.234, 1},
-                                           VolCase{"BelowZero", -0.2, 0},
-                                           VolCase{"Half", 0.5, 0.5}),
+                                           VolCase{"BelowZero", -0.2, 0}, VolCase{"Half", 0.5, 0.5},
+                                           VolCase{"NotANumber", std::nan(""), 0}),
                          RowName{});
 
 TEST_F(SoundTest, FirstBuildWritesTheVolumesAndFlushesOnce) {
