@@ -526,8 +526,16 @@ std::string OneSQL::verifyFile(const std::filesystem::path& file, const std::str
     if (check != "ok") return "integrity: " + check;
     if (!c.hasTable(table)) return "no table " + table;
     SqlError err;
-    SqlStatement stmt =
-        c.prepare("SELECT value FROM " + quoteIdentifier(table) + " WHERE key = 'savekey'", err);
+    // Received bytes: a trigger or view would act on the store's own statements later.
+    SqlStatement extra =
+        c.prepare("SELECT type, name FROM sqlite_master WHERE type NOT IN ('table', 'index')", err);
+    if (err) return err.fullText();
+    if (extra.step() == SQLITE_ROW)
+        return "holds a " + extra.columnText(0).value_or("") + " " +
+               extra.columnText(1).value_or("");
+    // The columns the load and the flush name.
+    SqlStatement stmt = c.prepare(
+        "SELECT value, type FROM " + quoteIdentifier(table) + " WHERE key = 'savekey'", err);
     if (err) return err.fullText();
     int rc = stmt.step();
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? "no savekey row" : c.errorOf(rc).fullText();

@@ -111,8 +111,8 @@ public:
     // the working file (atomically). False when the copy failed.
     bool copyOverWorking(const std::string& from);
     bool copyBackupOverWorking() { return copyOverWorking(dbFileBackup_); }
-    // Empty when the storage file is a sound database holding the table with a row "savekey"
-    // of this value; else why not.
+    // Empty when the storage file is a sound database holding the table with the columns key,
+    // value and type, a row "savekey" of this value and no trigger or view; else why not.
     std::string verifyDatabase(const std::string& storageName, const std::string& table,
                                const std::string& savekey) const;
     // The same for any file (received bytes written out).

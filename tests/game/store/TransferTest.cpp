@@ -201,6 +201,21 @@ TEST_P(ReceiveRefusalTest, CallsBackZeroAndLeavesTheWorkingFile) {
 
 const std::vector<std::string> kGetOnly{"/ikou_ver2/save_get.php"};
 
+// Base64 of a database made by these statements.
+std::string databaseOf(const std::string& sql) {
+    fsys::path dir = makeTempFolder("zemdo-received");
+    {
+        SqlConnection c;
+        EXPECT_FALSE(c.open(dir / "r.db", SqlConnection::Mode::ReadWriteCreate));
+        EXPECT_FALSE(c.exec(sql)) << sql;
+    }
+    std::string bytes = readFile(dir / "r.db");
+    fsys::remove_all(dir);
+    return rt::Base64::encode(bytes);
+}
+
+constexpr const char* kSaveRow = "INSERT INTO etc_data_zemdo VALUES ('savekey', 'Ab3d1234', 'P');";
+
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ReceiveRefusalTest,
     ::testing::Values(
@@ -214,7 +229,24 @@ INSTANTIATE_TEST_SUITE_P(
             "DatabaseWithoutTheTable",
             [](TransferServer& s) { s.download = rt::Base64::encode(readFile(builtMaster())); },
             kGetOnly},
-        RefusalCase{"NotBase64", [](TransferServer& s) { s.download = "%%%%"; }, kGetOnly}),
+        RefusalCase{"NotBase64", [](TransferServer& s) { s.download = "%%%%"; }, kGetOnly},
+        RefusalCase{"TableWithoutTheTypeColumn",
+                    [](TransferServer& s) {
+                        s.download = databaseOf(
+                            "CREATE TABLE etc_data_zemdo (key TEXT PRIMARY KEY, value TEXT);"
+                            "INSERT INTO etc_data_zemdo VALUES ('savekey', 'Ab3d1234');");
+                    },
+                    kGetOnly},
+        RefusalCase{"TriggerThatWipesTheTableAtTheNextFlush",
+                    [](TransferServer& s) {
+                        s.download = databaseOf(
+                            std::string("CREATE TABLE etc_data_zemdo (key TEXT NOT NULL, value "
+                                        "TEXT, type TEXT, PRIMARY KEY (key ASC));") +
+                            kSaveRow +
+                            "CREATE TRIGGER wipe AFTER UPDATE ON etc_data_zemdo BEGIN DELETE "
+                            "FROM etc_data_zemdo; END;");
+                    },
+                    kGetOnly}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Transfer, CheckTimeOutKeepsTheTemporaryFileAndStopsWriting) {
