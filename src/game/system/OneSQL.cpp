@@ -183,7 +183,7 @@ void OneSQL::removeStaleTemporaries() {
     auto names = files_->list(rt::FileRoot::Storage);
     if (!names) return;
     for (const auto& n : *names) {
-        for (const auto* target : {&dbFile_, &dbFileBackup_}) {
+        for (const auto* target : {&dbFile_, &dbFileBackup_, &dbFileTmp_}) {
             if (n.size() == target->size() + 7 && n.starts_with(*target + ".")) files_->remove(n);
         }
     }
