@@ -105,7 +105,9 @@ void MySoundManager::stopFadeBGM(int msec) {
     if (chudan()) return;
     auto cur = bgm(currentBGM);
     if (!cur) return;
-    cur->_stop_fade(msec, [this, name = currentBGM] {
+    std::weak_ptr<bool> alive = alive_;
+    cur->_stop_fade(msec, [this, alive, name = currentBGM] {
+        if (alive.expired()) return;  // the track outlived the manager
         if (currentBGM == name) currentBGM.clear();
     });
 }

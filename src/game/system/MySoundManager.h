@@ -170,6 +170,8 @@ private:
     Table mySoundSEArr;
     Table mySoundBGMArr;
     Table cacheSEArray;
+    // Expires with the manager: a track's fade may end after it (callers can keep tracks).
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zemdo

@@ -173,6 +173,20 @@ TEST_F(SoundTest, CurrentTrackIsNotRestartedAlsoDuringItsFadeOut) {
     EXPECT_EQ(sm.currentBGMName(), "BGM_SOTO_1");
 }
 
+// A track kept by a caller may end its fade-out after the manager has gone; the end of the
+// fade then reaches nothing of the manager.
+TEST_F(SoundTest, FadeOutEndingAfterItsManagerIsGoneReachesNothing) {
+    auto other = makeMaster();
+    other->playBGM("BGM_MAIN");
+    auto track = other->sm->bgm("BGM_MAIN");
+    other->stopFadeBGM(1000);
+    ASSERT_TRUE(track->isFade());
+    other.reset();
+    track->_stop();
+    EXPECT_FALSE(track->isFade());
+    EXPECT_FALSE(track->isPlay());
+}
+
 TEST_F(SoundTest, SixthEffectEvictsTheOldestEvenWhilePlaying) {
     const std::vector<std::string> names{"SE_CHAKUSHIN_LOOP", "SE_LOCK", "SE_LIGHT", "SE_BELL",
                                          "SE_UP"};
