@@ -506,8 +506,8 @@ bool OneSQL::backupNow() {
 bool OneSQL::copyOverWorking(const std::string& from) {
     closeWorking();
     // A journal left by a killed write belongs to the old file; played back onto the copy it
-    // would damage it.
-    files_->remove(dbFile_ + "-journal");
+    // would damage it, so no copy while it stays.
+    if (!files_->remove(dbFile_ + "-journal")) return false;
     return files_->copy(rt::FileRoot::Storage, from, dbFile_);
 }
 

@@ -108,7 +108,7 @@ public:
     // The notice button's restore: once; a readable backup replaces the working file.
     void _backup();
     // Closes the working connections, drops a leftover journal and copies a storage file over
-    // the working file (atomically). False when the copy failed.
+    // the working file (atomically). False when the journal stays or the copy failed.
     bool copyOverWorking(const std::string& from);
     bool copyBackupOverWorking() { return copyOverWorking(dbFileBackup_); }
     // Empty when the storage file is a sound database holding the table with the columns key,
