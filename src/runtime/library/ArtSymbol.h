@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/ClipDef.h"
+
 namespace rt {
 
 enum class SymbolKind { Clip, Picture, Sound, Text };
@@ -14,18 +16,9 @@ enum class SymbolKind { Clip, Picture, Sound, Text };
 const char* symbolKindName(SymbolKind kind);
 
 struct ArtSymbol {
-    // A frame action that is pure data.
-    struct Action {
-        enum class Op { Stop, Play, Hide, Show, ChildGotoAndStop, ChildGotoAndPlay };
-        Op op = Op::Stop;
-        std::string child;  // child gotos: the placed child's name
-        int frame = 0;      // child gotos by number; 0 when by label
-        std::string label;  // child gotos by label
-    };
-    struct Script {
-        int frame = 1;
-        std::vector<Action> actions;
-    };
+    // Frame actions are the display's own data.
+    using Action = ClipDef::Action;
+    using Script = ClipDef::Script;
     struct Label {
         int frame = 1;
         std::string name;

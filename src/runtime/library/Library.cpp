@@ -102,26 +102,6 @@ ClipDef::Kind defKind(SymbolKind k) {
     }
 }
 
-ClipDef::Action::Op defOp(ArtSymbol::Action::Op op) {
-    using In = ArtSymbol::Action::Op;
-    using Out = ClipDef::Action::Op;
-    switch (op) {
-        case In::Stop:
-            return Out::Stop;
-        case In::Play:
-            return Out::Play;
-        case In::Hide:
-            return Out::Hide;
-        case In::Show:
-            return Out::Show;
-        case In::ChildGotoAndStop:
-            return Out::ChildGotoAndStop;
-        case In::ChildGotoAndPlay:
-            return Out::ChildGotoAndPlay;
-    }
-    return Out::Stop;
-}
-
 ClipDef::TextProps textProps(const ArtSymbol::Text& t) {
     ClipDef::TextProps p;
     p.fontSize = t.size;
@@ -144,12 +124,7 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
     d.height = s.height;
     d.frames = s.frames;
     for (const auto& l : s.labels) d.labels.emplace(l.frame, l.name);
-    for (const auto& sc : s.scripts) {
-        ClipDef::Script out{sc.frame, {}};
-        for (const auto& a : sc.actions)
-            out.actions.push_back({defOp(a.op), a.child, a.frame, a.label});
-        d.scripts.push_back(std::move(out));
-    }
+    d.scripts = s.scripts;
     for (const auto& c : s.children) {
         ClipDef::Child out;
         out.name = c.name;
