@@ -247,13 +247,7 @@ void SoftwareRenderer::drawCaption(const std::string& text, std::uint32_t rgb, c
                      box.height - 2 * kBorder};
     if (inner.isEmpty()) return;
     // Captions wrap at the box (a picture may carry a whole hint); what does not fit is cut.
-    TextFormat format;
-    format.size = kCaptionSize;
-    format.color = rgb;
-    TextDocument doc(format);
-    doc.append(utf8ToU32(text), format.style());
-    const auto lines =
-        TextLayout::layout(doc, {true, std::max(inner.width - kBorder, 1.0)}, *metrics_);
+    const auto& lines = captionLines(text, std::max(inner.width - kBorder, 1.0));
     const FontMetrics::LineMetrics lm = metrics_->lineMetrics(kCaptionSize, false);
     const ColorLut lut = ColorLut::from(ct);
     for (const TextLine& line : lines) {
@@ -263,6 +257,18 @@ void SoftwareRenderer::drawCaption(const std::string& text, std::uint32_t rgb, c
                     {box.x + 2 * kBorder + r.x, box.y + kBorder + line.y + line.ascent - lm.ascent},
                     inner, m, lut);
     }
+}
+
+const std::vector<TextLine>& SoftwareRenderer::captionLines(const std::string& text, double width) {
+    auto key = std::make_pair(text, width);
+    if (auto it = captions_.find(key); it != captions_.end()) return it->second;
+    if (captions_.size() >= kMaxCachedRuns) captions_.clear();
+    TextFormat format;  // the colour is the run's, not the layout's
+    format.size = kCaptionSize;
+    TextDocument doc(format);
+    doc.append(utf8ToU32(text), format.style());
+    return captions_.emplace(std::move(key), TextLayout::layout(doc, {true, width}, *metrics_))
+        .first->second;
 }
 
 const FontMetrics::Image& SoftwareRenderer::run(const std::string& text, int size, bool bold,

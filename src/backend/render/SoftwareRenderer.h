@@ -32,6 +32,7 @@
 #include "backend/render/PixelBuffer.h"
 #include "runtime/display/FontMetrics.h"
 #include "runtime/display/Geometry.h"
+#include "runtime/display/TextLayout.h"
 
 namespace rt {
 class DisplayObject;
@@ -83,11 +84,14 @@ private:
     void drawCaption(const std::string& text, std::uint32_t rgb, const Rect& box, const Matrix& m,
                      const ColorTransform& ct);
     const FontMetrics::Image& run(const std::string& text, int size, bool bold, std::uint32_t rgb);
+    // The caption's wrapped lines for a width, laid out once.
+    const std::vector<TextLine>& captionLines(const std::string& text, double width);
 
     FontMetrics* metrics_;
     Canvas* canvas_ = nullptr;  // the canvas of the render in progress
     Matrix stageToDevice_;
     std::map<RunKey, FontMetrics::Image> runs_;  // rendered runs, dropped when it grows large
+    std::map<std::pair<std::string, double>, std::vector<TextLine>> captions_;  // likewise
 };
 
 }  // namespace rt::render
