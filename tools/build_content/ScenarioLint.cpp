@@ -182,11 +182,52 @@ int numberAfter(const std::string& cell, std::string_view word) {
 struct RowVerdict {
     std::vector<std::string> faults;  // "<rule>: <what>"
     std::vector<std::string_view> used;
+    int item = 0;  // the item the row gives, 0 when none
 };
+
+bool takesNumber(std::string_view w) {
+    return w == "item" || w == "delay" || w == "fadeIn_" || w == "fadeOut_" ||
+           w == "fadeInOutStop_";
+}
+
+bool takesName(std::string_view w) {
+    return w == "se_" || w == "bgm_";
+}
+
+// The player finds each word anywhere in the cell and acts once, on its first occurrence; so
+// every comma-separated part must be exactly one command, or hold no command word at all.
+void checkParts(const std::string& cell, RowVerdict& v) {
+    for (std::string_view w : words()) {
+        const std::size_t first = cell.find(w);
+        if (first != std::string::npos && cell.find(w, first + 1) != std::string::npos)
+            v.faults.push_back("command: \"" + std::string(w) +
+                               "\" appears twice; the player acts only on the first");
+    }
+    for (std::string_view part : split(cell, ',')) {
+        while (part.starts_with(' ')) part.remove_prefix(1);
+        while (part.ends_with(' ')) part.remove_suffix(1);
+        for (std::string_view w : words()) {
+            const std::size_t at = part.find(w);
+            if (at == std::string_view::npos) continue;
+            const std::string_view rest = part.substr(at + w.size());
+            const bool exact =
+                at == 0 &&
+                (takesNumber(w) ? std::all_of(rest.begin(), rest.end(),
+                                              [](char c) { return c >= '0' && c <= '9'; })
+                 : takesName(w) ? !rest.empty()
+                                : rest.empty());
+            if (!exact)
+                v.faults.push_back("command: \"" + std::string(part) + "\" holds \"" +
+                                   std::string(w) +
+                                   "\" inside other text; the player acts on it by substring");
+        }
+    }
+}
 
 // The command words of one tag cell, tested as the scenario player tests them.
 RowVerdict analyse(const std::string& cell, BlockKind kind, int items) {
     RowVerdict v;
+    checkParts(cell, v);
     auto has = [&](std::string_view w) { return cell.find(w) != std::string::npos; };
     if (has("item")) {
         int n = numberAfter(cell, "item");
@@ -201,7 +242,10 @@ RowVerdict analyse(const std::string& cell, BlockKind kind, int items) {
                 "hold: \"item\" waits for the item dialog, which only talks release");
             ok = false;
         }
-        if (ok) v.used.push_back("item");
+        if (ok) {
+            v.used.push_back("item");
+            v.item = n;
+        }
         return v;
     }
     if (has("judge")) {
@@ -262,6 +306,33 @@ bool startsBlock(const std::string& tag) {
     return tag.starts_with("scenario_") || tag.starts_with("talk_");
 }
 
+// The whole tag column as blocks: a block the lookup never reaches (a second one of a tag, or
+// a tag no lookup asks for) and rows outside every block are content the game never reads.
+template <typename Fault>
+void scanColumn(const Grid& g, std::size_t t, const std::vector<BlockReq>& blocks, Fault fault) {
+    std::set<std::string> seen;
+    bool inside = false;
+    for (std::size_t r = 1; r < g.size() && t < g[r].size(); ++r) {
+        const std::string& tag = g[r][t];
+        if (inside && tag == "end") {
+            inside = false;
+        } else if (startsBlock(tag)) {
+            inside = true;
+            const bool asked = std::any_of(blocks.begin(), blocks.end(),
+                                           [&](const BlockReq& b) { return b.tag == tag; });
+            if (!asked)
+                fault("block", tag + " row " + std::to_string(r),
+                      "no lookup asks for this block: the game never plays it");
+            else if (!seen.insert(tag).second)
+                fault("block", tag + " row " + std::to_string(r),
+                      "a second block of this tag: the lookup stops at the first");
+        } else if (!inside && tag != "-") {
+            fault("block", "row " + std::to_string(r),
+                  "the row \"" + tag + "\" lies outside every block: the game never reads it");
+        }
+    }
+}
+
 void walkStage(const Grid& g, const std::string& stageTag, const StageInfo* stage,
                const ScenarioLint::Options& options, Walk& walk) {
     auto fault = [&](const std::string& rule, const std::string& where, const std::string& what) {
@@ -290,6 +361,7 @@ void walkStage(const Grid& g, const std::string& stageTag, const StageInfo* stag
     }
     const int items = stage ? stage->items : 0;
     const std::vector<BlockReq> blocks = requiredBlocks(stage);
+    std::map<int, std::string> givenAt;  // item -> the first row that gives it
     for (const BlockReq& b : blocks) {
         std::size_t start = g.size();
         bool cut = false;
@@ -353,6 +425,15 @@ void walkStage(const Grid& g, const std::string& stageTag, const StageInfo* stag
                 walk.used.insert(w);
                 if (w == "judge") judged = true;
             }
+            // A second gift of an item the dialog has shown opens no dialog, so the script has
+            // nothing that closes it and the text stays held.
+            if (v.item > 0) {
+                auto [it, first] = givenAt.emplace(v.item, where);
+                if (!first)
+                    fault("hold", where,
+                          "item " + std::to_string(v.item) + " is given again (first at " +
+                              it->second + "): no dialog opens to release the text");
+            }
         }
         if (!ended) fault("end", b.tag, "no \"end\" row before the bottom of the file");
         if (placeholder && !options.allowPlaceholders)
@@ -360,6 +441,7 @@ void walkStage(const Grid& g, const std::string& stageTag, const StageInfo* stag
         if (b.kind == BlockKind::Second && !judged)
             fault("block", b.tag, "no \"judge\" row: the verdict never starts");
     }
+    scanColumn(g, t, blocks, fault);
 }
 
 Walk walkAll(std::string_view stageData, std::string_view scenarioData,

@@ -6,12 +6,15 @@
 // Each fault is one line "<rule>: <where>: <what>"; the rules:
 //   stage        a stage row is malformed (cell count, numbers, orders, item names)
 //   head         the scenario's head row does not list the stages in table order, then "OP"
-//   block        a block the game asks for is missing (or block 2 has no verdict row)
+//   block        a block the game asks for is missing (or block 2 has no verdict row); a block
+//                or row the lookup never reaches
 //   end          a block has no "end" row before the next block or the bottom of the file
 //   cut          a lookup would read a cell the parser cut away (empty cell, short row, blank
 //                line)
 //   item         an "item" row names an item the stage does not have
 //   hold         a row holds the text where nothing in its block releases it
+//   command      a tag cell part is not exactly one command word (a word inside another word,
+//                or the same word twice, which the player acts on only once)
 //   speech       a speech holds "<", "&" or "Θ"
 //   placeholder  a block is a stand-in for content still to be written
 
