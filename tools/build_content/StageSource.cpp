@@ -25,13 +25,19 @@ const std::vector<std::string_view>& knownKeys() {
     return keys;
 }
 
+// Only spaces, which the game's parser trims away at a line's end.
+bool blank(std::string_view s) {
+    return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
 }  // namespace
 
 StageSource StageSource::parse(std::string_view text, const std::string& fileName,
                                std::vector<std::string>& faults) {
     StageSource src;
     int lineNo = 0;
-    std::size_t pos = 0;
+    // An editor's byte-order mark is not content; left in, it would join the first tag cell.
+    std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     auto fault = [&](const std::string& what) {
         faults.push_back(fileName + ":" + std::to_string(lineNo) + ": " + what);
     };
@@ -43,6 +49,11 @@ StageSource StageSource::parse(std::string_view text, const std::string& fileNam
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.starts_with("//")) continue;
+        // The game's loader reads any CR as a line end: one inside a line splits the row there.
+        if (line.find('\r') != std::string_view::npos) {
+            fault("a CR inside the line (line ends are LF or CR LF)");
+            continue;
+        }
         if (line.starts_with("#")) {
             std::size_t tab = line.find('\t');
             std::string key(line.substr(1, tab == std::string_view::npos ? line.size() : tab - 1));
@@ -51,8 +62,8 @@ StageSource StageSource::parse(std::string_view text, const std::string& fileNam
             for (std::string_view k : knownKeys()) known = known || k == key;
             if (!known) {
                 fault("unknown header field \"#" + key + "\"");
-            } else if (value.empty()) {
-                fault("header field \"#" + key + "\" is empty");
+            } else if (blank(value)) {
+                fault("header field \"#" + key + "\" is empty (or only spaces)");
             } else if (!src.fields.emplace(key, value).second) {
                 fault("header field \"#" + key + "\" given twice");
             }
@@ -65,9 +76,9 @@ StageSource StageSource::parse(std::string_view text, const std::string& fileNam
             continue;
         }
         bool empty = false;
-        for (const std::string& c : cells) empty = empty || c.empty();
+        for (const std::string& c : cells) empty = empty || blank(c);
         if (empty) {
-            fault("a row has an empty cell");
+            fault("a row has an empty cell (or one of only spaces)");
             continue;
         }
         src.rows.push_back({cells[0], cells[1], cells[2]});

@@ -5,7 +5,8 @@
 //   // text            comment
 //   tag<TAB>speaker<TAB>speech   one scenario row; no cell empty
 //
-// Blank lines are ignored; a CR before the LF is dropped.
+// Blank lines are ignored; a CR before the LF is dropped, any other CR is a fault (the game would
+// break the line there); a leading byte-order mark is skipped.
 
 #include <map>
 #include <string>

@@ -246,8 +246,41 @@ INSTANTIATE_TEST_SUITE_P(
                           "#title\tt\n#sin\ts\n#hint\th\n#answer\ta\n#music\t2\nscenario_1\tA\tB\n",
                           "SNOW.txt:5: unknown header field \"#music\""},
                       SourceCase{"source_without_a_stage", "NOSUCH", "scenario_1\tA\tB\n",
-                                 "no stage has the tag \"NOSUCH\""}),
+                                 "no stage has the tag \"NOSUCH\""},
+                      SourceCase{"carriage_return_inside_a_speech", "SNOW",
+                                 "#title\tt\n#sin\ts\n#hint\th\n#answer\ta\n"
+                                 "scenario_1\tA\tB\rC\nend\t-\t-\n",
+                                 "SNOW.txt:5: a CR inside the line"},
+                      SourceCase{"lines_ending_in_a_lone_cr", "SNOW",
+                                 "#title\tt\r#sin\ts\r#hint\th\r#answer\ta\r",
+                                 "SNOW.txt:1: a CR inside the line"},
+                      SourceCase{"speech_of_only_spaces", "OP", "scenario_1\tA\t  \nend\t-\t-\n",
+                                 "OP.txt:1: a row has an empty cell"},
+                      SourceCase{"header_value_of_only_spaces", "SNOW",
+                                 "#title\tt\n#sin\t \n#hint\th\n#answer\ta\n"
+                                 "scenario_1\tA\tB\nend\t-\t-\n",
+                                 "SNOW.txt:2: header field \"#sin\" is empty"},
+                      SourceCase{"header_field_twice", "SNOW",
+                                 "#title\tt\n#title\tu\n#sin\ts\n#hint\th\n#answer\ta\n"
+                                 "scenario_1\tA\tB\nend\t-\t-\n",
+                                 "SNOW.txt:2: header field \"#title\" given twice"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Generator, CrLfLineEndsAndAByteOrderMarkBuildTheSameFiles) {
+    std::map<std::string, std::string> texts = shippedSources();
+    const ContentBuilder::Result plain = ContentBuilder::build(texts, false);
+    ASSERT_EQ(joined(plain.faults), "");
+    for (const char* tag : {"SNOW", "OP"}) {
+        std::string crlf = "\xEF\xBB\xBF";
+        for (char c : texts[tag]) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        texts[tag] = crlf;
+    }
+    const ContentBuilder::Result marked = ContentBuilder::build(texts, false);
+    ASSERT_EQ(joined(marked.faults), "");
+    EXPECT_EQ(marked.files.stageData, plain.files.stageData);
+    EXPECT_EQ(marked.files.scenarioData, plain.files.scenarioData);
+    EXPECT_EQ(marked.files.pictures, plain.files.pictures);
+}
 
 TEST(Generator, TheFixedTableHoldsBothOrdersAsPermutations) {
     std::vector<int> oldNos, newNos;
