@@ -128,6 +128,9 @@ int runHeadless(const Options& o, rt::host::Host& host) {
     while (static_cast<long long>(driver.turn()) < limit && driver.step()) {
     }
     if (o.trace && *o.trace == "-") std::cout.flush();
+    if (!o.ticks && !script)
+        std::fprintf(stderr, "zemdo: ran %llu ticks headless (--help lists the options)\n",
+                     static_cast<unsigned long long>(driver.turn()));
     return host.loop().exitCode();
 }
 
