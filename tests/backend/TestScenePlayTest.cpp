@@ -19,28 +19,17 @@
 #include "runtime/display/Stage.h"
 #include "runtime/input/PointerEvent.h"
 #include "runtime/library/Library.h"
+#include "support/HeadlessPlay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using zemdo::test::readText;
 
 std::unique_ptr<rt::host::Host> makeHost(const fs::path& dataDir) {
-    rt::Settings::Inputs in;
-    in.overrides = {std::string("package_dir=") + ZEMDO_SOURCE_DIR + "/assets",
-                    "data_dir=" + dataDir.string()};
-    in.environment = [](const std::string&) { return std::optional<std::string>(); };
     std::string error;
-    auto settings = rt::Settings::load(in, error);
-    EXPECT_TRUE(settings) << error;
-    rt::host::HostOptions options;
-    auto host = rt::host::Host::create(*settings, options, error);
+    auto host = zemdo::test::headlessHost(dataDir, error);
     EXPECT_TRUE(host) << error;
     return host;
 }
@@ -108,11 +97,7 @@ TEST(TestScenePlay, TraceIsStableAndMatchesTheGolden) {
     fs::remove_all(data);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
-    fs::path golden = fs::path(ZEMDO_SOURCE_DIR) / "tests/golden/test_scene.trace";
-    if (const char* u = std::getenv("ZEMDO_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-        std::ofstream(golden, std::ios::binary) << first;
-    }
-    EXPECT_EQ(first, readText(golden)) << "rerun with ZEMDO_UPDATE_GOLDEN=1 and review the diff";
+    zemdo::test::expectGolden(first, "test_scene.trace");
 }
 
 TEST(TestScenePlay, PathThatNamesNothingFailsWithItsLine) {

@@ -19,18 +19,12 @@
 #include "game/lib/HelperShowcase.h"
 #include "game/mc/FadeMC.h"
 #include "runtime/library/Library.h"
+#include "support/HeadlessPlay.h"
 
 namespace zemdo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct Played {
     std::string trace;
@@ -38,15 +32,8 @@ struct Played {
 };
 
 Played playOnce(const fs::path& dataDir) {
-    rt::Settings::Inputs in;
-    in.overrides = {std::string("package_dir=") + ZEMDO_SOURCE_DIR + "/assets",
-                    "data_dir=" + dataDir.string()};
-    in.environment = [](const std::string&) { return std::optional<std::string>(); };
     std::string error;
-    auto settings = rt::Settings::load(in, error);
-    EXPECT_TRUE(settings) << error;
-    if (!settings) return {};
-    auto host = rt::host::Host::create(*settings, rt::host::HostOptions{}, error);
+    auto host = headlessHost(dataDir, error);
     EXPECT_TRUE(host) << error;
     if (!host) return {};
     rt::headless::HeadlessDriver driver(*host);
@@ -82,11 +69,7 @@ TEST_F(HelperShowcasePlay, TraceIsStableAndMatchesTheGolden) {
     ASSERT_FALSE(first.trace.empty());
     EXPECT_EQ(first.trace, second.trace);
     EXPECT_EQ(first.snapshot, second.snapshot);
-    fs::path golden = fs::path(ZEMDO_SOURCE_DIR) / "tests/golden/helpers_showcase.trace";
-    if (const char* u = std::getenv("ZEMDO_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-        std::ofstream(golden, std::ios::binary) << first.trace;
-    }
-    EXPECT_EQ(first.trace, readText(golden)) << "rerun with ZEMDO_UPDATE_GOLDEN=1 and review";
+    expectGolden(first.trace, "helpers_showcase.trace");
 }
 
 TEST_F(HelperShowcasePlay, SnapshotShowsTheSceneAsPlayed) {
