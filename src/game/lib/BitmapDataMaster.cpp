@@ -7,61 +7,59 @@ namespace zemdo {
 
 BitmapDataMaster::BitmapDataMaster(rt::SymbolResolver& library) : library_(&library) {}
 
-std::shared_ptr<rt::DisplayObject> BitmapDataMaster::get(Map& map, const std::string& name,
-                                                         const char* placeholder) {
+BitmapDataMaster::Picture BitmapDataMaster::build(const std::string& name) {
+    // A symbol of another kind under a picture's name counts as missing.
+    auto b = std::dynamic_pointer_cast<rt::Bitmap>(library_->instantiate(name));
+    return b ? b->bitmapData() : nullptr;
+}
+
+BitmapDataMaster::Picture BitmapDataMaster::picture(PictureMap& map, const std::string& name,
+                                                    const char* placeholder) {
     if (auto it = map.find(name); it != map.end() && it->second) return it->second;
-    std::shared_ptr<rt::DisplayObject> obj = library_->instantiate(name);
-    if (!obj && placeholder) {
-        obj = library_->instantiate(placeholder);
-        // The placeholder is a picture whatever the art holds.
-        if (!std::dynamic_pointer_cast<rt::Bitmap>(obj))
-            obj = std::make_shared<rt::Bitmap>(placeholder, 0, 0);
+    Picture data = build(name);
+    if (!data && placeholder) {
+        data = build(placeholder);
+        if (!data)
+            data =
+                std::make_shared<const rt::BitmapData>(rt::BitmapData{placeholder, 0, 0, nullptr});
     }
-    map[name] = obj;
-    return obj;
+    map[name] = data;
+    return data;
 }
 
-std::shared_ptr<rt::Bitmap> BitmapDataMaster::picture(Map& map, const std::string& name,
-                                                      const char* placeholder) {
-    auto b = std::dynamic_pointer_cast<rt::Bitmap>(get(map, name, placeholder));
-    if (!b && placeholder) {
-        // A symbol of another kind under a picture's name counts as missing.
-        b = std::dynamic_pointer_cast<rt::Bitmap>(library_->instantiate(placeholder));
-        if (!b) b = std::make_shared<rt::Bitmap>(placeholder, 0, 0);
-        map[name] = b;
-    }
-    return b;
-}
-
-std::shared_ptr<rt::Bitmap> BitmapDataMaster::getItemBmp(const std::string& name) {
+BitmapDataMaster::Picture BitmapDataMaster::getItemBmp(const std::string& name) {
     return picture(ITEM_BMP_ARR, name, nullptr);
 }
 
-std::shared_ptr<rt::Bitmap> BitmapDataMaster::getIconBmp(const std::string& name) {
+BitmapDataMaster::Picture BitmapDataMaster::getIconBmp(const std::string& name) {
     return picture(ICON_BMP_ARR, name, nullptr);
 }
 
 std::shared_ptr<rt::DisplayObject> BitmapDataMaster::getHakoCartMC(const std::string& name) {
-    return get(HAKO_CART_BMP_ARR, name, nullptr);
+    if (auto it = HAKO_CART_BMP_ARR.find(name); it != HAKO_CART_BMP_ARR.end() && it->second)
+        return it->second;
+    auto obj = library_->instantiate(name);
+    HAKO_CART_BMP_ARR[name] = obj;
+    return obj;
 }
 
 std::shared_ptr<rt::DisplayObject> BitmapDataMaster::getHakoCartBmp(const std::string& name) {
-    return get(HAKO_CART_BMP_ARR, name, nullptr);
+    return getHakoCartMC(name);
 }
 
-std::shared_ptr<rt::Bitmap> BitmapDataMaster::getHintBmp(const std::string& name) {
+BitmapDataMaster::Picture BitmapDataMaster::getHintBmp(const std::string& name) {
     return picture(HINT_BMP_ARR, name, "HINT_DUMMY_BMP");
 }
 
-std::shared_ptr<rt::Bitmap> BitmapDataMaster::getAnsBmp(const std::string& name) {
+BitmapDataMaster::Picture BitmapDataMaster::getAnsBmp(const std::string& name) {
     return picture(ANS_BMP_ARR, name, "ANS_DUMMY_BMP");
 }
 
-std::shared_ptr<rt::Bitmap> BitmapDataMaster::getDisplayBmp(const std::string& name) {
+BitmapDataMaster::Picture BitmapDataMaster::getDisplayBmp(const std::string& name) {
     return picture(DISPLAY_BMP_ARR, name, "DISPLAY_DUMMY_BMP");
 }
 
-std::shared_ptr<rt::Bitmap> BitmapDataMaster::getShareBmp(const std::string& name) {
+BitmapDataMaster::Picture BitmapDataMaster::getShareBmp(const std::string& name) {
     return picture(SHARE_BMP_ARR, name, nullptr);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Hands out the per-stage pictures by asset name, built from the asset library the first time
-// and the same object afterwards. Hint, answer and display pictures missing from the library
-// are replaced by a placeholder picture, cached like a found one; the other kinds give null
-// and are looked up again on the next request. Nothing is logged, nothing is ever removed.
+// Hands out the per-stage pictures by asset name: picture data built from the asset library the
+// first time and the same data afterwards. Callers show it through picture objects of their own
+// (rt::Bitmap(data)), so one picture can stand in several places at once. Hint, answer and
+// display pictures missing from the library are replaced by placeholder data, cached like a
+// found one; the other kinds give null and are looked up again on the next request. The box on
+// its cart is a clip and stays one display object: adding it to a new cart takes it from the
+// old one. Nothing is logged, nothing is ever removed.
 
 #include <map>
 #include <memory>
@@ -11,7 +14,7 @@
 #include "runtime/display/DisplayObject.h"
 
 namespace rt {
-class Bitmap;
+struct BitmapData;
 class SymbolResolver;
 }  // namespace rt
 
@@ -19,28 +22,32 @@ namespace zemdo {
 
 class BitmapDataMaster : public rt::DisplayObject {
 public:
+    using Picture = std::shared_ptr<const rt::BitmapData>;
+
     explicit BitmapDataMaster(rt::SymbolResolver& library);
 
-    std::shared_ptr<rt::Bitmap> getItemBmp(const std::string& name);
-    std::shared_ptr<rt::Bitmap> getIconBmp(const std::string& name);
+    Picture getItemBmp(const std::string& name);
+    Picture getIconBmp(const std::string& name);
     // One map for both: the same name answers the same object.
     std::shared_ptr<rt::DisplayObject> getHakoCartMC(const std::string& name);
     std::shared_ptr<rt::DisplayObject> getHakoCartBmp(const std::string& name);
-    std::shared_ptr<rt::Bitmap> getHintBmp(const std::string& name);
-    std::shared_ptr<rt::Bitmap> getAnsBmp(const std::string& name);
-    std::shared_ptr<rt::Bitmap> getDisplayBmp(const std::string& name);
-    std::shared_ptr<rt::Bitmap> getShareBmp(const std::string& name);
+    Picture getHintBmp(const std::string& name);
+    Picture getAnsBmp(const std::string& name);
+    Picture getDisplayBmp(const std::string& name);
+    Picture getShareBmp(const std::string& name);
 
 private:
-    using Map = std::map<std::string, std::shared_ptr<rt::DisplayObject>>;
+    using PictureMap = std::map<std::string, Picture>;
+    using ObjectMap = std::map<std::string, std::shared_ptr<rt::DisplayObject>>;
 
-    std::shared_ptr<rt::DisplayObject> get(Map& map, const std::string& name,
-                                           const char* placeholder);
-    std::shared_ptr<rt::Bitmap> picture(Map& map, const std::string& name, const char* placeholder);
+    Picture picture(PictureMap& map, const std::string& name, const char* placeholder);
+    // The data of a picture symbol, else null.
+    Picture build(const std::string& name);
 
     rt::SymbolResolver* library_;
-    Map ITEM_BMP_ARR, ICON_BMP_ARR, HAKO_CART_BMP_ARR, HINT_BMP_ARR, ANS_BMP_ARR, DISPLAY_BMP_ARR,
+    PictureMap ITEM_BMP_ARR, ICON_BMP_ARR, HINT_BMP_ARR, ANS_BMP_ARR, DISPLAY_BMP_ARR,
         SHARE_BMP_ARR;
+    ObjectMap HAKO_CART_BMP_ARR;
 };
 
 }  // namespace zemdo

@@ -8,11 +8,15 @@
 
 #include "HelperFixture.h"
 #include "LibraryFixture.h"
+#include "backend/render/SoftwareRenderer.h"
 #include "game/lib/BitmapDataMaster.h"
 #include "game/lib/PieChart.h"
 #include "game/lib/ReelMC.h"
 #include "game/mc/FadeMC.h"
+#include "runtime/core/EventLoop.h"
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/Container.h"
+#include "runtime/display/Stage.h"
 
 namespace zemdo::test {
 namespace {
@@ -230,7 +234,7 @@ protected:
 TEST_F(ImageCache, FoundPictureIsBuiltOnce) {
     auto a = cache.getItemBmp("ITEM_SNOW_1_BMP");
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->picture(), "ITEM_SNOW_1_BMP");
+    EXPECT_EQ(a->picture, "ITEM_SNOW_1_BMP");
     EXPECT_EQ(cache.getItemBmp("ITEM_SNOW_1_BMP"), a);
     EXPECT_EQ(counting.lookups, 1);
 }
@@ -244,7 +248,7 @@ TEST_F(ImageCache, MissingItemIsNullAndLookedUpEachTime) {
 
 struct PlaceholderCase {
     std::string name;
-    std::shared_ptr<rt::Bitmap> (BitmapDataMaster::*get)(const std::string&);
+    BitmapDataMaster::Picture (BitmapDataMaster::*get)(const std::string&);
     std::string missing;
     std::string placeholder;
 };
@@ -255,7 +259,7 @@ TEST_P(Placeholder, MissingPictureGivesOneCachedPlaceholder) {
     const auto& c = GetParam();
     auto p = (cache.*c.get)(c.missing);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->picture(), c.placeholder);
+    EXPECT_EQ(p->picture, c.placeholder);
     const int lookups = counting.lookups;
     EXPECT_EQ((cache.*c.get)(c.missing), p);
     EXPECT_EQ(counting.lookups, lookups) << "no new lookup";
@@ -276,13 +280,51 @@ TEST_F(ImageCache, PlaceholderByNameIsAnObjectOfItsOwn) {
     auto forMissing = cache.getDisplayBmp("DISPLAY_AIKAGI_BMP");
     ASSERT_TRUE(byName && forMissing);
     EXPECT_NE(byName, forMissing);
-    EXPECT_EQ(cache.getHintBmp("HINT_SNOW_BMP")->picture(), "HINT_SNOW_BMP");
+    EXPECT_EQ(cache.getHintBmp("HINT_SNOW_BMP")->picture, "HINT_SNOW_BMP");
+}
+
+// The item slot, the dragged item and the item dialog show one picture at once: each holder
+// builds its own picture object on the shared data, and both are drawn.
+TEST_F(ImageCache, OnePictureShownInTwoHoldersIsDrawnInBoth) {
+    auto data = cache.getItemBmp("ITEM_SNOW_1_BMP");
+    ASSERT_TRUE(data);
+    rt::EventLoop loop;
+    auto stage = std::make_shared<rt::Stage>(loop);
+    stage->setStageSize(300, 200);
+    stage->setDisplaySize(300, 200);
+    auto slot = stage->addChild(std::make_shared<rt::Container>());
+    auto dialog = stage->addChild(std::make_shared<rt::Container>());
+    dialog->setX(160);
+    auto inSlot = slot->addChild(std::make_shared<rt::Bitmap>(data));
+    auto inDialog =
+        dialog->addChild(std::make_shared<rt::Bitmap>(cache.getItemBmp("ITEM_SNOW_1_BMP")));
+    EXPECT_EQ(inSlot->parent(), slot.get());
+    EXPECT_EQ(inDialog->parent(), dialog.get());
+    EXPECT_EQ(inSlot->bitmapData(), inDialog->bitmapData());
+
+    rt::render::SoftwareRenderer renderer;
+    const rt::render::PixelBuffer frame = renderer.render(*stage);
+    constexpr std::uint32_t kFill = 0xC0E0FF;  // the picture's look in the test art
+    EXPECT_EQ(frame.rgbAt(10, 100), kFill) << "slot";
+    EXPECT_EQ(frame.rgbAt(170, 100), kFill) << "dialog";
+    EXPECT_NE(frame.rgbAt(140, 100), kFill) << "between the holders";
+
+    // A holder that changes its picture leaves the other's alone.
+    inDialog->setPicture("ITEM_SNOW_9_BMP", 10, 10);
+    EXPECT_EQ(cache.getItemBmp("ITEM_SNOW_1_BMP")->picture, "ITEM_SNOW_1_BMP");
+    EXPECT_EQ(inSlot->picture(), "ITEM_SNOW_1_BMP");
 }
 
 TEST_F(ImageCache, CartClipAndPictureShareOneEntry) {
     auto mc = cache.getHakoCartMC("HAKO_CART_SNOW_MC");
     ASSERT_TRUE(std::dynamic_pointer_cast<rt::Clip>(mc));
     EXPECT_EQ(cache.getHakoCartBmp("HAKO_CART_SNOW_MC"), mc);
+    // One display object: the second cart takes it from the first.
+    auto cart1 = std::make_shared<rt::Container>(), cart2 = std::make_shared<rt::Container>();
+    cart1->addChild(mc);
+    cart2->addChild(cache.getHakoCartMC("HAKO_CART_SNOW_MC"));
+    EXPECT_EQ(cart1->numChildren(), 0);
+    EXPECT_EQ(mc->parent(), cart2.get());
     EXPECT_FALSE(cache.getHakoCartMC("HAKO_CART_NONE_MC"));
 }
 
