@@ -257,6 +257,8 @@ void SceneController::buildTarget() {
         auto scene = cls->create();
         auto obj = displayOf(scene);
         if (!obj) throw std::logic_error("screen class " + cls->name() + " is no display object");
+        // Play scripts and traces address the screen by its class's name.
+        obj->setName(cls->name());
         targetScene = scene;
         rt::trace("scene build " + cls->name());
         app().addChild(obj);

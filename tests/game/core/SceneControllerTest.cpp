@@ -80,6 +80,16 @@ TEST_F(SceneControllerTest, ChangeAskedWhileCoveringBuildsOnlyTheLastClass) {
     EXPECT_EQ(run.tracesWith("scene build").size(), 1u);
 }
 
+TEST_F(SceneControllerTest, BuiltScreenCarriesItsClassNameInTheTree) {
+    sc().toScene(ProbeB::cls());
+    run.ticks(30);
+    auto shown = std::dynamic_pointer_cast<rt::DisplayObject>(sc().currentScene());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->name(), "ProbeB");
+    EXPECT_EQ(run.app().getChildByName("ProbeB"), shown);
+    EXPECT_FALSE(run.app().getChildByName("ProbeA")) << "the old screen left the tree";
+}
+
 TEST_F(SceneControllerTest, BuiltButNeverStartedScreenGetsRemoveAndDeleteOnly) {
     sc().toScene(ProbeB::cls());
     run.ticks(8);  // covered frame: B is built, not started
