@@ -185,6 +185,21 @@ struct RowVerdict {
     int item = 0;  // the item the row gives, 0 when none
 };
 
+// The name after a "se_" or "bgm_" up to the next comma, as the player takes it.
+std::string nameAfter(const std::string& cell, std::string_view word) {
+    const std::size_t at = cell.find(word) + word.size();
+    return cell.substr(at, cell.find(',', at) - at);
+}
+
+// False for the words that neither start the row's text nor hand it to something that will
+// ("opEvent", "delay0"): a row of only these leaves the window empty. "mesSkip" skips the row
+// on purpose and "bellTime" waits for a release that the hold rule checks.
+bool mayShowText(std::string_view w, const std::string& cell) {
+    if (w == "opEvent") return false;
+    if (w == "delay") return numberAfter(cell, w) > 0;
+    return true;
+}
+
 bool takesNumber(std::string_view w) {
     return w == "item" || w == "delay" || w == "fadeIn_" || w == "fadeOut_" ||
            w == "fadeInOutStop_";
@@ -225,7 +240,8 @@ void checkParts(const std::string& cell, RowVerdict& v) {
 }
 
 // The command words of one tag cell, tested as the scenario player tests them.
-RowVerdict analyse(const std::string& cell, BlockKind kind, int items) {
+RowVerdict analyse(const std::string& cell, BlockKind kind, int items,
+                   const ScenarioLint::Options& options) {
     RowVerdict v;
     checkParts(cell, v);
     auto has = [&](std::string_view w) { return cell.find(w) != std::string::npos; };
@@ -255,6 +271,7 @@ RowVerdict analyse(const std::string& cell, BlockKind kind, int items) {
             v.used.push_back("judge");
         return v;
     }
+    bool silenced = false;  // a fault below already says the text is never shown
     for (std::string_view w : words()) {
         if (w == "item" || w == "judge" || !has(w)) continue;
         bool runs = true;
@@ -272,10 +289,41 @@ RowVerdict analyse(const std::string& cell, BlockKind kind, int items) {
                 "the same cell");
             runs = false;
         } else if (w == "opEvent" && kind != BlockKind::Opening) {
-            runs = false;  // counted, but only the opening acts on it
+            v.faults.push_back(
+                "shown: \"opEvent\" acts only in the opening; here it only leaves the window "
+                "empty");
+            runs = false;
+            silenced = true;
+        } else if (w == "delay" && numberAfter(cell, w) == 0) {
+            v.faults.push_back(
+                "shown: \"delay\" without a number above 0 delays nothing and starts no text");
+            runs = false;
+            silenced = true;
+        } else if (w == "cartIn" && kind == BlockKind::After) {
+            v.faults.push_back(
+                "scene: \"cartIn\" brings the studio cart into the after-story scene");
+            runs = false;
         }
         if (runs) v.used.push_back(w);
     }
+    const std::pair<std::string_view, const ScenarioLint::Names*> sounds[] = {
+        {"se_", &options.effects}, {"bgm_", &options.music}};
+    for (const auto& [w, known] : sounds) {
+        if (!has(w)) continue;
+        const std::string name = (w == "se_" ? "SE_" : "BGM_") + nameAfter(cell, w);
+        if (!known->contains(name))
+            v.faults.push_back("sound: \"" + name +
+                               "\" is not in the sound registry: it plays nothing");
+    }
+    bool any = false, starts = false;
+    for (std::string_view w : words()) {
+        if (!has(w)) continue;
+        any = true;
+        starts = starts || mayShowText(w, cell);
+    }
+    if (any && !starts && !silenced)
+        v.faults.push_back(
+            "shown: no command of the row starts its text: the speech is never shown");
     return v;
 }
 
@@ -362,6 +410,9 @@ void walkStage(const Grid& g, const std::string& stageTag, const StageInfo* stag
     const int items = stage ? stage->items : 0;
     const std::vector<BlockReq> blocks = requiredBlocks(stage);
     std::map<int, std::string> givenAt;  // item -> the first row that gives it
+    const auto from = options.itemsNotFromRows.find(stageTag);
+    const std::map<int, std::string>* elsewhere =
+        stage && from != options.itemsNotFromRows.end() ? &from->second : nullptr;
     for (const BlockReq& b : blocks) {
         std::size_t start = g.size();
         bool cut = false;
@@ -384,7 +435,8 @@ void walkStage(const Grid& g, const std::string& stageTag, const StageInfo* stag
             fault("block", b.tag, "missing");
             continue;
         }
-        bool ended = false, placeholder = false, judged = false;
+        bool ended = false, placeholder = false, lit = false, dark = false;
+        int judges = 0;
         for (std::size_t r = start; r < g.size() && !ended; ++r) {
             const Row& row = g[r];
             const std::string where = b.tag + " row " + std::to_string(r);
@@ -415,18 +467,29 @@ void walkStage(const Grid& g, const std::string& stageTag, const StageInfo* stag
             for (std::string_view bad : {"<", "&", "Θ"})
                 if (speech.find(bad) != std::string::npos)
                     fault("speech", where, "the speech holds \"" + std::string(bad) + "\"");
+            if (std::count(speech.begin(), speech.end(), '$') % 2 != 0)
+                fault("speech", where, "an unpaired \"$\" stays in the window as it stands");
             if (tag.find(StageSource::PLACEHOLDER_TAG) != std::string::npos) placeholder = true;
-            RowVerdict v = analyse(tag, b.kind, items);
+            RowVerdict v = analyse(tag, b.kind, items, options);
             for (const std::string& f : v.faults) {
                 std::size_t colon = f.find(": ");
                 fault(f.substr(0, colon), where, f.substr(colon + 2));
             }
             for (std::string_view w : v.used) {
                 walk.used.insert(w);
-                if (w == "judge") judged = true;
+                if (w == "judge") ++judges;
+                if (w == "lightStart") lit = true;
+                if (w == "fadeIn_") dark = false;
             }
+            // A fade out in the same cell as a fade in wins: it is started last.
+            if (tag.find("fadeOut_") != std::string::npos) dark = true;
             // A second gift of an item the dialog has shown opens no dialog, so the script has
             // nothing that closes it and the text stays held.
+            if (v.item > 0 && elsewhere && elsewhere->contains(v.item))
+                fault("item", where,
+                      "item " + std::to_string(v.item) + " comes from " + elsewhere->at(v.item) +
+                          "; a row that gives it as well holds the text " +
+                          "or fills a second slot");
             if (v.item > 0) {
                 auto [it, first] = givenAt.emplace(v.item, where);
                 if (!first)
@@ -438,9 +501,22 @@ void walkStage(const Grid& g, const std::string& stageTag, const StageInfo* stag
         if (!ended) fault("end", b.tag, "no \"end\" row before the bottom of the file");
         if (placeholder && !options.allowPlaceholders)
             fault("placeholder", b.tag, "stand-in block: the content is still to be written");
-        if (b.kind == BlockKind::Second && !judged)
+        if (b.kind == BlockKind::Second && judges == 0)
             fault("block", b.tag, "no \"judge\" row: the verdict never starts");
+        if (b.kind == BlockKind::Second && judges > 1)
+            fault("block", b.tag,
+                  std::to_string(judges) + " \"judge\" rows: the verdict runs more than once");
+        if (b.kind == BlockKind::First && !lit && !placeholder)
+            fault("scene", b.tag, "no \"lightStart\": the studio lights never come up");
+        if (dark)
+            fault("scene", b.tag,
+                  "a \"fadeOut_\" that no later \"fadeIn_\" of the block undoes: the stage "
+                  "stays dark");
     }
+    for (int n = 1; n <= items; ++n)
+        if (!givenAt.contains(n) && !(elsewhere && elsewhere->contains(n)))
+            fault("item", "",
+                  "item " + std::to_string(n) + " is never handed out: no talk row gives it");
     scanColumn(g, t, blocks, fault);
 }
 
@@ -485,6 +561,34 @@ Walk walkAll(std::string_view stageData, std::string_view scenarioData,
 
 const std::vector<std::string_view>& ScenarioLint::commandWords() {
     return words();
+}
+
+const ScenarioLint::ItemSources& ScenarioLint::gameItemSources() {
+    static const ItemSources sources = {
+        {"SEXY", {{1, "the box (a tap on the closed box picks it up)"}}},
+        {"GAP", {{2, "turning item 1 in the item view"}}},
+        {"NUKEGAKE", {{2, "turning item 1 in the item view"}}}};
+    return sources;
+}
+
+const ScenarioLint::Names& ScenarioLint::gameEffects() {
+    static const Names names = {
+        "SE_TAP",     "SE_HAKO_POP",    "SE_HAKO_OPEN",      "SE_TV_ON",       "SE_TV_CHANNEL",
+        "SE_LOCK",    "SE_LIGHT",       "SE_KEIKOU",         "SE_BELL",        "SE_NOISE",
+        "SE_CANCEL",  "SE_MES",         "SE_CASTER",         "SE_VIOCE",       "SE_SCALES",
+        "SE_SCALES2", "SE_HAKO_CUTIN1", "SE_HAKO_CUTIN2",    "SE_ITEM_GET",    "SE_INPUT",
+        "SE_INPUT_2", "SE_INPUT_UP",    "SE_INPUT_WOOD",     "SE_INPUT_METAL", "SE_INPUT_PLASTIC",
+        "SE_TAPE",    "SE_UP",          "SE_DOWN",           "SE_MEKURU",      "SE_KEY_HOLDER",
+        "SE_KACHI",   "SE_PARIN",       "SE_CHAKUSHIN_LOOP", "SE_PUNCH",       "SE_PUNCH_LOOP",
+        "SE_BIRI",    "SE_CHAKUSHIN",   "SE_PHONE_OFF",      "SE_DEDEN",       "SE_CAMERA",
+        "SE_TSUCHI",  "SE_CHIME"};
+    return names;
+}
+
+const ScenarioLint::Names& ScenarioLint::gameMusic() {
+    static const Names names = {"BGM_SOTO_1", "BGM_SOTO_2", "BGM_SOTO_3",
+                                "BGM_SOTO_4", "BGM_MAIN",   "BGM_NOISE"};
+    return names;
 }
 
 std::vector<std::string> ScenarioLint::check(std::string_view stageData,

@@ -15,9 +15,20 @@
 //   hold         a row holds the text where nothing in its block releases it
 //   command      a tag cell part is not exactly one command word (a word inside another word,
 //                or the same word twice, which the player acts on only once)
-//   speech       a speech holds "<", "&" or "Θ"
+//   speech       a speech holds "<", "&" or "Θ", or an unpaired "$" (it stays in the window)
+//   sound        a "se_" or "bgm_" name the sound registry does not know (it plays nothing)
+//   shown        a row whose speech is never shown ("opEvent" outside the opening, "delay0" or
+//                a bare "delay", or commands none of which starts the text)
+//   scene        staging that leaves the stage wrong: a first block without "lightStart", a
+//                fade out that no fade in of the same block undoes, "cartIn" in an after-story
 //   placeholder  a block is a stand-in for content still to be written
+//
+// Item rules also cover the stage as a whole: every item must be handed out somewhere (a row
+// of a talk, the box, or turning another item in the item view), and an item the box or the
+// item view hands out must not be given by a row as well.
 
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,8 +38,16 @@ namespace zemdo::content {
 
 class ScenarioLint {
 public:
+    // Items of a stage that no row gives, by stage tag and item number, with how the player
+    // gets them instead.
+    using ItemSources = std::map<std::string, std::map<int, std::string>, std::less<>>;
+    using Names = std::set<std::string, std::less<>>;
+
     struct Options {
         bool allowPlaceholders = false;
+        ItemSources itemsNotFromRows = gameItemSources();
+        Names effects = gameEffects();  // "SE_..." names the registry plays
+        Names music = gameMusic();      // "BGM_..." names
     };
 
     static std::vector<std::string> check(std::string_view stageData, std::string_view scenarioData,
@@ -41,6 +60,12 @@ public:
 
     // Every command word the scenario player knows, in its test order.
     static const std::vector<std::string_view>& commandWords();
+
+    // The game's own: SEXY's box hands out item 1; turning item 1 of GAP and NUKEGAKE in the
+    // item view shows item 2. The sound names are the registry's (a test keeps them equal).
+    static const ItemSources& gameItemSources();
+    static const Names& gameEffects();
+    static const Names& gameMusic();
 };
 
 }  // namespace zemdo::content

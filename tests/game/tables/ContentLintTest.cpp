@@ -15,6 +15,7 @@
 #include "build_content/ScenarioLint.h"
 #include "build_content/StageSource.h"
 #include "build_content/StageTable.h"
+#include "game/system/SoundMaster.h"
 #include "runtime/library/Library.h"
 
 #ifndef ZEMDO_CONTENT_DRAFT
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"block_runs_off_the_bottom", "", "end_at_bottom.txt", "end", "BRAVO scenario_3_2"},
         RuleCase{"empty_cell_cuts_the_row", "", "cut_empty_cell.txt", "cut",
                  "CHARLIE scenario_1 row 1"},
-        RuleCase{"blank_line_ends_the_file", "", "cut_blank_line.txt", "cut", "line 7"},
+        RuleCase{"blank_line_ends_the_file", "", "cut_blank_line.txt", "cut", "line 8"},
         RuleCase{"item_beyond_the_stage_items", "", "item_beyond.txt", "item", "CHARLIE talk_1_1"},
         RuleCase{"lights_in_a_talk", "", "hold_light_in_talk.txt", "hold", "BRAVO talk_1_1"},
         RuleCase{"bell_without_release", "", "hold_bell_alone.txt", "hold", "BRAVO scenario_3_2"},
@@ -166,19 +167,70 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"speech_with_theta", "", "speech_theta.txt", "speech", "OP scenario_1"},
         RuleCase{"stand_in_block", "", "placeholder.txt", "placeholder", "ALPHA scenario_3_1"},
         RuleCase{"se_inside_a_music_name", "", "command_inside_word.txt", "command",
-                 "ALPHA scenario_3_1 row 10"},
+                 "ALPHA scenario_3_1 row 11"},
         RuleCase{"same_word_twice_in_a_cell", "", "command_twice.txt", "command",
-                 "ALPHA scenario_3_1 row 10"},
+                 "ALPHA scenario_3_1 row 11"},
         RuleCase{"block_shadowed_by_an_earlier_one", "", "block_twice.txt", "block",
-                 "ALPHA scenario_3_1 row 14"},
+                 "ALPHA scenario_3_1 row 15"},
         RuleCase{"talk_beyond_the_talk_count", "", "block_not_asked.txt", "block",
-                 "ALPHA talk_1_2 row 14"},
-        RuleCase{"row_between_blocks", "", "row_outside_block.txt", "block", "ALPHA row 14"},
-        RuleCase{"item_given_twice", "", "hold_item_twice.txt", "hold", "CHARLIE talk_1_1 row 5"},
+                 "ALPHA talk_1_2 row 15"},
+        RuleCase{"row_between_blocks", "", "row_outside_block.txt", "block", "ALPHA row 15"},
+        RuleCase{"item_given_twice", "", "hold_item_twice.txt", "hold", "CHARLIE talk_1_1 row 6"},
+        RuleCase{"stage_item_never_handed_out", "", "item_never_given.txt", "item",
+                 "BRAVO: item 1 is never handed out"},
+        RuleCase{"effect_the_registry_lacks", "", "sound_effect_unknown.txt", "sound",
+                 "ALPHA scenario_3_1 row 11: \"SE_DOOR\""},
+        RuleCase{"music_the_registry_lacks", "", "sound_music_unknown.txt", "sound",
+                 "BRAVO scenario_3_2 row 15: \"BGM_HOUSE\""},
+        RuleCase{"opening_event_in_a_stage", "", "shown_op_event_in_a_stage.txt", "shown",
+                 "ALPHA scenario_1 row 2"},
+        RuleCase{"delay_of_zero", "", "shown_delay_zero.txt", "shown", "ALPHA scenario_1 row 2"},
+        RuleCase{"delay_without_a_number", "", "shown_bare_delay.txt", "shown",
+                 "ALPHA scenario_3_1 row 11"},
+        RuleCase{"opening_event_alone", "", "shown_op_event_alone.txt", "shown",
+                 "OP scenario_1 row 3: no command"},
+        RuleCase{"verdict_twice", "", "block_judge_twice.txt", "block",
+                 "ALPHA scenario_2: 2 \"judge\" rows"},
+        RuleCase{"unpaired_colour_mark", "", "speech_unpaired_dollar.txt", "speech",
+                 "ALPHA talk_1_1 row 5: an unpaired"},
+        RuleCase{"first_block_without_lights", "", "scene_no_lights.txt", "scene",
+                 "BRAVO scenario_1: no \"lightStart\""},
+        RuleCase{"fade_out_never_faded_in", "", "scene_fade_out_left_dark.txt", "scene",
+                 "BRAVO scenario_3_2: a \"fadeOut_\""},
+        RuleCase{"cart_in_an_after_story", "", "scene_cart_in_after_story.txt", "scene",
+                 "ALPHA scenario_3_1 row 11"},
         RuleCase{"stage_row_cut_by_an_empty_title", "stage_empty_title.txt", "", "cut",
                  "stageData.txt row 2"},
         RuleCase{"old_order_number_twice", "stage_old_order_twice.txt", "", "stage", "old order"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The lint's sound names are the registry's: a name added to one and not the other fails here.
+TEST(LintRules, KnowsTheSoundsTheRegistryPlays) {
+    ScenarioLint::Names effects, music;
+    for (const SoundMaster::Entry& e : SoundMaster::SE_TABLE) effects.insert(e.name);
+    for (const SoundMaster::Entry& e : SoundMaster::BGM_TABLE) music.insert(e.name);
+    EXPECT_EQ(ScenarioLint::gameEffects(), effects);
+    EXPECT_EQ(ScenarioLint::gameMusic(), music);
+}
+
+// An item the box or the item view hands out must come from nowhere else; the good fixture's
+// talk gives BRAVO's item 1 and CHARLIE's item 2.
+TEST(LintRules, AnItemHandedOutElsewhereIsGivenByNoRowAndNeedsNone) {
+    ScenarioLint::Options options;
+    options.itemsNotFromRows = {{"BRAVO", {{1, "the box"}}}, {"CHARLIE", {{2, "turning"}}}};
+    const std::string faults = joined(ScenarioLint::check(
+        fixture("", "textfile/stageData.txt"), fixture("", "textfile/scenarioData.txt"), options));
+    EXPECT_NE(faults.find("item: BRAVO talk_1_1 row 5: item 1 comes from the box"),
+              std::string::npos)
+        << faults;
+    EXPECT_NE(faults.find("item: CHARLIE talk_1_1 row 6: item 2 comes from turning"),
+              std::string::npos)
+        << faults;
+    // Without its row, an item handed out elsewhere is no fault.
+    const std::string withoutRow = joined(ScenarioLint::check(
+        fixture("", "textfile/stageData.txt"), fixture("item_never_given.txt", ""), options));
+    EXPECT_EQ(withoutRow.find("BRAVO"), std::string::npos) << withoutRow;
+}
 
 // ------------------------------------------------------------------ generator
 
