@@ -180,7 +180,8 @@ TEST(Tables, OpeningLinesStopBeforeTheEndRow) {
     Tables& t = w.loadTables();
     std::vector<Tables::Line> op = t.getScenarioArr(-1, "scenario_1");
     std::vector<Tables::Line> want = {{"scenario_1", "司会", "オープニングです。"},
-                                      {"opEvent", "司会", "まずはこちら！"}};
+                                      {"line", "司会", "ようこそ。"},
+                                      {"opEvent,se_TV_ON", "司会", "まずはこちら！"}};
     EXPECT_EQ(op, want);
 }
 
