@@ -21,14 +21,21 @@ Main* Main::_instance = nullptr;
 
 namespace {
 
-// A host setting; an empty one is reported (the server calls will then fail and be logged).
 std::string hostSetting(std::string_view key) {
-    std::string value;
     if (rt::Platform::available() && rt::Platform::current().settings)
-        value = rt::Platform::current().settings->get(key);
-    if (value.empty())
-        Log::logWarning("Main", "Main() @ 設定 " + std::string(key) + " がありません。");
-    return value;
+        return rt::Platform::current().settings->get(key);
+    return {};
+}
+
+// One line at start-up names the servers that are not set; the calls to them then fail at
+// once, as for a server that cannot be reached, and nothing is sent.
+void reportMissingHosts() {
+    std::string missing;
+    for (std::string_view key : {"api_host", "push_host", "site_host"})
+        if (hostSetting(key).empty()) missing += (missing.empty() ? "" : ", ") + std::string(key);
+    if (!missing.empty())
+        Log::logWarning("Main", "Main() @ 設定 " + missing +
+                                    " がありません。そのサーバーを使うオンライン機能はオフです。");
 }
 
 std::shared_ptr<rt::DisplayObject> picture(std::string_view name) {
@@ -51,6 +58,7 @@ Main::Main()
     _instance = this;
     domain = hostSetting("api_host");
     push_domain = hostSetting("push_host");
+    reportMissingHosts();
     startUp();
 }
 

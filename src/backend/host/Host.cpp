@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kHeadlessSeed = 24;
+// Headless runs wait this long (real time) for a transfer before the clock goes on without it.
+constexpr double kHeadlessHttpBoundMs = 5000;
 
 // A package folder named by a setting wins; otherwise the build's assembled package (the source
 // assets lack the files made at build time, such as the master database).
@@ -72,6 +74,7 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
 
     h->http_ = std::make_shared<HttpClient>(*h->loop_);
     if (!settings.get("ca_bundle").empty()) h->http_->setCaBundle(settings.get("ca_bundle"));
+    if (options.headless) h->http_->setLockstep(kHeadlessHttpBoundMs);
     HttpClient::setCurrent(h->http_);
 
     h->sounds_ = std::make_unique<SoundLibrary>();

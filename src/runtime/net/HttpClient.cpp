@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -71,6 +72,35 @@ const char* methodName(HttpMethod m) {
     return m == HttpMethod::Post ? "POST" : "GET";
 }
 
+// "scheme://[user@]host[:port]..." with a host that is not empty. curl itself is lenient:
+// it reads "http:///app/x" as the host "app".
+bool hasHost(std::string_view url) {
+    auto sep = url.find("://");
+    if (sep == std::string_view::npos || sep == 0) return false;
+    auto rest = url.substr(sep + 3);
+    auto authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority = authority.substr(at + 1);
+    if (!authority.empty() && authority.front() == '[') return authority.size() > 2;
+    return !authority.substr(0, authority.find(':')).empty();
+}
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+std::string outcomeWord(const HttpClient::Result& r) {
+    switch (r.outcome) {
+        case HttpClient::Outcome::Complete:
+            return std::to_string(r.status);
+        case HttpClient::Outcome::IoError:
+            return "io-error";
+        case HttpClient::Outcome::SecurityError:
+            return "security-error";
+    }
+    return "?";
+}
+
 }  // namespace
 
 struct HttpClient::Transfer {
@@ -82,6 +112,9 @@ struct HttpClient::Transfer {
     std::string body;
     char error[CURL_ERROR_SIZE] = {};
     std::function<void(Result)> done;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    bool late = false;  // past the lockstep bound
+    int code = 0;       // curl's result, once finished
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -133,6 +166,17 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
         });
         return TransferId{0};
     };
+
+    // Nothing is sent to an empty host; the caller sees an unreachable server.
+    if (!hasHost(request.url)) {
+        Result r;
+        r.outcome = Outcome::IoError;
+        r.error = "no host in the URL";
+        loop_->postIo([fn = std::move(t->done), r = std::move(r)] {
+            if (fn) fn(r);
+        });
+        return TransferId{0};
+    }
 
     t->easy = curl_easy_init();
     if (!t->easy) return fail("cannot create a transfer");
@@ -197,28 +241,63 @@ void HttpClient::cancel(TransferId id) {
 
 void HttpClient::poll() {
     if (transfers_.empty()) return;
-    int running = 0;
-    CURLMcode mc = curl_multi_perform(asMulti(multi_), &running);
-    if (mc != CURLM_OK) {
-        logLine(LogLevel::Error, std::string("[http] <ERROR> poll() @ ") + curl_multi_strerror(mc));
-        return;
+    std::vector<std::unique_ptr<Transfer>> done;
+    for (;;) {
+        int running = 0;
+        CURLMcode mc = curl_multi_perform(asMulti(multi_), &running);
+        if (mc != CURLM_OK) {
+            logLine(LogLevel::Error,
+                    std::string("[http] <ERROR> poll() @ ") + curl_multi_strerror(mc));
+            break;
+        }
+        collectFinished(done);
+        double waitMs = lockstepWaitMs();
+        if (waitMs <= 0) break;
+        int numfds = 0;
+        curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(std::ceil(waitMs)), &numfds);
     }
+    // In start order, so the order of replies does not hang on the servers' timing.
+    std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
+    for (auto& t : done) finish(*t);
+}
+
+void HttpClient::collectFinished(std::vector<std::unique_ptr<Transfer>>& done) {
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                [&](const auto& kv) { return kv.second->easy == msg->easy_handle; });
         if (it == transfers_.end()) continue;
-        int code = static_cast<int>(msg->data.result);
         std::unique_ptr<Transfer> t = std::move(it->second);
+        t->code = static_cast<int>(msg->data.result);
         transfers_.erase(it);
         curl_multi_remove_handle(asMulti(multi_), t->easy);
-        finish(*t, code);
+        done.push_back(std::move(t));
     }
 }
 
-void HttpClient::finish(Transfer& t, int code) {
-    auto result = static_cast<CURLcode>(code);
+double HttpClient::lockstepWaitMs() {
+    if (lockstepMs_ <= 0) return 0;
+    double wait = 0;
+    for (auto& [id, t] : transfers_) {
+        if (t->late) continue;
+        double left = lockstepMs_ - msSince(t->started);
+        if (left > 0) {
+            wait = std::max(wait, left);
+            continue;
+        }
+        t->late = true;
+        logLine(LogLevel::Warning, "[http] <WARNING> poll() @ " + t->method + " " + t->logUrl +
+                                       ": no reply within " +
+                                       std::to_string(static_cast<long>(lockstepMs_)) +
+                                       " ms; the headless clock goes on without it");
+    }
+    // Short slices, so each transfer's own bound is seen in time.
+    return std::min(wait, 50.0);
+}
+
+void HttpClient::finish(Transfer& t) {
+    auto result = static_cast<CURLcode>(t.code);
     Result r;
     long status = 0;
     if (curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
@@ -235,7 +314,9 @@ void HttpClient::finish(Transfer& t, int code) {
         logLine(LogLevel::Warning,
                 "[http] <WARNING> poll() @ " + t.method + " " + t.logUrl + ": " + r.error);
     }
-    loop_->postIo([fn = std::move(t.done), r = std::move(r)] {
+    std::string line = "http " + outcomeWord(r) + " " + t.method + " " + t.logUrl;
+    loop_->postIo([fn = std::move(t.done), r = std::move(r), line = std::move(line)] {
+        trace(line);
         if (fn) fn(r);
     });
 }

@@ -6,11 +6,16 @@
 // The client finishes transfers in poll() and posts their results to the loop's I/O queue, so
 // loaders' handlers run between ticks, never inside poll() or load(). TLS peer and host name
 // verification are always on. The loop must outlive the client; loaders keep the client alive.
+// A URL with no host ("http:///x") is refused without any network access.
+//
+// Trace: "http GET <url>" when a transfer starts, "http <status> GET <url>" (or "http io-error",
+// "http security-error") when its result is delivered.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/net/HttpRequest.h"
@@ -35,6 +40,13 @@ public:
     // Empty (the default): the system's store.
     void setCaBundle(std::string path) { caBundle_ = std::move(path); }
     const std::string& caBundle() const { return caBundle_; }
+    // Lockstep, for headless runs: poll() waits for every transfer in flight until it ends or
+    // has run boundMs of real time, then delivers the finished ones in the order they were
+    // started. So a reply lands on the first turn after its request however loaded the machine
+    // is. A transfer past its bound no longer holds the loop (logged once) and is delivered
+    // whenever it ends. 0 (the default) turns lockstep off.
+    void setLockstep(double boundMs) { lockstepMs_ = boundMs > 0 ? boundMs : 0; }
+    double lockstep() const { return lockstepMs_; }
 
     // --- transfers
     enum class Outcome { Complete, IoError, SecurityError };
@@ -62,11 +74,15 @@ public:
 
 private:
     struct Transfer;
-    void finish(Transfer& t, int code);
+    void collectFinished(std::vector<std::unique_ptr<Transfer>>& done);
+    // The longest a lockstep poll still waits (real ms); 0 when nothing holds it.
+    double lockstepWaitMs();
+    void finish(Transfer& t);
 
     EventLoop* loop_;
     void* multi_ = nullptr;  // CURLM, kept opaque so curl stays out of this header
     std::string caBundle_;
+    double lockstepMs_ = 0;
     TransferId nextId_ = 1;
     std::map<TransferId, std::unique_ptr<Transfer>> transfers_;
 };

@@ -324,15 +324,21 @@ TEST(Startup, SecondApplicationObjectBuildsNothing) {
     EXPECT_EQ(run.tracesWith("startup store").size(), 1u);
 }
 
-TEST(Startup, MissingHostSettingsAreLoggedAndStartUpGoesOn) {
+// With no servers set, one line says so; the server calls fail at once without a request.
+TEST(Startup, MissingHostSettingsAreLoggedOnceAndNothingIsSent) {
     GameRun run(*rt::DeviceProfile::named("desktop"), {});
     Main& app = run.start();
-    EXPECT_EQ(run.logsWith("api_host"),
-              std::vector<std::string>{"[Main] <WARNING> Main() @ 設定 api_host がありません。"});
-    EXPECT_EQ(run.logsWith("push_host").size(), 1u);
+    EXPECT_EQ(run.logsWith("がありません"),
+              std::vector<std::string>{"[Main] <WARNING> Main() @ 設定 api_host, push_host, "
+                                       "site_host がありません。そのサーバーを使うオンライン機能は"
+                                       "オフです。"});
     EXPECT_EQ(app.domain, "");
     run.ticks(20);
     EXPECT_TRUE(app.sceneController->getStartScene());
+    EXPECT_TRUE(run.tracesWith("http").empty());
+    EXPECT_TRUE(run.logsWith("resolve").empty());
+    EXPECT_EQ(run.logsWith("集計を取得できませんでした").size(), 1u) << "the unreachable path";
+    EXPECT_EQ(run.logsWith("_install() @ IOError: no host in the URL").size(), 1u);
 }
 
 }  // namespace

@@ -459,8 +459,9 @@ TEST_F(HttpLoaderTest, LogsAndTraceCarryNoQueryOrUserInfo) {
     std::string url =
         "http://user:pw0rd@127.0.0.1:" + std::to_string(server.port()) + "/fail?token=s3cret";
     EXPECT_EQ(run(HttpRequest{.url = url, .fields = {{"key", "s3cret2"}}}), (Events{"io"}));
-    EXPECT_EQ(traces, (std::vector<std::string>{
-                          "http GET http://127.0.0.1:" + std::to_string(server.port()) + "/fail"}));
+    const std::string logUrl = "http://127.0.0.1:" + std::to_string(server.port()) + "/fail";
+    EXPECT_EQ(traces,
+              (std::vector<std::string>{"http GET " + logUrl, "http io-error GET " + logUrl}));
     ASSERT_FALSE(logs.empty());
     for (const auto& line : logs) {
         EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
@@ -469,3 +470,53 @@ TEST_F(HttpLoaderTest, LogsAndTraceCarryNoQueryOrUserInfo) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- no host
+
+// curl reads "http:///app/x" as the host "app"; such URLs never reach the network.
+TEST_F(HttpLoaderTest, UrlWithoutHostFailsLikeAnUnreachableServerAndSendsNothing) {
+    for (std::string url : {"http:///app_api/zemdo/get.php", "https:///install/x.php", "http://",
+                            "http://:8080/x", "http://user@/x", "http:/x/y", "/x/y", ""}) {
+        SCOPED_TRACE(url);
+        Recorder rec;
+        EXPECT_EQ(run(HttpRequest{.url = url}, rec), (Events{"io"}));
+        EXPECT_EQ(rec.errorText, "no host in the URL");
+    }
+    EXPECT_TRUE(traces.empty());
+    EXPECT_TRUE(logs.empty()) << logs.front();
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// ---------------------------------------------------------------- lockstep
+
+// Lockstep: each reply lands on the first turn after its request, in the order the requests
+// were made, however long the server takes within the bound.
+TEST_F(HttpLoaderTest, LockstepDeliversEveryReplyOnTheNextTurnInRequestOrder) {
+    client->setLockstep(5000);
+    server.reply("/slow", {.status = 200, .body = "slow", .delay = 150ms});
+    server.reply("/fast", {200, "fast"});
+    std::vector<std::string> got;
+    HttpLoader slow(client), fast(client);
+    slow.onComplete = [&](const std::string& b) { got.push_back(b); };
+    fast.onComplete = slow.onComplete;
+    slow.load(HttpRequest{.url = server.url("/slow")});
+    fast.load(HttpRequest{.url = server.url("/fast")});
+    loop.deliver();  // the first turn after the requests
+    EXPECT_EQ(got, (std::vector<std::string>{"slow", "fast"}));
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(HttpLoaderTest, LockstepStopsHoldingTheLoopAtItsBound) {
+    client->setLockstep(50);
+    server.reply("/never", {.status = 200, .body = "late", .delay = 30s});
+    Recorder rec;
+    HttpLoader loader(client);
+    send(loader, rec, HttpRequest{.url = server.url("/never")});
+    for (int i = 0; i < 3; ++i) loop.deliver();
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_TRUE(loader.loading());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("no reply within 50 ms"), std::string::npos) << logs[0];
+    loader.close();
+    server.stop();
+}
