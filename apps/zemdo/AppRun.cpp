@@ -53,7 +53,10 @@ void startApplication(rt::host::Host& host) {
 // Writes PNGs of the stage through the software renderer, the one the window uses.
 class Snapshots {
 public:
-    explicit Snapshots(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    Snapshots(std::filesystem::path dir, const rt::WebViewService* webViews)
+        : dir_(std::move(dir)) {
+        renderer_.setWebViews(webViews);
+    }
     void write(const rt::Stage& stage, const std::string& name) {
         std::error_code ec;
         std::filesystem::create_directories(dir_, ec);
@@ -104,7 +107,8 @@ int runHeadless(const Options& o, rt::host::Host& host) {
 
     std::optional<Snapshots> snapshots;
     if (o.snapshotDir || !o.snapshotAt.empty())
-        snapshots.emplace(o.snapshotDir ? *o.snapshotDir : std::string("snapshots"));
+        snapshots.emplace(o.snapshotDir ? *o.snapshotDir : std::string("snapshots"),
+                          host.native().webViews.get());
 
     startApplication(host);
 
@@ -137,6 +141,7 @@ int runHeadless(const Options& o, rt::host::Host& host) {
 int runWindow(const Options& o, rt::host::Host& host) {
     rt::sdl::DesktopOptions desktop;
     if (o.snapshotDir) desktop.screenshotDir = *o.snapshotDir;
+    desktop.webViews = host.native().webViews.get();
     rt::sdl::DesktopBackend window(host.loop(), host.stage(), host.lifecycle(), &host.pointer(),
                                    desktop);
     std::string error;

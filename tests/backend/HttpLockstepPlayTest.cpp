@@ -2,8 +2,8 @@
 // separate processes of the zemdo executable: every run gives the same trace, though the
 // server answers after a random delay and the machine is loaded.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,7 +106,8 @@ TEST_F(HttpLockstepPlay, TwentyRunsEightAtOnceGiveOneTrace) {
     ASSERT_NE(first.find("http 200 GET"), std::string::npos) << first;
     for (int run = 1; run < kRuns; ++run)
         EXPECT_EQ(readText(root / std::to_string(run) / "trace"), first)
-            << "run " << run << " differs; its log: " << readText(root / std::to_string(run) / "log");
+            << "run " << run
+            << " differs; its log: " << readText(root / std::to_string(run) / "log");
     // The statistics request of each run (the HTTPS install ping never gets past the handshake).
     EXPECT_EQ(server.requestCount(), static_cast<std::size_t>(kRuns));
 

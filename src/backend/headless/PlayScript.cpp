@@ -1,5 +1,6 @@
 #include "backend/headless/PlayScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -86,6 +87,52 @@ void arity(const std::vector<std::string>& w, std::size_t min, std::size_t max) 
     }
 }
 
+// The native-service commands; false when the word names none of them.
+bool parseNativeLine(const std::vector<std::string>& w, Command& c) {
+    static const std::vector<std::pair<std::string_view, Op>> kOps = {
+        {"plugin-status", Op::PluginStatus},       {"webview-complete", Op::WebViewComplete},
+        {"webview-fail", Op::WebViewFail},         {"share-close", Op::ShareClose},
+        {"tracking-answer", Op::TrackingAnswer},   {"tracking-id", Op::TrackingId},
+        {"tracking-id-error", Op::TrackingIdError}};
+    auto it =
+        std::find_if(kOps.begin(), kOps.end(), [&](const auto& p) { return p.first == w[0]; });
+    if (it == kOps.end()) return false;
+    c.op = it->second;
+    c.args.assign(w.begin() + 1, w.end());
+    switch (c.op) {
+        case Op::PluginStatus:
+            arity(w, 2, 3);
+            if (w[1].empty() || w[2].empty()) throw Fail{"plugin-status needs an id and a code"};
+            break;
+        case Op::WebViewComplete:
+        case Op::WebViewFail:
+            arity(w, 0, 1);
+            break;
+        case Op::ShareClose:
+            arity(w, 0, 1);
+            if (w.size() > 1 && w[1] != "completed" && w[1] != "cancelled" && w[1] != "failed")
+                throw Fail{"share-close takes completed, cancelled or failed, got \"" + w[1] +
+                           "\""};
+            break;
+        case Op::TrackingAnswer:
+            arity(w, 1, 1);
+            if (w[1] != "authorized" && w[1] != "denied" && w[1] != "restricted" &&
+                w[1] != "not_determined")
+                throw Fail{
+                    "tracking-answer takes authorized, denied, restricted or "
+                    "not_determined, got \"" +
+                    w[1] + "\""};
+            break;
+        case Op::TrackingId:
+        case Op::TrackingIdError:
+            arity(w, 1, 1);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
 Command parseLine(const std::vector<std::string>& w) {
     Command c;
     const std::string& op = w[0];
@@ -137,6 +184,7 @@ Command parseLine(const std::vector<std::string>& w) {
         arity(w, 0, 1);
         c.op = Op::Exit;
         c.count = w.size() > 1 ? parseCount(w[1], "exit code") : 0;
+    } else if (parseNativeLine(w, c)) {
     } else {
         throw Fail{"unknown command \"" + op + "\""};
     }
@@ -202,6 +250,20 @@ const char* opName(Op op) {
             return "snapshot";
         case Op::Exit:
             return "exit";
+        case Op::PluginStatus:
+            return "plugin-status";
+        case Op::WebViewComplete:
+            return "webview-complete";
+        case Op::WebViewFail:
+            return "webview-fail";
+        case Op::ShareClose:
+            return "share-close";
+        case Op::TrackingAnswer:
+            return "tracking-answer";
+        case Op::TrackingId:
+            return "tracking-id";
+        case Op::TrackingIdError:
+            return "tracking-id-error";
     }
     return "?";
 }

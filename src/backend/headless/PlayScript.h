@@ -12,6 +12,15 @@
 //   snapshot <name>              a PNG of the stage (when snapshots are on)
 //   exit [code]
 //
+// Native services (phone profiles, whose services are scriptable fakes):
+//   plugin-status <id> <code> [level]   the plug-in's newest open context raises a status event
+//   webview-complete [title]             the newest web view with a load finishes its last page
+//   webview-fail [message]               ... reports a failed load instead
+//   share-close [completed|cancelled|failed]   the share sheet reports that result, then closes
+//   tracking-answer <authorized|denied|restricted|not_determined>   answers the tracking prompt
+//   tracking-id <id> | tracking-id-error <message>   answers the advertising id request
+// Each raises its event for the next turn and runs that turn.
+//
 // A target is a point "x,y" in stage coordinates or a path of names from the stage, separated
 // by '/' ("_titleMC/_startBtn"); a path taps the centre of the object's bounds.
 
@@ -41,16 +50,25 @@ enum class Op {
     Suspend,
     Resume,
     Snapshot,
-    Exit
+    Exit,
+    // native services
+    PluginStatus,
+    WebViewComplete,
+    WebViewFail,
+    ShareClose,
+    TrackingAnswer,
+    TrackingId,
+    TrackingIdError
 };
 
 struct Command {
     Op op = Op::Wait;
     int line = 0;
-    Target target;     // tap, press, move, release, drag (from), wait-until visible
-    Target target2;    // drag (to)
-    int count = 0;     // wait ticks, drag steps, wait-until bound, exit code
-    std::string text;  // wait-until trace, snapshot name
+    Target target;                  // tap, press, move, release, drag (from), wait-until visible
+    Target target2;                 // drag (to)
+    int count = 0;                  // wait ticks, drag steps, wait-until bound, exit code
+    std::string text;               // wait-until trace, snapshot name
+    std::vector<std::string> args;  // native-service commands: their words after the name
 };
 
 struct ScriptError {

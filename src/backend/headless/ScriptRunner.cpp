@@ -5,6 +5,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/display/Stage.h"
 #include "runtime/input/PointerDispatcher.h"
+#include "runtime/native/NativeFakes.h"
 
 namespace rt::headless {
 namespace {
@@ -81,6 +82,73 @@ bool ScriptRunner::point(const Command& c, const Target& t, double& x, double& y
 
 bool ScriptRunner::step() {
     return driver_.step();
+}
+
+bool ScriptRunner::native(const Command& c, ScriptError& err) {
+    auto fail = [&](const std::string& why) {
+        err.message = std::string(opName(c.op)) + ": " + why;
+        return false;
+    };
+    NativeFakes* fakes = driver_.host().nativeFakes();
+    if (!fakes) return fail("the desktop profile has no scriptable native services");
+    auto arg = [&](std::size_t i) { return i < c.args.size() ? c.args[i] : std::string(); };
+    std::string line = std::string("script ") + opName(c.op);
+    for (const auto& a : c.args) line += " " + a;
+
+    switch (c.op) {
+        case Op::PluginStatus: {
+            std::string why;
+            if (!fakes->raiseStatus(arg(0), arg(1), arg(2), why)) return fail(why);
+            break;
+        }
+        case Op::WebViewComplete:
+        case Op::WebViewFail: {
+            auto view = fakes->loadingView();
+            if (!view) return fail("no web view has been asked to load a page");
+            if (c.op == Op::WebViewComplete)
+                view->finishLoad(arg(0));
+            else
+                view->failLoad(c.args.empty() ? std::string("load failed") : arg(0));
+            break;
+        }
+        case Op::ShareClose: {
+            if (!fakes->share->sheetUp()) return fail("no share sheet is up");
+            if (!c.args.empty()) {
+                ShareEvent e;
+                e.type = arg(0) == "completed"   ? ShareEventType::Completed
+                         : arg(0) == "cancelled" ? ShareEventType::Cancelled
+                                                 : ShareEventType::Failed;
+                if (e.type == ShareEventType::Failed) e.error = "failed by the script";
+                fakes->share->raise(std::move(e));
+            }
+            fakes->share->raise(ShareEvent{ShareEventType::Closed, {}, {}});
+            break;
+        }
+        case Op::TrackingAnswer: {
+            if (fakes->tracking->pendingAuthorizations() <= 0)
+                return fail("no tracking prompt is waiting for an answer");
+            const std::string& a = c.args[0];
+            fakes->tracking->answerAuthorization(a == "authorized" ? TrackingStatus::Authorized
+                                                 : a == "denied"   ? TrackingStatus::Denied
+                                                 : a == "restricted"
+                                                     ? TrackingStatus::Restricted
+                                                     : TrackingStatus::NotDetermined);
+            break;
+        }
+        case Op::TrackingId:
+        case Op::TrackingIdError:
+            if (fakes->tracking->pendingAdvertisingIds() <= 0)
+                return fail("no advertising id request is waiting for an answer");
+            if (c.op == Op::TrackingId)
+                fakes->tracking->answerAdvertisingId(arg(0));
+            else
+                fakes->tracking->failAdvertisingId(arg(0));
+            break;
+        default:
+            return fail("not a native-service command");
+    }
+    trace(line);
+    return true;
 }
 
 std::optional<ScriptError> ScriptRunner::run(const PlayScript& script) {
@@ -180,6 +248,16 @@ std::optional<ScriptError> ScriptRunner::run(const PlayScript& script) {
                 trace("script exit " + std::to_string(c.count));
                 driver_.host().loop().requestExit(c.count);
                 return std::nullopt;
+            case Op::PluginStatus:
+            case Op::WebViewComplete:
+            case Op::WebViewFail:
+            case Op::ShareClose:
+            case Op::TrackingAnswer:
+            case Op::TrackingId:
+            case Op::TrackingIdError:
+                if (!native(c, err)) return err;
+                if (!step()) return std::nullopt;
+                break;
         }
     }
     return std::nullopt;

@@ -35,6 +35,8 @@ public:
 private:
     bool point(const Command& c, const Target& t, double& x, double& y, ScriptError& err) const;
     bool step();
+    // A native-service command; false with err.message set when it cannot act.
+    bool native(const Command& c, ScriptError& err);
 
     HeadlessDriver& driver_;
     SnapshotFn snapshot_;

@@ -94,6 +94,15 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
     h->browser_ = std::make_unique<Browser>(options.headless ? Browser::Launcher{}
                                                              : Browser::systemLauncher());
 
+    auto extensions = std::make_shared<NativeExtensionRegistry>(*h->loop_, h->packageDir_);
+    if (profile->desktop) {
+        h->native_ = NativeServices::desktop(*h->loop_);
+        h->native_.extensions = std::move(extensions);
+    } else {
+        h->nativeFakes_ = std::make_unique<NativeFakes>(*h->loop_, std::move(extensions));
+        h->native_ = h->nativeFakes_->services();
+    }
+
     if (!settings.get("font_file").empty())
         FontMetrics::shared().setFontFile(settings.get("font_file"));
 
@@ -131,6 +140,7 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
     p.settings = &h->settings_;
     p.clipboard = h->clipboard_.get();
     p.browser = h->browser_.get();
+    p.native = &h->native_;
     Platform::publish(&h->platform_);
     return h;
 }
@@ -143,6 +153,7 @@ Host::~Host() {
     stage_.reset();
     setSymbolResolver(nullptr);
     library_.reset();
+    if (native_.webViews) native_.webViews->dispose();
     if (audio_) audio_->stopAll();
     audio_.reset();
     HttpClient::setCurrent(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The runtime services of one run, built from the settings: the loop (virtual time headless,
-// wall time in a window), lifecycle, stage, pointer, asset library, sounds, HTTP, files and
-// device facts. The host publishes them as the run's rt::Platform and owns them until it goes.
+// wall time in a window), lifecycle, stage, pointer, asset library, sounds, HTTP, files,
+// device facts and the native services (desktop ones, or fakes on a phone profile). The host
+// publishes them as the run's rt::Platform and owns them until it goes.
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "runtime/device/Device.h"
 #include "runtime/device/MemoryClipboard.h"
 #include "runtime/device/Settings.h"
+#include "runtime/native/NativeFakes.h"
+#include "runtime/native/NativeServices.h"
 #include "runtime/platform/Platform.h"
 
 namespace rt {
@@ -57,6 +60,9 @@ public:
     Device& device() { return *device_; }
     const Settings& settings() const { return settings_; }
     Platform& platform() { return platform_; }
+    NativeServices& native() { return native_; }
+    // The scriptable native services; null on the desktop profile.
+    NativeFakes* nativeFakes() { return nativeFakes_.get(); }
     const std::filesystem::path& packageDir() const { return packageDir_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -77,6 +83,9 @@ private:
     std::optional<ApplicationDescriptor> descriptor_;
     std::unique_ptr<MemoryClipboard> clipboard_;
     std::unique_ptr<Browser> browser_;
+    // Before the stage: views and plug-in contexts held by display objects go first.
+    std::unique_ptr<NativeFakes> nativeFakes_;
+    NativeServices native_;
     std::shared_ptr<Library> library_;
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<PointerDispatcher> pointer_;

@@ -16,6 +16,7 @@
 #include "runtime/display/TextField.h"
 #include "runtime/display/TextLayout.h"
 #include "runtime/display/TextUtf8.h"
+#include "runtime/native/WebViewService.h"
 
 // Sections: construction · rendering · tree · content kinds · primitives
 
@@ -65,7 +66,25 @@ void SoftwareRenderer::render(const Stage& stage, PixelBuffer& out) {
     canvas_ = &canvas;
     stageToDevice_ = stage.displayMatrix();
     for (const auto& child : stage.children()) drawObject(*child, stageToDevice_, {}, false);
+    drawWebViews();
     canvas_ = nullptr;
+}
+
+void SoftwareRenderer::drawWebViews() {
+    if (!webViews_) return;
+    const Matrix screen;  // viewports are in buffer pixels already
+    for (const auto& view : webViews_->liveViews()) {
+        if (!view->visible()) continue;
+        const PixelRect& v = view->viewport();
+        const Rect box{v.x, v.y, v.width, v.height};
+        if (box.isEmpty()) continue;
+        fillRect(box, screen, kWebViewFill, {});
+        strokeRectInside(box, kBorder, screen, kWebViewBorder, {});
+        std::string caption = "web view";
+        if (!view->title().empty()) caption += "\n" + view->title();
+        if (!view->location().empty()) caption += "\n" + view->location();
+        drawCaption(caption, kWebViewBorder, box, screen, {});
+    }
 }
 
 PixelBuffer SoftwareRenderer::render(const Stage& stage) {

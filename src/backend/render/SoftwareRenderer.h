@@ -15,7 +15,11 @@
 //    picture (the picture symbol's look, else grey) with the picture's caption;
 //  - a text field its background, border and visible lines, clipped to its box, and a caret
 //    when it is the focused input field;
-//  - a shape its fills (even-odd, as the shape hit-tests) and lines.
+//  - a shape its fills (even-odd, as the shape hit-tests) and lines;
+//  - above the whole tree, each native web view that is alive, visible and not disposed, at its
+//    viewport (screen pixels, the buffer's own): a placeholder filled kWebViewFill with a border
+//    and the caption "web view", the page title and the location (a parked view lies outside
+//    the buffer and shows nothing).
 // Colour transforms and alpha concatenate down the tree; a masked object is drawn only where
 // its mask's content covers; masks themselves are not drawn. There is no anti-aliasing: a pixel
 // is inside when its centre is, and pictures and text are sampled at the nearest pixel.
@@ -41,6 +45,7 @@ class Clip;
 class Bitmap;
 class Shape;
 class TextField;
+class WebViewService;
 }  // namespace rt
 
 namespace rt::render {
@@ -49,6 +54,8 @@ class SoftwareRenderer {
 public:
     static constexpr int kCaptionSize = 12;  // pixels, in the object's space
     static constexpr double kBorder = 2;
+    static constexpr std::uint32_t kWebViewFill = 0xDCE6F5;
+    static constexpr std::uint32_t kWebViewBorder = 0x3A5A9A;
 
     // --- construction; the metrics must outlive the renderer
     SoftwareRenderer();
@@ -60,6 +67,9 @@ public:
     // Resizes `out` to the display size when it differs, then draws the whole stage.
     void render(const Stage& stage, PixelBuffer& out);
     PixelBuffer render(const Stage& stage);
+    // The web views drawn above the stage; null (the default) for none. It must outlive the
+    // renders that use it.
+    void setWebViews(const WebViewService* views) { webViews_ = views; }
 
 private:
     using RunKey = std::tuple<std::string, int, bool, std::uint32_t>;
@@ -72,6 +82,7 @@ private:
     void drawBitmap(const Bitmap& bmp, const Matrix& m, const ColorTransform& ct);
     void drawShape(const Shape& shape, const Matrix& m, const ColorTransform& ct);
     void drawText(const TextField& field, const Matrix& m, const ColorTransform& ct);
+    void drawWebViews();
 
     void fillRect(const Rect& r, const Matrix& m, std::uint32_t rgb, const ColorTransform& ct);
     void strokeRectInside(const Rect& r, double width, const Matrix& m, std::uint32_t rgb,
@@ -88,6 +99,7 @@ private:
     const std::vector<TextLine>& captionLines(const std::string& text, double width);
 
     FontMetrics* metrics_;
+    const WebViewService* webViews_ = nullptr;
     Canvas* canvas_ = nullptr;  // the canvas of the render in progress
     Matrix stageToDevice_;
     std::map<RunKey, FontMetrics::Image> runs_;  // rendered runs, dropped when it grows large

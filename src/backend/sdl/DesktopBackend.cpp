@@ -78,7 +78,9 @@ DesktopBackend::DesktopBackend(EventLoop& loop, std::shared_ptr<Stage> stage, Li
       stage_(std::move(stage)),
       lifecycle_(lifecycle),
       pointer_(pointer),
-      options_(std::move(options)) {}
+      options_(std::move(options)) {
+    renderer_.setWebViews(options_.webViews);
+}
 
 DesktopBackend::~DesktopBackend() {
     closeWindow();

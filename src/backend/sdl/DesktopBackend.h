@@ -39,6 +39,7 @@ struct SDL_Texture;
 namespace rt {
 class Stage;
 class PointerDispatcher;
+class WebViewService;
 }  // namespace rt
 
 namespace rt::sdl {
@@ -48,6 +49,7 @@ struct DesktopOptions {
     std::filesystem::path screenshotDir = "screenshots";
     double screenFraction = 0.9;  // of the usable screen bounds the window may take
     int maxCatchUpTicks = 4;
+    const WebViewService* webViews = nullptr;  // drawn above the stage; must outlive the window
 };
 
 class DesktopBackend {

@@ -1,10 +1,39 @@
 #include "runtime/native/FakeNativeExtension.h"
 
+#include <sstream>
+
+#include "runtime/core/Log.h"
+
 namespace rt {
+namespace {
+
+std::string describe(std::string_view function, std::span<const NativeValue> args) {
+    std::ostringstream s;
+    s << function << "(";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) s << ", ";
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    s << '"' << v << '"';
+                else if constexpr (std::is_same_v<T, bool>)
+                    s << (v ? "true" : "false");
+                else
+                    s << v;
+            },
+            args[i]);
+    }
+    s << ")";
+    return s.str();
+}
+
+}  // namespace
 
 std::optional<NativeValue> FakeNativeExtension::call(std::string_view function,
                                                      std::span<const NativeValue> args) {
     calls_.push_back(Call{std::string(function), {args.begin(), args.end()}});
+    if (!traceId_.empty()) trace("plugin " + traceId_ + " " + describe(function, args));
     auto it = responders_.find(function);
     if (it == responders_.end()) return std::nullopt;
     auto responder = it->second;  // may replace itself

@@ -35,6 +35,9 @@ public:
         raise(std::move(code), std::move(level));
     }
 
+    // From now on every call is traced as "plugin <id> <function>(<args>)".
+    void traceAs(std::string id) { traceId_ = std::move(id); }
+
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<std::string> functionsCalled() const;
     bool disposed() const { return disposed_; }
@@ -43,6 +46,7 @@ private:
     std::vector<Call> calls_;
     std::map<std::string, Responder, std::less<>> responders_;
     bool disposed_ = false;
+    std::string traceId_;
 };
 
 }  // namespace rt

@@ -1,9 +1,12 @@
 #include "runtime/native/FakeWebView.h"
 
+#include "runtime/core/Log.h"
+
 namespace rt {
 
 bool FakeWebView::onLoad(const std::string& url) {
     loads_.push_back(url);
+    if (traced_) trace("native webview load " + url.substr(0, url.find_first_of("?#")));
     return !refuse_;
 }
 

@@ -17,6 +17,8 @@ public:
     int stops() const { return stops_; }
     // Later loads are refused at once.
     void setRefuseLoads(bool refuse) { refuse_ = refuse; }
+    // Loads are traced as "native webview load <address without its query>".
+    void setTraced(bool traced) { traced_ = traced; }
 
     // The last load finishes with this title.
     void finishLoad(const std::string& title);
@@ -34,6 +36,7 @@ private:
     std::vector<std::pair<std::string, bool>> navigations_;
     int stops_ = 0;
     bool refuse_ = false;
+    bool traced_ = false;
 };
 
 }  // namespace rt

@@ -1,9 +1,41 @@
 #include "runtime/native/WebView.h"
 
+#include "runtime/core/Log.h"
+
 namespace rt {
+namespace {
+
+bool isWebAddress(const std::string& url) {
+    auto lower = [&](std::size_t n) {
+        std::string s = url.substr(0, n);
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    return lower(7) == "http://" || lower(8) == "https://";
+}
+
+// The scheme as far as it is plain letters, so the line names the value but no outside bytes.
+std::string schemeForLog(const std::string& url) {
+    std::string s;
+    for (char c : url) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '+' || c == '-' || c == '.';
+        if (!plain || s.size() >= 32) break;
+        s += c;
+    }
+    return s;
+}
+
+}  // namespace
 
 bool WebView::loadUrl(const std::string& url) {
     if (disposed_) return false;
+    if (!isWebAddress(url)) {
+        logLine(LogLevel::Error, "[WebView] <ERROR> loadUrl() @ refused a \"" + schemeForLog(url) +
+                                     "\" address: only http and https pages load");
+        return false;
+    }
     return onLoad(url);
 }
 

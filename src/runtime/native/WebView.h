@@ -41,6 +41,7 @@ public:
     void setVisible(bool v) { visible_ = v; }
     bool visible() const { return visible_; }
     // False when the view refuses the address at once (no event follows) or is disposed.
+    // Only http and https addresses load; any other is refused with an error line.
     bool loadUrl(const std::string& url);
     void stop();
     const std::string& title() const { return title_; }

@@ -17,4 +17,11 @@ void WebViewService::dispose() {
         if (auto v = w.lock()) v->dispose();
 }
 
+std::vector<std::shared_ptr<WebView>> WebViewService::liveViews() const {
+    std::vector<std::shared_ptr<WebView>> out;
+    for (const auto& w : views_)
+        if (auto v = w.lock(); v && !v->disposed()) out.push_back(std::move(v));
+    return out;
+}
+
 }  // namespace rt

@@ -16,6 +16,8 @@ public:
     std::shared_ptr<WebView> create(const PixelRect& viewport);
     // Disposes every view made here that is still alive.
     void dispose();
+    // The views made here that are alive and not disposed, oldest first (what a renderer draws).
+    std::vector<std::shared_ptr<WebView>> liveViews() const;
 
 protected:
     virtual std::shared_ptr<WebView> make(const PixelRect& viewport) = 0;

@@ -20,6 +20,7 @@ class ApplicationDescriptor;
 class Settings;
 class Clipboard;
 class Browser;
+struct NativeServices;
 
 struct Platform {
     EventLoop* loop = nullptr;
@@ -36,6 +37,9 @@ struct Platform {
     const Settings* settings = nullptr;
     Clipboard* clipboard = nullptr;
     Browser* browser = nullptr;
+    // Web views, plug-ins, share sheet, tracking, notifications: desktop implementations on the
+    // desktop profile, scriptable fakes on the phone profiles.
+    NativeServices* native = nullptr;
 
     // The run's table; throws std::logic_error when no backend has published one.
     static Platform& current();
