@@ -1,6 +1,7 @@
 #pragma once
-// A desktop web view shows nothing: a load of an http or https address is recorded by its
-// service and reported as a finished page with a fixed title; other addresses are refused.
+// A desktop web view has no page engine (the renderer draws a placeholder at its viewport): a
+// load of an http or https address is recorded by its service and reported as a finished page
+// with a fixed title (WebView refuses other addresses).
 
 #include <string>
 #include <vector>

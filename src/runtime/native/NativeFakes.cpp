@@ -15,8 +15,8 @@ NativeFakes::NativeFakes(EventLoop& loop, std::shared_ptr<NativeExtensionRegistr
     tracking->setTraced(true);
     share->setTraced(true);
     webViews->setTraced(true);
-    std::weak_ptr<std::map<std::string, std::vector<std::weak_ptr<FakeNativeExtension>>,
-                           std::less<>>>
+    std::weak_ptr<
+        std::map<std::string, std::vector<std::weak_ptr<FakeNativeExtension>>, std::less<>>>
         made = made_;
     for (const std::string& id : registry_->knownIds()) {
         registry_->registerFactory(id, [made, id]() -> std::shared_ptr<NativeExtensionBackend> {

@@ -51,8 +51,8 @@ public:
 private:
     std::shared_ptr<NativeExtensionRegistry> registry_;
     // Per id, the backends made, oldest first; shared so the factories may outlive this table.
-    std::shared_ptr<std::map<std::string, std::vector<std::weak_ptr<FakeNativeExtension>>,
-                             std::less<>>>
+    std::shared_ptr<
+        std::map<std::string, std::vector<std::weak_ptr<FakeNativeExtension>>, std::less<>>>
         made_;
 };
 
