@@ -61,10 +61,12 @@ TEST_P(WebViewHidden, DrawsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, WebViewHidden,
-    ::testing::Values(
-        HiddenCase{"Parked", [](rt::WebView& v) { v.setViewport({20, -2000, 120, 80}); }},
-        HiddenCase{"Invisible", [](rt::WebView& v) { v.setVisible(false); }},
-        HiddenCase{"Disposed", [](rt::WebView& v) { v.dispose(); }}),
+    ::testing::Values(HiddenCase{"Parked",
+                                 [](rt::WebView& v) {
+                                     v.setViewport({20, -2000, 120, 80});
+                                 }},
+                      HiddenCase{"Invisible", [](rt::WebView& v) { v.setVisible(false); }},
+                      HiddenCase{"Disposed", [](rt::WebView& v) { v.dispose(); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WebViewPlaceholder, ViewsOfAnEndedServiceAreGone) {

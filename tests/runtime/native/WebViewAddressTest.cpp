@@ -33,8 +33,8 @@ TEST_P(WebViewAddress, OnlyWebPagesLoad) {
     const AddressCase& c = GetParam();
     rt::FakeWebViewService fakes(loop);
     rt::DesktopWebViewService desktop(loop);
-    for (rt::WebViewService* service : {static_cast<rt::WebViewService*>(&fakes),
-                                        static_cast<rt::WebViewService*>(&desktop)}) {
+    for (rt::WebViewService* service :
+         {static_cast<rt::WebViewService*>(&fakes), static_cast<rt::WebViewService*>(&desktop)}) {
         logs.clear();
         auto view = service->create({0, 0, 10, 10});
         int events = 0;
