@@ -162,6 +162,28 @@ TEST(NativeScript, CommandsAnswerWhatTheAppAsked) {
               "native.play:1: plugin-status: no open context of the plug-in jp.brevanta.Max");
 }
 
+// Answers set on the fakes reach contexts opened before and after.
+TEST(NativeScript, FakeAnswersReachEveryContextOfThePlugin) {
+    NativeRun run("android");
+    ASSERT_TRUE(run.host);
+    auto* fakes = run.host->nativeFakes();
+    ASSERT_TRUE(fakes);
+    const std::string id(NativeExtensionRegistry::kMediationId);
+    fakes->answer(id, "BRVMaxIsReadyInterstitialAd", true);
+    auto ext = run.native().extensions->create(id);
+    ASSERT_TRUE(ext);
+    EXPECT_TRUE(ext->callBool("BRVMaxIsReadyInterstitialAd"));
+    EXPECT_FALSE(ext->callBool("BRVMaxIsReadyRewardedAd"));
+    fakes->answer(id, "BRVMaxIsReadyInterstitialAd", false);
+    EXPECT_FALSE(ext->callBool("BRVMaxIsReadyInterstitialAd"));
+    auto other = run.native().extensions->create(NativeExtensionRegistry::kAttributionId);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->call("BRVMaxIsReadyInterstitialAd")) << "answers belong to one plug-in";
+    EXPECT_EQ(fakes->extension(id)->functionsCalled(),
+              (std::vector<std::string>{"BRVMaxIsReadyInterstitialAd", "BRVMaxIsReadyRewardedAd",
+                                        "BRVMaxIsReadyInterstitialAd"}));
+}
+
 struct BadCase {
     const char* name;
     const char* profile;

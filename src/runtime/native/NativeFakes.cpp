@@ -18,17 +18,22 @@ NativeFakes::NativeFakes(EventLoop& loop, std::shared_ptr<NativeExtensionRegistr
     std::weak_ptr<
         std::map<std::string, std::vector<std::weak_ptr<FakeNativeExtension>>, std::less<>>>
         made = made_;
+    std::weak_ptr<Answers> answers = answers_;
     for (const std::string& id : registry_->knownIds()) {
-        registry_->registerFactory(id, [made, id]() -> std::shared_ptr<NativeExtensionBackend> {
-            auto backend = std::make_shared<FakeNativeExtension>();
-            backend->traceAs(id);
-            if (auto m = made.lock()) {
-                auto& list = (*m)[id];
-                std::erase_if(list, [](const auto& w) { return w.expired(); });
-                list.push_back(backend);
-            }
-            return backend;
-        });
+        registry_->registerFactory(
+            id, [made, answers, id]() -> std::shared_ptr<NativeExtensionBackend> {
+                auto backend = std::make_shared<FakeNativeExtension>();
+                backend->traceAs(id);
+                if (auto a = answers.lock(); a && a->contains(id))
+                    for (const auto& [function, value] : a->at(id))
+                        backend->answer(function, value);
+                if (auto m = made.lock()) {
+                    auto& list = (*m)[id];
+                    std::erase_if(list, [](const auto& w) { return w.expired(); });
+                    list.push_back(backend);
+                }
+                return backend;
+            });
     }
 }
 
@@ -42,6 +47,13 @@ NativeServices NativeFakes::services() const {
     s.remoteNotifier = remoteNotifier;
     s.extensions = registry_;
     return s;
+}
+
+void NativeFakes::answer(const std::string& id, const std::string& function, NativeValue value) {
+    (*answers_)[id][function] = value;
+    if (auto it = made_->find(id); it != made_->end())
+        for (const auto& w : it->second)
+            if (auto b = w.lock()) b->answer(function, value);
 }
 
 std::shared_ptr<FakeNativeExtension> NativeFakes::extension(std::string_view id) const {

@@ -39,6 +39,9 @@ public:
     std::shared_ptr<FakeNotificationService> localNotifications;
     std::shared_ptr<FakeRemoteNotifier> remoteNotifier;
 
+    // A fixed answer of the plug-in's function, for its open contexts and those made later
+    // (the app may ask right after it opens a context). Unanswered functions answer nothing.
+    void answer(const std::string& id, const std::string& function, NativeValue value);
     // The backend of the plug-in's newest context that is still open; null when none.
     std::shared_ptr<FakeNativeExtension> extension(std::string_view id) const;
     // Raises a status event on the plug-in's newest open context (it arrives between ticks).
@@ -49,7 +52,10 @@ public:
     std::shared_ptr<FakeWebView> loadingView() const;
 
 private:
+    using Answers = std::map<std::string, std::map<std::string, NativeValue>, std::less<>>;
+
     std::shared_ptr<NativeExtensionRegistry> registry_;
+    std::shared_ptr<Answers> answers_ = std::make_shared<Answers>();
     // Per id, the backends made, oldest first; shared so the factories may outlive this table.
     std::shared_ptr<
         std::map<std::string, std::vector<std::weak_ptr<FakeNativeExtension>>, std::less<>>>

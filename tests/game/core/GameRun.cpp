@@ -105,6 +105,15 @@ GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides, 
     platform.descriptor = descriptor ? &*descriptor : nullptr;
     platform.settings = &settings;
     platform.browser = &browser;
+    auto extensions = std::make_shared<rt::NativeExtensionRegistry>(loop, packageDir);
+    if (device.profile().desktop) {
+        native = rt::NativeServices::desktop(loop);
+        native.extensions = std::move(extensions);
+    } else {
+        nativeFakes = std::make_unique<rt::NativeFakes>(loop, std::move(extensions));
+        native = nativeFakes->services();
+    }
+    platform.native = &native;
     rt::Platform::publish(&platform);
     MySqlLite::forgetAll();
     forgetDialog();

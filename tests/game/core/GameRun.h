@@ -1,7 +1,8 @@
 #pragma once
 // One headless run of the game for tests: a virtual-clock loop, a stage with a pointer, the art
 // of assets/art with its sounds, a device profile, settings, the application descriptor, an
-// HTTP client and a fresh temporary data folder beside a package folder (the built master
+// HTTP client, the native services of the profile (fakes on a phone profile: nativeFakes) and
+// a fresh temporary data folder beside a package folder (the built master
 // database and, unless left out, the shipped text files), published as the platform. Captures
 // log and trace lines (trace lines carry the tick number). Ends the run's store on the way out.
 
@@ -23,6 +24,8 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/input/PointerDispatcher.h"
 #include "runtime/library/Library.h"
+#include "runtime/native/NativeFakes.h"
+#include "runtime/native/NativeServices.h"
 #include "runtime/net/HttpClient.h"
 #include "runtime/platform/Platform.h"
 
@@ -99,6 +102,8 @@ public:
     rt::Settings settings;
     std::optional<rt::ApplicationDescriptor> descriptor;
     rt::Browser browser;
+    std::unique_ptr<rt::NativeFakes> nativeFakes;  // null on the desktop profile
+    rt::NativeServices native;
     rt::Platform platform;
 
     std::vector<std::string> logs;
