@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,8 +111,11 @@ TEST_F(HttpLockstepPlay, TwentyRunsEightAtOnceGiveOneTrace) {
     EXPECT_EQ(server.requestCount(), static_cast<std::size_t>(kRuns));
 
     // The server's port changes from test to test; the golden names it PORT.
-    const std::regex port("127\\.0\\.0\\.1:" + std::to_string(server.port()));
-    expectGolden(std::regex_replace(first, port, "127.0.0.1:PORT"), "http_lockstep.trace");
+    std::string named = first;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    for (auto at = named.find(host); at != std::string::npos; at = named.find(host, at))
+        named.replace(at, host.size(), "127.0.0.1:PORT");
+    expectGolden(named, "http_lockstep.trace");
 }
 
 }  // namespace
