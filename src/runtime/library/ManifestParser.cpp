@@ -138,12 +138,20 @@ std::optional<std::uint32_t> readColour(const Json& obj, const char* key, const 
     return std::nullopt;
 }
 
-// A frame number written as an object key ("12").
+// A frame number written as an object key ("12"), in its one plain form: no sign, no leading
+// zero, so two keys never name one frame ("01" and "1").
 std::optional<int> frameKey(const std::string& key) {
     int n = 0;
     auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
     if (ec != std::errc() || end != key.data() + key.size() || key.empty()) return std::nullopt;
+    if (key != std::to_string(n)) return std::nullopt;
     return n;
+}
+
+// Why a key is refused: "label key "01" is not a frame number (frames are written 1, 2, 3...)".
+std::string badFrameKey(const char* what, const std::string& key) {
+    return std::string(what) + " key " + inQuotes(key) +
+           " is not a frame number (frames are written 1, 2, 3...)";
 }
 
 // --- text, look, children
@@ -268,7 +276,7 @@ void readLabels(const Json& v, ArtSymbol& s, Faults& f) {
     for (const auto& [key, name] : v.items()) {
         auto frame = frameKey(key);
         if (!frame) {
-            f.add("", "label key " + inQuotes(key) + " is not a frame number");
+            f.add("", badFrameKey("label", key));
             continue;
         }
         if (!name.is_string() || name.get<std::string>().empty()) {
@@ -353,7 +361,7 @@ void readScripts(const Json& v, ArtSymbol& s, Faults& f) {
     for (const auto& [key, list] : v.items()) {
         auto frame = frameKey(key);
         if (!frame) {
-            f.add("", "script key " + inQuotes(key) + " is not a frame number");
+            f.add("", badFrameKey("script", key));
             continue;
         }
         std::string where = "frame " + key + " script: ";
@@ -533,6 +541,14 @@ ManifestParser::Result ManifestParser::parse(std::string_view text, const std::s
         auto cut = what.find(": ", what.find("parse_error"));
         r.errors.push_back(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
                            ": malformed JSON" + (cut == std::string::npos ? "" : what.substr(cut)));
+        return r;
+    } catch (const Json::exception& e) {
+        // Any other fault of the reader (a number beyond the range of a double) has no
+        // position; it is still the one fault of the file.
+        std::string what = e.what();
+        auto cut = what.find("] ");
+        r.errors.push_back(
+            file + ": malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
         return r;
     }
     Faults top{file + ": ", {}};
