@@ -20,8 +20,7 @@ IDOL_KAKUDAI_1_MC::IDOL_KAKUDAI_1_MC() : KakudaiBaseMC(SYMBOL) {
                                     REAL_SIZE, REAL_SPEED);
     reel->setIdxPos(0);
     if (main && main->myClickManager)
-        main->myClickManager->addEventListener(dummy,
-                                               [this](rt::PointerEvent& e) { onDummy(e); });
+        main->myClickManager->addEventListener(dummy, [this](rt::PointerEvent& e) { onDummy(e); });
 }
 
 void IDOL_KAKUDAI_1_MC::onDummy(rt::PointerEvent&) {

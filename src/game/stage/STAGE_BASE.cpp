@@ -129,8 +129,8 @@ void STAGE_BASE::talkSet(int _kyakuNo) {
     Tutility::toEnabled(*this, false);
     ++talk1Flg;
     if (talk1Flg > TALK1_MAX) talk1Flg = TALK1_MAX;
-    changeStep1Tag = std::string(Tables::TAG_TALK) + std::to_string(_kyakuNo) + "_" +
-                     std::to_string(talk1Flg);
+    changeStep1Tag =
+        std::string(Tables::TAG_TALK) + std::to_string(_kyakuNo) + "_" + std::to_string(talk1Flg);
     if (kyaku1HitAreaMC) kyaku1HitAreaMC->setVisible(false);
     if (kyaku1HukidasiMC) kyaku1HukidasiMC->setVisible(false);
 }
@@ -173,9 +173,9 @@ void STAGE_BASE::addKyaku1Event(std::shared_ptr<rt::Clip> _kyakuHitAreaMC,
 }
 
 void STAGE_BASE::allMCVisibleFalse() {
-    for (const auto* mc : {&kyaku1Scenario1MC, &kyaku1Scenario3MC, &kyaku2Scenario3MC,
-                           &kyaku3Scenario3MC, &kyaku4Scenario3MC, &waiterMC, &kyaku1HitAreaMC,
-                           &kyaku1HukidasiMC, &haikeiSotoMC})
+    for (const auto* mc :
+         {&kyaku1Scenario1MC, &kyaku1Scenario3MC, &kyaku2Scenario3MC, &kyaku3Scenario3MC,
+          &kyaku4Scenario3MC, &waiterMC, &kyaku1HitAreaMC, &kyaku1HukidasiMC, &haikeiSotoMC})
         if (*mc) (*mc)->setVisible(false);
 }
 
