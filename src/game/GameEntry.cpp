@@ -7,16 +7,20 @@
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
 #include "game/common/Loading.h"
+#include "game/hako/HakoClasses.h"
+#include "game/kakudaiItem/KakudaiItemClasses.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
 #include "game/mc/FadeMC.h"
 #include "game/mc/StageBtnMC.h"
 #include "game/mc/StageDisplayMC.h"
+#include "game/pop/HakoPop.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/ReviewPop.h"
 #include "game/pop/SexPop.h"
 #include "game/pop/SharePop.h"
 #include "game/pop/UpdatePop.h"
+#include "game/stage/StageClasses.h"
 #include "game/standin/StandinAfterDogaPop.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
@@ -53,6 +57,10 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<UpdatePop>(classes);
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
+    registerOnce<HakoPop>(classes);
+    registerHakoClasses(classes);
+    registerStageClasses(classes);
+    registerKakudaiItemClasses(classes);
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {
