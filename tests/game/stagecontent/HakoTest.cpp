@@ -15,6 +15,8 @@ namespace zemdo::test {
 namespace {
 
 constexpr const char* TAG = "TEST";
+// The effect "SE_TAP" plays the sound asset SE_MES.
+constexpr const char* SE_TAP_PLAYED = "sound play SE_MES ";
 constexpr const char* OPENS = "8 clear, 32 SE_LOCK, 32 clear, 56 SE_HAKO_OPEN";
 
 class HakoFixture : public ScreenFixture {
@@ -158,7 +160,7 @@ TEST_P(HakoView, OpensWithTheBackButtonAndBackdrop) {
     EXPECT_TRUE(driver->findInDialog("_base/_returnBtn")->visible());
     EXPECT_FALSE(box().optionalChild<rt::DisplayObject>("_hakoCloseMC")->visible());
     EXPECT_FALSE(box().optionalChild<rt::DisplayObject>("_gimic1HitAreaMC")->visible());
-    EXPECT_EQ(driver->run.tracesWith("sound play SE_TAP").size(), 1u);
+    EXPECT_EQ(driver->run.tracesWith(SE_TAP_PLAYED).size(), 1u) << "the view plays SE_TAP";
 }
 
 INSTANTIATE_TEST_SUITE_P(Box, HakoView,
