@@ -3,9 +3,14 @@
 #include <stdexcept>
 
 #include "game/AfterSelectScene.h"
+#include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/art/game/GameHaikei23.h"
+#include "game/art/game/GameLight30.h"
+#include "game/art/game/GameMirrorBall24.h"
+#include "game/art/game/GameShinpan83.h"
 #include "game/common/Loading.h"
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
@@ -20,6 +25,7 @@
 #include "game/mc/StageDisplayMC.h"
 #include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
+#include "game/pop/ItemPop.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/ReviewPop.h"
 #include "game/pop/SexPop.h"
@@ -27,6 +33,12 @@
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
 #include "game/standin/StandinAfterDogaPop.h"
+#include "game/standin/StandinHintPop.h"
+#include "game/standin/StandinLogPop.h"
+#include "game/standin/StandinMenuPop.h"
+#include "game/standin/StandinResultPop.h"
+#include "game/standin/StandinTohyoDogaPop.h"
+#include "game/standin/StandinTohyoPop.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
@@ -66,12 +78,24 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
-    // the play screen's item pictures, slots, swipe item, offer icon and box on the cart
+    // the play screen, its clips, the frame scripts of its art and its dialogs' stand-ins
+    registerOnce<GameScene>(classes);
+    registerOnce<ItemPop>(classes);
     registerOnce<ItemMC>(classes);
     registerOnce<ItemWakuMC>(classes);
     registerOnce<SwipeItemMC>(classes);
     registerOnce<DogaIconMC>(classes);
     registerOnce<HakoCartMC>(classes);
+    registerOnce<GameLight30>(classes);
+    registerOnce<GameShinpan83>(classes);
+    registerOnce<GameHaikei23>(classes);
+    registerOnce<GameMirrorBall24>(classes);
+    registerOnce<StandinHintPop>(classes);
+    registerOnce<StandinLogPop>(classes);
+    registerOnce<StandinMenuPop>(classes);
+    registerOnce<StandinResultPop>(classes);
+    registerOnce<StandinTohyoDogaPop>(classes);
+    registerOnce<StandinTohyoPop>(classes);
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {
