@@ -278,25 +278,26 @@ StagePlayed StagePlay::run(
     return out;
 }
 
-StagePlayed StagePlay::play(const std::string& script, const std::function<void(Main&)>& inspect) {
-    StagePlayed out;
-    auto host = makeHost(*this);
-    rt::headless::HeadlessDriver driver(*host);
-    auto app = startGame(host->platform());
-    rt::render::SoftwareRenderer renderer;
-    rt::headless::ScriptRunner runner(driver, [&](const std::string& name) {
-        renderer.render(*host->stage(), out.snapshots[name]);
+StagePlayed StagePlay::playScene(const std::string& script,
+                                 const std::function<void(Main&, GameScene&)>& inspect) {
+    std::map<std::string, rt::render::PixelBuffer> shots;
+    std::string scriptError;
+    auto out = run([&](rt::headless::HeadlessDriver& driver, Main& app, GameScene& scene) {
+        rt::render::SoftwareRenderer renderer;
+        rt::headless::ScriptRunner runner(driver, [&](const std::string& name) {
+            renderer.render(*driver.host().stage(), shots[name]);
+        });
+        const std::string file = "tests/game/play/scripts/" + script;
+        auto parsed =
+            rt::headless::PlayScript::parse(readText(fs::path(ZEMDO_SOURCE_DIR) / file), file);
+        if (auto* e = std::get_if<rt::headless::ScriptError>(&parsed))
+            scriptError = e->describe();
+        else if (auto err = runner.run(std::get<rt::headless::PlayScript>(parsed)))
+            scriptError = err->describe();
+        if (inspect) inspect(app, scene);
     });
-    const std::string file = "tests/game/play/scripts/" + script;
-    auto parsed =
-        rt::headless::PlayScript::parse(readText(fs::path(ZEMDO_SOURCE_DIR) / file), file);
-    if (auto* e = std::get_if<rt::headless::ScriptError>(&parsed))
-        out.error = e->describe();
-    else if (auto err = runner.run(std::get<rt::headless::PlayScript>(parsed)))
-        out.error = err->describe();
-    out.trace = traceOf(driver);
-    if (inspect) inspect(*app);
-    endRun(*host, app);
+    if (out.error.empty()) out.error = scriptError;
+    out.snapshots = std::move(shots);
     return out;
 }
 

@@ -59,8 +59,10 @@ public:
     // drives the run. The trace has no HTTP lines.
     StagePlayed run(
         const std::function<void(rt::headless::HeadlessDriver&, Main&, GameScene&)>& body);
-    // Plays tests/game/play/scripts/<script> from the start of the game.
-    StagePlayed play(const std::string& script, const std::function<void(Main&)>& inspect = {});
+    // As run(), then plays tests/game/play/scripts/<script> on the play screen (snapshots on);
+    // `inspect` runs at the end.
+    StagePlayed playScene(const std::string& script,
+                          const std::function<void(Main&, GameScene&)>& inspect = {});
 
     std::filesystem::path root, packageDir, dataDir;
     // What run() chooses before it changes to the play screen.
