@@ -89,7 +89,8 @@ void setFolderSyncObserver(std::function<void(const std::filesystem::path&)> obs
 bool createFoldersDurably(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> missing;
     std::error_code ec;
-    for (auto p = folder; !p.empty() && !std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+    for (auto p = folder;
+         !p.empty() && !std::filesystem::exists(std::filesystem::symlink_status(p, ec));
          p = p.parent_path()) {
         missing.push_back(p);
         if (p == p.parent_path()) break;

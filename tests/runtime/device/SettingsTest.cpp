@@ -141,14 +141,14 @@ TEST_P(UnknownKeys, WarningNamesTheKeyButNoValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnknownKeys,
-    ::testing::Values(
-        UnknownKeyCase{"ColonBeforeAPaddedValue", "attribution_sdk_key: QUJDREVGR0g=",
-                       "attribution_sdk_key…"},
-        UnknownKeyCase{"PaddedKeyAndColon", "   mediation_sdk_key :QUJDREVG== ",
-                       "mediation_sdk_key…"},
-        UnknownKeyCase{"SpaceInsideTheKey", "bogus key QUJD = x", "bogus…"},
-        UnknownKeyCase{"LongRunCut", std::string(60, 'K') + "QUJD = x", std::string(32, 'K') + "…"},
-        UnknownKeyCase{"PlainUnknownKey", "bogus_key = QUJD", "bogus_key"}),
+    ::testing::Values(UnknownKeyCase{"ColonBeforeAPaddedValue",
+                                     "attribution_sdk_key: QUJDREVGR0g=", "attribution_sdk_key…"},
+                      UnknownKeyCase{"PaddedKeyAndColon",
+                                     "   mediation_sdk_key :QUJDREVG== ", "mediation_sdk_key…"},
+                      UnknownKeyCase{"SpaceInsideTheKey", "bogus key QUJD = x", "bogus…"},
+                      UnknownKeyCase{"LongRunCut", std::string(60, 'K') + "QUJD = x",
+                                     std::string(32, 'K') + "…"},
+                      UnknownKeyCase{"PlainUnknownKey", "bogus_key = QUJD", "bogus_key"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct LoadFailCase {
