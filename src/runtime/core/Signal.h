@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -26,9 +27,19 @@ public:
     using Id = std::uint64_t;
 
     Signal() = default;
-    // Copies share no connections and no liveness with the original.
+    // Copies start with no connections; a move takes them along.
     Signal(const Signal&) : Signal() {}
     Signal& operator=(const Signal&) { return *this; }
+    Signal(Signal&& other) noexcept
+        : next_(other.next_), entries_(std::exchange(other.entries_, {})) {}
+    Signal& operator=(Signal&& other) noexcept {
+        if (this != &other) {
+            disconnectAll();
+            next_ = other.next_;
+            entries_ = std::exchange(other.entries_, {});
+        }
+        return *this;
+    }
     ~Signal() {
         for (auto& e : entries_) e->removed = true;
     }
