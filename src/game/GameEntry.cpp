@@ -2,10 +2,22 @@
 
 #include <stdexcept>
 
+#include "game/AfterSelectScene.h"
 #include "game/Main.h"
+#include "game/SelectScene.h"
+#include "game/TitleScene.h"
 #include "game/common/Loading.h"
 #include "game/lib/TapEffect/EffectMC.h"
+#include "game/mc/AfterSelectFlameMC.h"
 #include "game/mc/FadeMC.h"
+#include "game/mc/StageBtnMC.h"
+#include "game/mc/StageDisplayMC.h"
+#include "game/pop/LineAtPop.h"
+#include "game/pop/ReviewPop.h"
+#include "game/pop/SexPop.h"
+#include "game/pop/SharePop.h"
+#include "game/pop/UpdatePop.h"
+#include "game/standin/StandinAfterDogaPop.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
@@ -14,12 +26,33 @@
 
 namespace zemdo {
 
+namespace {
+
+template <class T>
+void registerOnce(rt::ClassRegistry& classes) {
+    if (!classes.hasClass(T::SYMBOL)) classes.registerClass<T>(std::string(T::SYMBOL));
+}
+
+}  // namespace
+
 void registerGameClasses(rt::ClassRegistry& classes) {
     if (!classes.hasClass(Main::SYMBOL)) classes.registerClass<Main>(std::string(Main::SYMBOL));
     if (!classes.hasClass(Loading::SYMBOL))
         classes.registerClass<Loading>(std::string(Loading::SYMBOL));
     if (!classes.hasClass(FadeMC::SYMBOL)) classes.registerClass<FadeMC>(FadeMC::SYMBOL);
     if (!classes.hasClass(EffectMC::SYMBOL)) classes.registerClass<EffectMC>(EffectMC::SYMBOL);
+    registerOnce<TitleScene>(classes);
+    registerOnce<SelectScene>(classes);
+    registerOnce<AfterSelectScene>(classes);
+    registerOnce<StageBtnMC>(classes);
+    registerOnce<StageDisplayMC>(classes);
+    registerOnce<AfterSelectFlameMC>(classes);
+    registerOnce<ReviewPop>(classes);
+    registerOnce<SexPop>(classes);
+    registerOnce<SharePop>(classes);
+    registerOnce<UpdatePop>(classes);
+    registerOnce<LineAtPop>(classes);
+    registerOnce<StandinAfterDogaPop>(classes);
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {

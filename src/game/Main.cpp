@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "game/AfterSelectScene.h"
+#include "game/SelectScene.h"
 #include "game/SoundDG.h"
-#include "game/standin/StandinAfterSelectScene.h"
 #include "game/standin/StandinGameScene.h"
-#include "game/standin/StandinSelectScene.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
 #include "game/system/ServerAccess/ServerAccessEvent.h"
@@ -96,9 +96,9 @@ void Main::startUp() {
         });
     sceneController->set_fps_ok_per(80);
     sceneController->set_fps_ok_sec(1);
-    sceneController->registScence(StandinTitleScene::cls());
-    sceneController->registScence(StandinSelectScene::cls());
-    sceneController->registScence(StandinAfterSelectScene::cls());
+    sceneController->registScence(TitleScene::cls());
+    sceneController->registScence(SelectScene::cls());
+    sceneController->registScence(AfterSelectScene::cls());
     sceneController->registScence(StandinGameScene::cls());
 
     step("myClickManager");

@@ -10,11 +10,11 @@
 
 #include "game/ButtonManager.h"
 #include "game/Tables.h"
+#include "game/TitleScene.h"
 #include "game/common/Pro.h"
 #include "game/lib/BitmapDataMaster.h"
 #include "game/standin/StandinAdManager.h"
 #include "game/standin/StandinService.h"
-#include "game/standin/StandinTitleScene.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/MyDB.h"
@@ -97,7 +97,7 @@ public:
     bool interAdFlg = false;
     std::string scheme = "bv-" + appPrefix;
     std::string push_app_id = scheme;
-    const SceneClass* titleSceneClass = &StandinTitleScene::cls();
+    const SceneClass* titleSceneClass = &TitleScene::cls();
     std::shared_ptr<MainShori> mainShori;
     std::shared_ptr<MyDBClass> myDB;
 

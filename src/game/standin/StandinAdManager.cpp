@@ -1,11 +1,13 @@
 #include "game/standin/StandinAdManager.h"
 
 #include "game/Main.h"
+#include "runtime/core/Log.h"
 
 namespace zemdo {
 
 void StandinAdManager::useJishaZengamen(double haikeiAlpha) {
     (void)haikeiAlpha;
+    zengamenOn = true;
     record("useJishaZengamen");
 }
 
@@ -15,6 +17,7 @@ void StandinAdManager::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei,
     (void)haikei;
     (void)closeButton;
     (void)title;
+    wallOn = true;
     record("useJishaWall");
 }
 
@@ -72,6 +75,29 @@ bool StandinAdManager::_start_interAdMC(const std::string& interAdType) {
 void StandinAdManager::callInterAdEndCallback() {
     if (endHook) endHook(false, lastKind);
     lastKind.clear();
+}
+
+void StandinAdManager::showFooter() {
+    footerShown = true;
+    record("showFooter");
+}
+
+void StandinAdManager::playRewardedAd(const std::string& eventName, const VideoCallback& callback) {
+    record("playRewardedAd(" + eventName + ")");
+    if (callback) callback("failed");
+}
+
+void StandinAdManager::_start_jishaZengamen() {
+    if (!zengamenOn) return;
+    ++zengamenCnt;
+    record("_start_jishaZengamen");
+    rt::trace("ad _start_jishaZengamen " + std::to_string(zengamenCnt));
+}
+
+void StandinAdManager::_start_jishaWall() {
+    if (!wallOn) return;
+    record("_start_jishaWall");
+    rt::trace("ad _start_jishaWall");
 }
 
 void StandinAdManager::resetInterAdCondition() {

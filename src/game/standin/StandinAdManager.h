@@ -38,6 +38,8 @@ public:
     void hideAllAds() { record("hideAllAds"); }
     void unHideAllAds() { record("unHideAllAds"); }
     void closeAllAdsAndJisha() { record("closeAllAdsAndJisha"); }
+    // Marks the banner shown (nothing is drawn).
+    void showFooter();
 
     // --- interstitials
     void addSceneChangeCnt() { ++sceneChangeCnt; }
@@ -45,6 +47,7 @@ public:
     void interAdKeepTop() { record("interAdKeepTop"); }
     bool isPlayingInterstitial() const { return false; }
     bool isSinsaMode() const { return false; }
+    bool sinsaCheck() const { return !isSinsaMode(); }
     bool isNoAdMode() const;
     bool isReadyInterstitial() const { return false; }
     bool isReadyInterAdRectan() const { return rectanReady; }
@@ -57,18 +60,30 @@ public:
     void resetInterAdCondition();
     bool _is_disp_jishaZengamen() const { return false; }
 
+    // --- rewarded videos: none is ever loaded
+    bool isReadyRewardedAd() const { return false; }
+    void playRewardedAd(const std::string& eventName, const VideoCallback& callback);
+
+    // --- own ads: counted and recorded while switched on, never shown
+    void _start_jishaZengamen();
+    void _start_jishaWall();
+    bool _is_disp_jishaWall() const { return false; }
+
     // --- what the stand-in was asked, in order
     std::vector<std::string> calls;
     int zengamenCnt = 0;
     int sceneChangeCnt = 0;
     bool rectanReady = false;
     bool interAdShown = false;
+    bool footerShown = false;
     std::string idfa;
 
 private:
     void record(std::string call) { calls.push_back(std::move(call)); }
     bool chudanFukkiOn = false;
     bool houchiOn = false;
+    bool zengamenOn = false;
+    bool wallOn = false;
     Hook startHook;
     Hook endHook;
     std::string lastKind;

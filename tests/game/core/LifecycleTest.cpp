@@ -6,8 +6,8 @@
 #include "GameRun.h"
 #include "RowName.h"
 #include "game/Main.h"
+#include "game/SelectScene.h"
 #include "game/common/Loading.h"
-#include "game/standin/StandinSelectScene.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
 #include "runtime/display/Shape.h"
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         run.start();
         run.ticks(20);
-        app().sceneController->toScene(StandinSelectScene::cls());
+        app().sceneController->toScene(SelectScene::cls());
         run.ticks(30);
         run.traces.clear();
         run.logs.clear();
@@ -110,10 +110,11 @@ TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
     EXPECT_EQ(run.logsWith("activateCallback() @ アプリ復帰。").size(), 1u);
     EXPECT_FALSE(run.loop.hasTickListener(static_cast<const void*>(&shori())));
     EXPECT_TRUE(shori().analytics->active());
-    // Both sounds go on from where the suspension stopped them.
+    // Both sounds go on from where the suspension stopped them (the music has played since the
+    // title screen started it at tick 11).
     EXPECT_EQ(
         run.tracesWith("sound play"),
-        (std::vector<std::string>{"tick 52: sound play BGM_MAIN from 125 loops 1 vol 1",
+        (std::vector<std::string>{"tick 52: sound play BGM_MAIN from 1750 loops 1 vol 1",
                                   "tick 52: sound play SE_CHAKUSHIN from 125 loops 1 vol 1"}));
     EXPECT_EQ(run.audio.activeChannels(), 2u);
     auto& ads = app().adManager->calls;

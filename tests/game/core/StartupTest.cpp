@@ -10,11 +10,11 @@
 #include "GameRun.h"
 #include "RowName.h"
 #include "game/Main.h"
+#include "game/SelectScene.h"
 #include "game/SoundDG.h"
 #include "game/Tables.h"
+#include "game/TitleScene.h"
 #include "game/common/Loading.h"
-#include "game/standin/StandinSelectScene.h"
-#include "game/standin/StandinTitleScene.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
@@ -184,7 +184,7 @@ TEST(Startup, TitleScreenParsesTheTablesOnceBothFilesHaveArrived) {
     GameRun run;
     Main& app = run.start();
     // A title screen started before the files arrived parses nothing yet ...
-    auto early = std::make_shared<StandinTitleScene>();
+    auto early = std::make_shared<TitleScene>();
     app.addChild(early);
     early->_start();
     int waited = 0;
@@ -251,10 +251,10 @@ TEST(Startup, FirstChangeCoversBuildsSettlesOnOneTimeCheckAndLifts) {
     EXPECT_FALSE(app.sceneController->loading->isShown());
     EXPECT_FALSE(app.sceneController->changing());
     EXPECT_EQ(app.adManager->calls.back(), "unHideAllAds");
-    auto title = std::dynamic_pointer_cast<StandinScene>(app.sceneController->getStartScene());
+    auto title = std::dynamic_pointer_cast<TitleScene>(app.sceneController->getStartScene());
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->screenName(), "TitleScene");
-    EXPECT_EQ(title->ticks, 9);  // its own play_loop from tick 12 on
+    EXPECT_EQ(title->name(), "TitleScene");
+    EXPECT_EQ(title->getSceneStat(), title->STEP_TAIKI);
     EXPECT_FALSE(DataIkouPop::isShown());
 }
 
@@ -276,7 +276,7 @@ TEST(Startup, LaterChangeUsesStandardCheckOfTwentyTicksWithinASecond) {
     Main& app = run.start();
     run.ticks(30);
     run.traces.clear();
-    app.sceneController->toScene(StandinSelectScene::cls());
+    app.sceneController->toScene(SelectScene::cls());
     run.ticks(22);
     auto lines = sceneTrace(run);
     EXPECT_EQ(lines.front(), "tick 30: scene toScene SelectScene");
@@ -299,7 +299,7 @@ TEST(Startup, FrameRateThatNeverSettlesLiftsTheCoverAfterFiveSeconds) {
     Main& app = run.start();
     run.ticks(20);
     run.traces.clear();
-    app.sceneController->toScene(StandinSelectScene::cls());
+    app.sceneController->toScene(SelectScene::cls());
     // Five frames a second: 20 ticks never fit in one second.
     for (int i = 0; i < 24; ++i) run.tick(200);
     EXPECT_TRUE(app.sceneController->changing());

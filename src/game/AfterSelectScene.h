@@ -1,0 +1,67 @@
+#pragma once
+// The after-story select screen: the 43 stages again, four frames to a page, with a forgive and
+// a guilty button for each stage whose box was opened. A verdict button offers that
+// after-story for a rewarded video; once watched, the play screen opens the stage at it.
+
+#include <memory>
+#include <string>
+
+#include "game/SelectNaviScene.h"
+#include "game/system/SceneClass.h"
+
+namespace zemdo {
+
+class AfterSelectPageMC;
+class StandinAfterDogaPop;
+
+class AfterSelectScene : public SelectNaviScene {
+public:
+    static constexpr std::string_view SYMBOL = "AfterSelectScene";
+    static constexpr int BTN_SELECT = 4;
+
+    AfterSelectScene();
+    ~AfterSelectScene() override;
+    static const SceneClass& cls();
+
+    void _start() override;
+    void play_loop() override;
+    void _remove() override;
+    void _delete() override;
+    void _taiki() override;
+    void _fukki() override { addLoop(); }
+    void _chudan() override { removeLoop(); }
+    void _active() override {
+        removeLoop();
+        addLoop();
+    }
+
+    // The offered video's result and the offer's close request.
+    void dogaCallBack(const std::string& resultStr);
+    void dogaPopCloseFunction(const std::string& resultStr);
+
+    int getSceneStat() const { return sceneStat; }
+    bool isClickable() const { return clickableFlg; }
+    std::shared_ptr<AfterSelectPageMC> page(int n) const;
+    const std::shared_ptr<StandinAfterDogaPop>& getAfterDogaPop() const { return afterDogaPop; }
+
+    const int STEP_END = 0;
+    const int STEP_TAIKI = 1;
+
+private:
+    void onSelect() { buttonFlg = BTN_SELECT; }
+    void onYurusuStageBtn(rt::PointerEvent& e);
+    void onBatsuStageBtn(rt::PointerEvent& e);
+    void addLoop();
+    void removeLoop();
+    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
+
+    bool clickableFlg = false;
+    bool touchStageFlg = false;
+    int stageNo = 0;
+    int stageJudge = 0;
+    int sceneStat = STEP_TAIKI;
+    std::shared_ptr<StandinAfterDogaPop> afterDogaPop;
+    std::shared_ptr<rt::Clip> titleMC, selectBtn, obiMC;
+};
+
+}  // namespace zemdo

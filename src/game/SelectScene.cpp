@@ -1,0 +1,235 @@
+#include "game/SelectScene.h"
+
+#include "game/AfterSelectScene.h"
+#include "game/Main.h"
+#include "game/Tables.h"
+#include "game/common/Pro.h"
+#include "game/lib/Tutility.h"
+#include "game/mc/SelectPageMC.h"
+#include "game/mc/SelectPageManager.h"
+#include "game/pop/ReviewPop.h"
+#include "game/pop/UpdatePop.h"
+#include "game/standin/StandinGameScene.h"
+#include "game/system/MyClickManager.h"
+#include "game/system/SceneController.h"
+#include "game/system/SoundMaster.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
+
+namespace zemdo {
+
+SelectScene::SelectScene() : SelectNaviScene(SYMBOL) {
+    setName(std::string(SYMBOL));
+    titleMC = child("_titleMC");
+    titleMC->setY(titleMC->y() - saHeight);
+}
+
+SelectScene::~SelectScene() {
+    removeLoop();
+}
+
+const SceneClass& SelectScene::cls() {
+    static const SceneClass c = SceneClass::of<SelectScene>(std::string(SYMBOL));
+    return c;
+}
+
+std::shared_ptr<SelectPageMC> SelectScene::page(int n) const {
+    if (n < 1 || n >= static_cast<int>(selectPageArr.size())) return nullptr;
+    return std::static_pointer_cast<SelectPageMC>(selectPageArr[static_cast<std::size_t>(n)]);
+}
+
+void SelectScene::addLoop() {
+    std::weak_ptr<const void> owner = weak_from_this();
+    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
+}
+
+void SelectScene::removeLoop() {
+    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
+}
+
+void SelectScene::_start() {
+    addLoop();
+    started = true;
+    setupArrows();
+    afterBtn = child("_afterBtn");
+    auto* clicks = main ? main->myClickManager.get() : nullptr;
+    if (clicks) clicks->addEventListener(afterBtn, [this](rt::PointerEvent&) { onAfter(); });
+    afterBtn->setY(afterBtn->y() - saHeight);
+    obiMC = child("_obiMC");
+    Tutility::toEnabled(*obiMC, false);
+    setupPages([this](int n) {
+        auto p =
+            std::make_shared<SelectPageMC>([this](rt::PointerEvent& e) { onTouchStageBtn(e); });
+        p->setName("SelectPageMC" + std::to_string(n));
+        p->setPage(n);
+        return p;
+    });
+    setupStartPage();
+    if (main && main->soundMaster) main->soundMaster->playBGM("BGM_MAIN");
+    if (main && main->adManager && main->TEST_MODE != -1) {
+        main->adManager->setHouchiOn(true);
+        main->adManager->setChudanFukkiOn(true);
+        main->adManager->showFooter();
+    }
+    setChildIndex(obiMC, numChildren() - 1);
+    kaihoBtn = optionalChild("_kaihoBtn");
+    if (kaihoBtn) {
+        kaihoBtn->setVisible(false);
+        if (main && main->TEST_MODE > 0) {
+            kaihoBtn->setY(kaihoBtn->y() - saHeight);
+            kaihoBtn->setVisible(true);
+            if (clicks)
+                clicks->addEventListener(kaihoBtn, [this](rt::PointerEvent&) { onKaiho(); });
+        }
+    }
+    if (main && main->TEST_MODE == -1 && main->pro) main->pro->debugAllKaiho();
+    rt::trace("SelectScene page " + std::to_string(selectPageManager->getPageNo()));
+}
+
+void SelectScene::onTouchStageBtn(rt::PointerEvent& e) {
+    if (main && main->myClickManager) touchStageFlg = main->myClickManager->getKey(e);
+}
+
+void SelectScene::onKaiho() {
+    if (main && main->pro) main->pro->debugAllKaiho();
+}
+
+void SelectScene::buttonVisibleExtra() {
+    if (afterBtn && main && main->myClickManager) main->myClickManager->setClickFlg(afterBtn, true);
+}
+
+void SelectScene::play_loop() {
+    if (!selectPageManager) return;
+    selectPageManager->play_loop();
+    const int btn = buttonFlg;
+    const int stage = touchStageFlg;
+    buttonFlg = BTN_NONE;
+    touchStageFlg = 0;
+    const int current = selectPageManager->getPageNo();
+
+    if (sceneStat == STEP_END) return;
+    if (sceneStat == STEP_KAIHO || sceneStat == STEP_CLEAR) {
+        auto p = page(current);
+        if (p) p->play_loop();
+        if (!p || !p->checkIsUpdate()) {
+            sceneStat = STEP_TAIKI;
+            buttonVisibleCheck();
+            rt::trace("SelectScene effects end page " + std::to_string(current));
+        }
+        return;
+    }
+
+    bool clearStarted = false;
+    bool kaihoStarted = false;
+    for (int n = 1; n <= PAGE_MAX; ++n) {
+        auto p = page(n);
+        if (!p) continue;
+        p->play_loop();
+        if (!selectPageManager->getIsStat() && n == current) {
+            clearStarted = p->checkClearEffect();
+            if (!clearStarted) kaihoStarted = p->checkKaihoHako();
+            if (clearStarted || kaihoStarted) break;
+        }
+    }
+    if (clearStarted || kaihoStarted) {
+        sceneStat = clearStarted ? STEP_CLEAR : STEP_KAIHO;
+        leftBtn->setVisible(false);
+        rightBtn->setVisible(false);
+        if (main && main->myClickManager) main->myClickManager->setClickFlg(afterBtn, false);
+        rt::trace(std::string("SelectScene effect ") + (clearStarted ? "clear" : "kaiho") +
+                  " page " + std::to_string(current));
+        if (clearStarted && main && main->soundMaster) main->soundMaster->playSE("SE_KEIKOU");
+        return;
+    }
+
+    if (reviewPop) reviewPop->play_loop();
+    openReviewPop();
+
+    if (stage > 0) {
+        if (!main || !main->pro || main->pro->getStageStatFlg(stage) == Tables::STEP_MIKAIHO)
+            return;
+        rt::trace("SelectScene stage " + std::to_string(stage));
+        main->pro->setSelectStageNo(stage, Tables::JUDGE_NONE);
+        if (main->sceneController) main->sceneController->toScene(StandinGameScene::cls());
+        if (main->soundMaster) {
+            main->soundMaster->playSE("SE_TV_ON");
+            main->soundMaster->stopFadeBGM();
+        }
+        sceneStat = STEP_END;
+        return;
+    }
+
+    if (!pageAction(btn) && btn == BTN_AFTER) {
+        if (main && main->sceneController) main->sceneController->toScene(AfterSelectScene::cls());
+        sceneStat = STEP_END;
+    }
+    if (main && main->pro) main->pro->_loop();
+}
+
+void SelectScene::openReviewPop() {
+    if (reviewPop || !main || !main->pro || !main->adManager) return;
+    if (!main->adManager->sinsaCheck() || !main->pro->getReviewTiming()) return;
+    reviewPop = std::make_shared<ReviewPop>();
+    reviewPop->setName("ReviewPop");
+    reviewPop->setX(0);
+    reviewPop->setY(0);
+    addChild(reviewPop);
+    reviewPop->popOpen();
+    if (obiMC) setChildIndex(obiMC, numChildren() - 1);
+    rt::trace("SelectScene review open");
+}
+
+void SelectScene::openUpdatePop() {
+    if (updatePop || !main || !main->pro || !main->pro->getUpdatePopTimingCheck()) return;
+    updatePop = std::make_shared<UpdatePop>();
+    updatePop->setName("UpdatePop");
+    updatePop->setX(0);
+    updatePop->setY(0);
+    addChild(updatePop);
+    updatePop->popOpen();
+    if (obiMC) setChildIndex(obiMC, numChildren() - 1);
+}
+
+void SelectScene::_remove() {
+    removeLoop();
+    if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(*this);
+    if (main && main->adManager) main->adManager->hideAllAds();
+    if (main && main->soundMaster) main->soundMaster->stopSEAll();
+    Tutility::_stopAllClips(*this);
+    if (main && main->myClickManager) {
+        auto self = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
+        main->myClickManager->removeEventListener(self);
+        removeNaviListeners();
+        if (afterBtn) main->myClickManager->removeEventListener(afterBtn);
+        if (kaihoBtn) main->myClickManager->removeEventListener(kaihoBtn);
+    }
+}
+
+void SelectScene::_delete() {
+    obiMC.reset();
+    afterBtn.reset();
+    kaihoBtn.reset();
+    for (auto* pop :
+         {static_cast<BasePop*>(reviewPop.get()), static_cast<BasePop*>(updatePop.get())}) {
+        if (!pop) continue;
+        pop->_remove();
+        removeChild(pop);
+    }
+    reviewPop.reset();
+    updatePop.reset();
+    for (std::size_t n = 1; n < selectPageArr.size(); ++n)
+        if (auto p = page(static_cast<int>(n))) p->_remove();
+    selectPageArr.clear();
+    deleteNavi();
+    titleMC.reset();
+    removeChildren();
+    main = nullptr;
+}
+
+void SelectScene::_taiki() {
+    removeLoop();
+    if (main && main->adManager) main->adManager->hideAllAds();
+    if (main && main->soundMaster) main->soundMaster->stopBGM();
+}
+
+}  // namespace zemdo

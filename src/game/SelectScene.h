@@ -1,0 +1,67 @@
+#pragma once
+// The stage select screen: 43 television sets, four to a page over 11 pages. Before it takes
+// any tap it plays the effects due on the page shown (clear effects first, then switch-on
+// effects); it offers the rating dialog once per visit when due, opens the play screen on a
+// playable stage and the after-story select on its button. Handlers only latch; the tick acts.
+
+#include <memory>
+
+#include "game/SelectNaviScene.h"
+#include "game/system/SceneClass.h"
+
+namespace zemdo {
+
+class ReviewPop;
+class SelectPageMC;
+class UpdatePop;
+
+class SelectScene : public SelectNaviScene {
+public:
+    static constexpr std::string_view SYMBOL = "SelectScene";
+    static constexpr int BTN_AFTER = 4;
+
+    SelectScene();
+    ~SelectScene() override;
+    static const SceneClass& cls();
+
+    void _start() override;
+    void play_loop() override;
+    void _remove() override;
+    void _delete() override;
+    void _taiki() override;
+    void _fukki() override { addLoop(); }
+    void _chudan() override { removeLoop(); }
+    void _active() override {
+        removeLoop();
+        addLoop();
+    }
+
+    int getSceneStat() const { return sceneStat; }
+    std::shared_ptr<SelectPageMC> page(int n) const;
+    const std::shared_ptr<ReviewPop>& getReviewPop() const { return reviewPop; }
+
+    // Steps.
+    const int STEP_END = 0;
+    const int STEP_TAIKI = 1;
+    const int STEP_KAIHO = 2;
+    const int STEP_CLEAR = 3;
+
+private:
+    void onAfter() { buttonFlg = BTN_AFTER; }
+    void onTouchStageBtn(rt::PointerEvent& e);
+    void onKaiho();
+    void buttonVisibleExtra() override;
+    void openReviewPop();
+    void openUpdatePop();
+    void addLoop();
+    void removeLoop();
+    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
+
+    int touchStageFlg = 0;
+    int sceneStat = STEP_TAIKI;
+    std::shared_ptr<rt::Clip> titleMC, afterBtn, kaihoBtn, obiMC;
+    std::shared_ptr<ReviewPop> reviewPop;
+    std::shared_ptr<UpdatePop> updatePop;
+};
+
+}  // namespace zemdo

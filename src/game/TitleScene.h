@@ -1,0 +1,89 @@
+#pragma once
+// The title screen: has the two text tables parsed, starts the own full-screen ad once per run
+// and plays the main music. Five buttons: privacy policy, share, LINE friend, app wall and
+// start; start asks the player's sex while none is stored, then leads into stage 1 (tutorial at
+// its first step) or to the stage select. Handlers only latch a code; the tick acts on it.
+
+#include <memory>
+
+#include "game/system/IFScene.h"
+#include "game/system/SceneClass.h"
+#include "runtime/display/Clip.h"
+
+namespace rt {
+class TextField;
+}
+
+namespace zemdo {
+
+class LineAtPop;
+class Main;
+class SexPop;
+class SharePop;
+
+class TitleScene : public rt::Clip, public IFScene {
+public:
+    static constexpr std::string_view SYMBOL = "TitleScene";
+    static constexpr std::string_view PRIVACY_PATH = "/app_p/privacy.html";
+
+    TitleScene();
+    ~TitleScene() override;
+    static const SceneClass& cls();
+
+    void _start() override;
+    void play_loop() override;
+    void _remove() override;
+    void _delete() override;
+    void _taiki() override;
+    void _fukki() override { addLoop(); }
+    void _chudan() override { removeLoop(); }
+    void _active() override {
+        removeLoop();
+        addLoop();
+    }
+
+    // The developer label as set at _start: "テストモード：" and the mode.
+    static std::string testModeLabel(int testMode) {
+        return "テストモード：" + std::to_string(testMode);
+    }
+
+    int getSceneStat() const { return sceneStat; }
+    const std::shared_ptr<SexPop>& getSexPop() const { return sexPop; }
+    const std::shared_ptr<SharePop>& getSharePop() const { return sharePop; }
+    const std::shared_ptr<LineAtPop>& getLineAtPop() const { return lineAtPop; }
+
+    // Steps.
+    const int STEP_END = 0;
+    const int STEP_TAIKI = 1;
+    const int STEP_SEX = 2;
+    const int STEP_GOTO_SELECT = 3;
+
+private:
+    void onPri() { buttonFlg = 1; }
+    void onShare() { buttonFlg = 2; }
+    void onSintyaku() { buttonFlg = 3; }
+    void onOsusume() { buttonFlg = 4; }
+    void onStart() { buttonFlg = 5; }
+    void onTutorialStart() { buttonFlg = 6; }
+    void popLoop();
+    // Parses the two tables once both text files have arrived (they may come after _start).
+    void parseTables();
+    void addLoop();
+    void removeLoop();
+    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
+
+    Main* main = nullptr;
+    int saHeight = 0;
+    int buttonFlg = 0;
+    int sceneStat = STEP_TAIKI;
+    std::shared_ptr<rt::Clip> obiMC, headerMC, footerMC, popLayer, priBtn, shareBtn, sintyakuBtn,
+        osusumeBtn, startBtn;
+    std::shared_ptr<rt::TextField> testModeTxt;
+    std::shared_ptr<SharePop> sharePop;
+    std::shared_ptr<LineAtPop> lineAtPop;
+    std::shared_ptr<SexPop> sexPop;
+    bool started = false;
+    bool failureLogged = false;
+};
+
+}  // namespace zemdo

@@ -1,0 +1,26 @@
+#include "game/pop/UpdatePop.h"
+
+#include "game/ButtonManager.h"
+#include "game/Main.h"
+
+namespace zemdo {
+
+UpdatePop::UpdatePop() : BasePop(SYMBOL, STANDARD) {
+    dialogMC = child("_dialogMC");
+    closeBtn = dialogMC->child("_closeBtn");
+    if (main && main->buttonManager)
+        main->buttonManager->addEventListenerDownUp(
+            closeBtn,
+            [this](rt::PointerEvent&) {
+                if (popAnimStat != STEP_FADE_OUT) closeCommon();
+            },
+            0.9);
+}
+
+void UpdatePop::_remove() {
+    if (main && main->buttonManager) main->buttonManager->removeEventListenerAll(closeBtn);
+    closeBtn.reset();
+    BasePop::_remove();
+}
+
+}  // namespace zemdo
