@@ -12,6 +12,11 @@ namespace zemdo {
 class StandinScene : public rt::Clip, public IFScene {
 public:
     explicit StandinScene(std::string screenName) : name_(std::move(screenName)) { setName(name_); }
+    // With art of its own.
+    StandinScene(std::string screenName, std::string_view symbol)
+        : rt::Clip(symbol), name_(std::move(screenName)) {
+        setName(name_);
+    }
     ~StandinScene() override;
 
     void _start() override;
