@@ -1,6 +1,9 @@
 #include "game/GameEntry.h"
 
+#include <array>
+#include <fstream>
 #include <stdexcept>
+#include <variant>
 
 #include "game/AfterSelectScene.h"
 #include "game/Main.h"
@@ -18,6 +21,8 @@
 #include "game/pop/SharePop.h"
 #include "game/pop/UpdatePop.h"
 #include "game/standin/StandinAfterDogaPop.h"
+#include "game/system/StoreSeed.h"
+#include "runtime/device/Settings.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
@@ -53,6 +58,23 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<UpdatePop>(classes);
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
+}
+
+std::string checkSeeds(const rt::Settings& settings) {
+    if (const std::string& path = settings.get("seed_store"); !path.empty()) {
+        auto seed = StoreSeed::read(path);
+        if (auto* error = std::get_if<std::string>(&seed)) return "seed_store: " + *error;
+    }
+    if (const std::string& path = settings.get("seed_db"); !path.empty()) {
+        static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+        std::array<char, 16> head{};
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return "seed_db: cannot read " + path;
+        in.read(head.data(), head.size());
+        if (in.gcount() != 16 || std::string_view(head.data(), head.size()) != kHeader)
+            return "seed_db: " + path + " is not a database file";
+    }
+    return {};
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {
