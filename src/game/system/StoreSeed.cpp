@@ -74,8 +74,7 @@ rt::Array intArray(const std::string& s) {
     }
     if (out.length() > kMaxCell + 1)
         throw Fail{"the array has " + std::to_string(out.length()) + " cells, at most " +
-                   std::to_string(kMaxCell + 1) + " (index 0 to " + std::to_string(kMaxCell) +
-                   ")"};
+                   std::to_string(kMaxCell + 1) + " (index 0 to " + std::to_string(kMaxCell) + ")"};
     return out;
 }
 
@@ -147,8 +146,7 @@ std::variant<StoreSeed, std::string> StoreSeed::parse(const std::string& text_,
             Entry e;
             if (auto open = key.find('['); open != std::string::npos) {
                 if (key.back() != ']') throw Fail{"bad cell \"" + key + "\" (expected key[n])"};
-                const std::int32_t cell =
-                    wholeNumber(key.substr(open + 1, key.size() - open - 2));
+                const std::int32_t cell = wholeNumber(key.substr(open + 1, key.size() - open - 2));
                 if (cell < 0 || static_cast<std::size_t>(cell) > kMaxCell)
                     throw Fail{"cell " + std::to_string(cell) + " of \"" + key.substr(0, open) +
                                "\" is outside 0 to " + std::to_string(kMaxCell)};

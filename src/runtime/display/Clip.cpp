@@ -66,6 +66,8 @@ void Clip::build() {
         if (c->width) obj->setWidth(*c->width);
         if (c->height) obj->setHeight(*c->height);
         obj->setVisible(c->visible);
+        if (c->alpha != 1) obj->setAlpha(c->alpha);
+        if (c->regX != 0 || c->regY != 0) obj->setRegistration({c->regX, c->regY});
         const std::uint32_t placements = obj->placements();
         placed_.push_back({c, std::move(obj), true, placements});
     }

@@ -221,6 +221,9 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
         out.firstFrame = c.firstFrame;
         out.lastFrame = c.lastFrame;
         out.depth = c.z;
+        out.alpha = c.alpha;
+        out.regX = c.regX;
+        out.regY = c.regY;
         d.children.push_back(std::move(out));
     }
     d.look = {s.look.fill, s.look.border, s.look.caption};

@@ -130,10 +130,12 @@ TEST(SeededStart, BadSeedsAreRefusedBeforeStartUp) {
     };
     const std::string unknown = (kSeeds / "unknown_key.seed").string();
     for (const Row& r : {
-             Row{"seed_store=" + unknown, "seed_store: " + unknown + ":2: unknown key \"lastStage\""},
+             Row{"seed_store=" + unknown,
+                 "seed_store: " + unknown + ":2: unknown key \"lastStage\""},
              Row{"seed_store=" + (dir.path / "none.seed").string(),
                  "seed_store: cannot read the store seed " + (dir.path / "none.seed").string()},
-             Row{"seed_db=" + notDb.string(), "seed_db: " + notDb.string() + " is not a database file"},
+             Row{"seed_db=" + notDb.string(),
+                 "seed_db: " + notDb.string() + " is not a database file"},
              Row{"seed_db=" + (dir.path / "none.db").string(),
                  "seed_db: cannot read " + (dir.path / "none.db").string()},
          }) {
