@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "game/AfterSelectScene.h"
+#include "game/DataIkouPopMc.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
@@ -21,11 +22,13 @@
 #include "game/pop/SharePop.h"
 #include "game/pop/UpdatePop.h"
 #include "game/standin/StandinAfterDogaPop.h"
+#include "game/system/SoundMaster.h"
 #include "game/system/StoreSeed.h"
 #include "runtime/device/Settings.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
+#include "runtime/library/ArtRequests.h"
 #include "runtime/library/Library.h"
 #include "runtime/platform/Platform.h"
 
@@ -58,6 +61,21 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<UpdatePop>(classes);
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
+}
+
+void requestGameArt(rt::ArtRequests& wanted) {
+    const std::string main(Main::SYMBOL), loading(Loading::SYMBOL);
+    wanted.requireChild(main, "dummy");
+    wanted.requireChild(loading, "_in");
+    wanted.requireSymbol(std::string(Loading::INNER_SYMBOL));
+    for (const char* child : {"_checker", "_black"}) wanted.requireChild(FadeMC::SYMBOL, child);
+    wanted.requireSymbol(EffectMC::SYMBOL);
+    for (const char* child : {"top_in", "sousin_in", "sousin2_in", "jusin_in", "jusin2_in",
+                              "tushinchu", "embeddedFonts"})
+        wanted.requireChild(std::string(DataIkouPopMc::SYMBOL), child);
+    wanted.requireSymbol("scrollDummyBmp");
+    for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
+    for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {
