@@ -3,7 +3,7 @@
 //
 // Held by std::shared_ptr (make_shared); a container owns its children, a child only observes
 // its parent. Coordinates: y down, rotation in degrees clockwise, local-to-parent matrix is
-// the registration point moved to the origin, then scale, then rotate, then translate.
+// scale, then rotate, then translate.
 //
 // Sections: kind · placement · size and bounds · colour, mask, hit area · tree ·
 //           pointer listeners · hit tests
@@ -63,19 +63,8 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 
-    // The registration point, in this object's own space: the point that x, y place in the
-    // parent and about which the object scales and turns (0, 0 unless the art sets it).
-    Point registration() const { return {regX_, regY_}; }
-    void setRegistration(Point p) {
-        regX_ = p.x;
-        regY_ = p.y;
-    }
-
     // This object's space to its parent's.
-    Matrix localMatrix() const {
-        const Matrix m = Matrix::compose(x_, y_, scaleX_, scaleY_, rotation_);
-        return regX_ == 0 && regY_ == 0 ? m : Matrix::translation(-regX_, -regY_).then(m);
-    }
+    Matrix localMatrix() const { return Matrix::compose(x_, y_, scaleX_, scaleY_, rotation_); }
     // This object's space to the space of `target` (an ancestor or not); nullptr: stage space
     // (the top of this object's tree when it is not on a stage).
     Matrix matrixTo(const DisplayObject* target) const;
@@ -183,7 +172,6 @@ private:
 
     const DisplayKind kind_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
-    double regX_ = 0, regY_ = 0;
     bool visible_ = true;
     bool mouseEnabled_ = true;
     std::string name_;

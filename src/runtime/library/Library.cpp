@@ -42,6 +42,8 @@ void checkChildren(const ArtSymbol& s, const Index& index, std::vector<std::stri
         else if (it->second->kind == SymbolKind::Sound)
             errors.push_back(prefix(s) + who + "symbol " + inQuotes(c.symbol) +
                              " is a sound, not a display symbol");
+        else if ((c.regX != 0 || c.regY != 0) && it->second->kind != SymbolKind::Clip)
+            errors.push_back(prefix(s) + who + "a registration point needs a clip symbol");
     }
     for (const auto& script : s.scripts) {
         for (const auto& a : script.actions) {

@@ -219,6 +219,8 @@ void readAlphaAndRegistration(const Json& c, ArtSymbol::Child& child, const std:
         auto finite = [](const Json& n) { return n.is_number() && std::isfinite(n.get<double>()); };
         if (!reg->is_array() || reg->size() != 2 || !finite((*reg)[0]) || !finite((*reg)[1]))
             f.add(where, "field \"registration\" must be [x, y]");
+        else if (field(c, "text"))
+            f.add(where, "a registration point needs a clip symbol");
         else {
             child.regX = (*reg)[0].get<double>();
             child.regY = (*reg)[1].get<double>();

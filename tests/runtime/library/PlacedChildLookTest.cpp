@@ -19,7 +19,10 @@ using ::testing::HasSubstr;
 
 std::string manifest(const std::string& childExtra) {
     return R"({"symbols": [
-      {"name": "x.Dial", "width": 100, "height": 40, "look": {"fill": "#ff0000"}},
+      {"name": "x.Dial", "width": 100, "height": 40, "look": {"fill": "#ff0000"},
+       "children": [{"name": "_mark", "symbol": "x.Mark", "x": 50, "y": 0}]},
+      {"name": "x.Mark", "width": 4, "height": 4},
+      {"name": "x.Pic", "kind": "picture", "width": 4, "height": 4},
       {"name": "x.Panel", "width": 640, "height": 400, "children": [
         {"name": "_dial", "symbol": "x.Dial", "x": 300, "y": 200)" +
            childExtra + R"(},
@@ -42,20 +45,30 @@ struct LoadedPanel : ::testing::Test {
     std::shared_ptr<rt::DisplayObject> dial;
 };
 
-TEST_F(LoadedPanel, RegistrationPointIsPlacedAtXYAndTheChildTurnsAboutIt) {
+TEST_F(LoadedPanel, RegistrationPointIsTheClipsOriginAndItTurnsAboutIt) {
     load(R"(, "registration": [50, 20])");
-    const rt::Point centre = dial->localToGlobal({50, 20});
-    EXPECT_DOUBLE_EQ(centre.x, 300);
-    EXPECT_DOUBLE_EQ(centre.y, 200);
-    EXPECT_DOUBLE_EQ(dial->getBounds(panel.get()).x, 250);
+    auto clip = std::dynamic_pointer_cast<rt::Clip>(dial);
+    ASSERT_TRUE(clip);
+    // The art moves so that its point (50, 20) lies at the clip's origin, placed at (300, 200).
+    EXPECT_EQ(clip->lookBox().x, -50);
+    EXPECT_EQ(clip->lookBox().y, -20);
+    EXPECT_EQ(clip->child<rt::DisplayObject>("_mark")->x(), 0);
+    EXPECT_EQ(clip->child<rt::DisplayObject>("_mark")->y(), -20);
+    rt::Rect b = dial->getBounds(panel.get());
+    EXPECT_DOUBLE_EQ(b.x, 250);
+    EXPECT_DOUBLE_EQ(b.y, 180);
+    EXPECT_TRUE(dial->hitTestPoint(panel->localToGlobal({251, 181})));
+    EXPECT_FALSE(dial->hitTestPoint(panel->localToGlobal({351, 181})));
+    // A quarter turn about that point.
     dial->setRotation(90);
-    const rt::Point turned = dial->localToGlobal({50, 20});
-    EXPECT_NEAR(turned.x, 300, 1e-9) << "the centre stays where it was";
-    EXPECT_NEAR(turned.y, 200, 1e-9);
-    const rt::Rect b = dial->getBounds(panel.get());
+    b = dial->getBounds(panel.get());
+    EXPECT_NEAR(b.x, 280, 1e-9);
+    EXPECT_NEAR(b.y, 150, 1e-9);
     EXPECT_NEAR(b.width, 40, 1e-9);
     EXPECT_NEAR(b.height, 100, 1e-9);
-    EXPECT_EQ(panel->child<rt::DisplayObject>("_plain")->registration().x, 0);
+    auto plain = panel->child<rt::Clip>("_plain");
+    EXPECT_EQ(plain->registration().x, 0);
+    EXPECT_EQ(plain->lookBox().x, 0);
 }
 
 TEST_F(LoadedPanel, InvisibleTapAreaIsStillHit) {
@@ -75,6 +88,22 @@ struct BadLookCase {
 };
 
 class BadPlacedLook : public ::testing::TestWithParam<BadLookCase> {};
+
+TEST(PlacedLook, RegistrationPointOfAPictureOrTextIsRefused) {
+    for (const std::string child :
+         {R"({"name": "_pic", "symbol": "x.Pic", "registration": [2, 2]})",
+          R"({"name": "_txt", "text": {"value": "a"}, "registration": [1, 1]})"}) {
+        rt::Library lib;
+        auto r = lib.loadTexts(
+            {{"h.json", R"({"symbols": [{"name": "x.Pic", "kind": "picture", "width": 4,
+              "height": 4}, {"name": "x.Holder", "children": [)" +
+                            child + "]}]}"}});
+        ASSERT_FALSE(r.ok());
+        ASSERT_EQ(r.errors.size(), 1u) << ::testing::PrintToString(r.errors);
+        EXPECT_THAT(r.errors[0], HasSubstr(": a registration point needs a clip symbol"));
+        EXPECT_THAT(r.errors[0], HasSubstr(R"(symbol "x.Holder": child "_)"));
+    }
+}
 
 TEST_P(BadPlacedLook, IsRefusedNamingTheChild) {
     rt::Library lib;
