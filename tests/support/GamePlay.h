@@ -47,8 +47,7 @@ public:
     // False with `error` set when the script, the host or a seed is refused, or a command
     // fails; the trace holds what ran until then.
     bool run(const std::filesystem::path& scriptFile) {
-        auto parsed =
-            rt::headless::PlayScript::parse(readText(scriptFile), scriptFile.string());
+        auto parsed = rt::headless::PlayScript::parse(readText(scriptFile), scriptFile.string());
         if (auto* e = std::get_if<rt::headless::ScriptError>(&parsed)) {
             error = e->describe();
             return false;
