@@ -51,7 +51,8 @@ Json partSymbol(const std::string& tag, const Part& p) {
     if (child == "_event1MC" || child == "_event2MC") {
         s["frames"] = kEventFrames;
         Json labels = Json::object();
-        for (int i = 0; i < 4; ++i) labels[std::to_string(1 + 12 * i)] = "EVENT" + std::to_string(i + 1);
+        for (int i = 0; i < 4; ++i)
+            labels[std::to_string(1 + 12 * i)] = "EVENT" + std::to_string(i + 1);
         s["labels"] = labels;
         s["scripts"] = {{"12", {"stop"}}, {"24", {"stop"}}, {"36", {"stop"}}, {"48", {"stop"}}};
     }
