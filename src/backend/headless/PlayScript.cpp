@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace rt::headless {
@@ -45,9 +47,10 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// A finite number: "nan" and "inf" are no stage coordinates.
 bool parseDouble(const std::string& s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 int parseCount(const std::string& s, const char* what) {
@@ -175,6 +178,7 @@ Command parseLine(const std::vector<std::string>& w) {
         arity(w, 1, 1);
         c.op = Op::Snapshot;
         c.text = w[1];
+        if (c.text.empty()) throw Fail{"snapshot needs a name"};
         for (char ch : c.text) {
             bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
                       (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
@@ -184,11 +188,25 @@ Command parseLine(const std::vector<std::string>& w) {
         arity(w, 0, 1);
         c.op = Op::Exit;
         c.count = w.size() > 1 ? parseCount(w[1], "exit code") : 0;
+        if (c.count > 255) throw Fail{"exit codes run from 0 to 255, got " + w[1]};
     } else if (parseNativeLine(w, c)) {
     } else {
         throw Fail{"unknown command \"" + op + "\""};
     }
     return c;
+}
+
+// A head line "set key=value"; a relative file of a seed_ key is taken from the script's folder.
+std::string parseSetting(const std::vector<std::string>& w, bool afterCommands,
+                         const std::string& file) {
+    if (afterCommands) throw Fail{"set comes before the first command"};
+    arity(w, 1, 1);
+    const auto eq = w[1].find('=');
+    if (eq == std::string::npos || eq == 0) throw Fail{"set needs key=value, got \"" + w[1] + "\""};
+    const std::string key = w[1].substr(0, eq), value = w[1].substr(eq + 1);
+    if (key.rfind("seed_", 0) == 0 && !value.empty() && std::filesystem::path(value).is_relative())
+        return key + "=" + (std::filesystem::path(file).parent_path() / value).string();
+    return w[1];
 }
 
 }  // namespace
@@ -212,6 +230,10 @@ std::variant<PlayScript, ScriptError> PlayScript::parse(const std::string& text,
         try {
             auto w = words(line);
             if (w.empty()) continue;
+            if (w[0] == "set") {
+                script.settings.push_back(parseSetting(w, !script.commands.empty(), file));
+                continue;
+            }
             Command c = parseLine(w);
             c.line = n;
             script.commands.push_back(std::move(c));

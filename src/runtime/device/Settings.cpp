@@ -14,7 +14,7 @@ namespace rt {
 namespace {
 
 // Hosts and keys have no built-in values: a run gets them from its settings.
-constexpr std::array<Settings::Key, 15> kKeys = {{
+constexpr std::array<Settings::Key, 18> kKeys = {{
     {"api_host", "", false, "host of the app's API server"},
     {"push_host", "", false, "host of the push registration server"},
     {"site_host", "", false, "host of the maker's web site (privacy page)"},
@@ -30,6 +30,9 @@ constexpr std::array<Settings::Key, 15> kKeys = {{
     {"random_seed", "", false, "seed of the random source; empty: from the clock"},
     {"font_file", "", false, "the Japanese font file; empty: found through fontconfig"},
     {"showcase", "", false, "helpers: the helper showcase in place of the game; empty: the game"},
+    {"test_mode", "0", false, "the game's developer switch (a whole number; 0 is off)"},
+    {"seed_store", "", false, "a file of key = value lines set in the store at start-up"},
+    {"seed_db", "", false, "a database file copied over the store's before start-up"},
 }};
 
 constexpr std::string_view kMask = "********";
@@ -39,6 +42,20 @@ std::string trim(std::string_view s) {
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
     return std::string(s.substr(b, e - b));
+}
+
+// An unknown key as a warning may show it: its leading key characters (letters, digits, "_"),
+// at most 32, with "…" when more followed. A line such as "sdk_key: QUJD=" splits at the "=" of
+// the value, so the rest of the "key" can be a secret.
+std::string keyForLog(std::string_view key) {
+    constexpr std::size_t kMaxShown = 32;
+    std::size_t n = 0;
+    while (n < key.size() && n < kMaxShown &&
+           (std::isalnum(static_cast<unsigned char>(key[n])) || key[n] == '_'))
+        ++n;
+    std::string out(key.substr(0, n));
+    if (n < key.size()) out += "…";
+    return out;
 }
 
 std::string lower(std::string_view s) {
@@ -194,7 +211,7 @@ bool Settings::apply(std::string_view key, std::string value, Source source,
                      std::string_view where) {
     auto it = values_.find(key);
     if (it == values_.end()) {
-        warn("unknown key \"" + std::string(key) + "\" (" + std::string(where) + ")");
+        warn("unknown key \"" + keyForLog(key) + "\" (" + std::string(where) + ")");
         return false;
     }
     it->second = Entry{std::move(value), source};
@@ -210,6 +227,11 @@ bool Settings::validate(std::string& error) const {
     }
     if (!isBoolText(get("log"))) {
         error = "log: \"" + get("log") + "\" is not true or false";
+        return false;
+    }
+    if (const std::string& mode = get("test_mode");
+        mode.empty() || !isDigits(mode.front() == '-' ? mode.substr(1) : mode) || mode.size() > 9) {
+        error = "test_mode: \"" + mode + "\" is not a whole number";
         return false;
     }
     const std::string& seed = get("random_seed");
