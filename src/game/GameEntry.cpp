@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/Main.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/FadeMC.h"
@@ -20,6 +21,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
         classes.registerClass<Loading>(std::string(Loading::SYMBOL));
     if (!classes.hasClass(FadeMC::SYMBOL)) classes.registerClass<FadeMC>(FadeMC::SYMBOL);
     if (!classes.hasClass(EffectMC::SYMBOL)) classes.registerClass<EffectMC>(EffectMC::SYMBOL);
+    GuideClips::registerScripts(classes);
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {

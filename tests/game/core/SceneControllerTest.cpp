@@ -10,6 +10,7 @@
 #include "RowName.h"
 #include "game/DataIkouPopMc.h"
 #include "game/Main.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
@@ -347,6 +348,26 @@ TEST_F(SceneControllerTest, CoverAskedAgainWhileOpeningCoversFromFrameTwoAndCall
     EXPECT_FALSE(cover().isShown());
     run.ticks(30);
     EXPECT_EQ(called, 1);
+}
+
+TEST_F(SceneControllerTest, GuideClipsManageThemselvesFromTheirFirstFrame) {
+    auto holder = std::make_shared<rt::Container>();
+    run.app().addChild(holder);
+    auto placeholder = run.library->instantiate(GuideClips::PLACEHOLDER);
+    auto guide = run.library->instantiate(GuideClips::FIT_GUIDE);
+    ASSERT_TRUE(placeholder && guide);
+    holder->addChild(placeholder);
+    holder->addChild(guide);
+    EXPECT_EQ(placeholder->alpha(), 1);
+    EXPECT_TRUE(guide->visible());
+    run.tick();
+    EXPECT_EQ(placeholder->alpha(), 0);
+    EXPECT_TRUE(placeholder->visible());
+    EXPECT_EQ(placeholder->parent(), holder.get()) << "the placeholder stays in place";
+    EXPECT_FALSE(guide->visible());
+    EXPECT_EQ(guide->parent(), nullptr);
+    run.ticks(3);
+    EXPECT_EQ(holder->numChildren(), 1);
 }
 
 TEST_F(SceneControllerTest, CoverFramesShowAndHideIt) {

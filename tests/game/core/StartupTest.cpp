@@ -12,6 +12,7 @@
 #include "game/Main.h"
 #include "game/SoundDG.h"
 #include "game/Tables.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/standin/StandinSelectScene.h"
 #include "game/standin/StandinTitleScene.h"
@@ -355,6 +356,9 @@ TEST(Art, WhatTheCoreAsksForIsInTheManifests) {
     wanted.requireSymbol(std::string(Loading::SYMBOL));
     wanted.requireChild(std::string(Loading::SYMBOL), "_in");
     wanted.requireSymbol(std::string(Loading::INNER_SYMBOL));
+    wanted.requireSymbol(std::string(GuideClips::PLACEHOLDER));
+    wanted.requireSymbol(std::string(GuideClips::FIT_GUIDE));
+    run.start();  // registers the classes and the code frame scripts the check also covers
     EXPECT_TRUE(run.library->checkRequested(wanted.entries()).empty());
     const rt::ClipDef* cover = run.library->find(Loading::SYMBOL);
     ASSERT_TRUE(cover);
