@@ -123,4 +123,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, HttpResolveCancel,
                                            ResolveCase{"EndClient", Cancel::EndClient}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST(HttpResolveFailure, IsAnIoErrorNamingTheResolver) {
+    const std::string host = "failing.stall.test";
+    {
+        std::lock_guard<std::mutex> lock(stallMutex);
+        released.insert(host);  // answers at once, with no address
+    }
+    rt::setLogSink([](rt::LogLevel, std::string_view) {});
+    rt::EventLoop loop;
+    auto client = std::make_shared<rt::HttpClient>(loop);
+    HttpLoader loader(client);
+    std::string error;
+    bool ended = false;
+    loader.onIoError = [&](const std::string& text) {
+        error = text;
+        ended = true;
+    };
+    loader.onComplete = [&](const std::string&) { ended = true; };
+    loader.load(HttpRequest{.url = "http://" + host + "/x"});
+    ASSERT_TRUE(runUntil(loop, [&] { return ended; }));
+    rt::setLogSink({});
+    EXPECT_NE(error.find("resolve host"), std::string::npos) << error;
+}
+
 }  // namespace
