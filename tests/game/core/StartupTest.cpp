@@ -325,6 +325,15 @@ TEST(Startup, SecondApplicationObjectBuildsNothing) {
     EXPECT_EQ(run.tracesWith("startup store").size(), 1u);
 }
 
+TEST(Startup, KeepsTheThreeHostSettings) {
+    GameRun run(*rt::DeviceProfile::named("desktop"),
+                {"api_host=127.0.0.1:9", "push_host=127.0.0.1:8", "site_host=site.example.test"});
+    Main& app = run.start();
+    EXPECT_EQ(app.domain, "127.0.0.1:9");
+    EXPECT_EQ(app.push_domain, "127.0.0.1:8");
+    EXPECT_EQ(app.site_domain, "site.example.test");  // the title's privacy page
+}
+
 // With no servers set, one line says so; the server calls fail at once without a request.
 TEST(Startup, MissingHostSettingsAreLoggedOnceAndNothingIsSent) {
     GameRun run(*rt::DeviceProfile::named("desktop"), {});
@@ -334,6 +343,7 @@ TEST(Startup, MissingHostSettingsAreLoggedOnceAndNothingIsSent) {
                                        "site_host がありません。そのサーバーを使うオンライン機能は"
                                        "オフです。"});
     EXPECT_EQ(app.domain, "");
+    EXPECT_EQ(app.site_domain, "");
     run.ticks(20);
     EXPECT_TRUE(app.sceneController->getStartScene());
     EXPECT_TRUE(run.tracesWith("http").empty());

@@ -37,20 +37,21 @@ TEST_P(LogLine, ReachesTheSinksAsOneCleanLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, LogLine,
-    ::testing::Values(
-        EscapeCase{"PlainAscii", "[http] <WARNING> poll() @ GET x", "[http] <WARNING> poll() @ GET x"},
-        EscapeCase{"Japanese", "[Main] appStartCallback() @ アプリ起動。",
-                   "[Main] appStartCallback() @ アプリ起動。"},
-        EscapeCase{"ForgedLine", "reply x=%\n[Main] <ERROR> forged",
-                   "reply x=%\\n[Main] <ERROR> forged"},
-        EscapeCase{"CrLfAndTab", "a\r\nb\tc", "a\\r\\nb\\tc"},
-        EscapeCase{"NulEscDel", std::string("a\0b\x1b[31m\x7f", 9), "a\\x00b\\x1B[31m\\x7F"},
-        EscapeCase{"LoneContinuationAndFF", "x\x80y\xff", "x\\x80y\\xFF"},
-        EscapeCase{"TruncatedSequence", "end \xe3\x81", "end \\xE3\\x81"},
-        EscapeCase{"Overlong", "\xc0\xaf", "\\xC0\\xAF"},
-        EscapeCase{"Surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
-        EscapeCase{"BeyondUnicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
-        EscapeCase{"FourByteKept", "\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!"}),
+    ::testing::Values(EscapeCase{"PlainAscii", "[http] <WARNING> poll() @ GET x",
+                                 "[http] <WARNING> poll() @ GET x"},
+                      EscapeCase{"Japanese", "[Main] appStartCallback() @ アプリ起動。",
+                                 "[Main] appStartCallback() @ アプリ起動。"},
+                      EscapeCase{"ForgedLine", "reply x=%\n[Main] <ERROR> forged",
+                                 "reply x=%\\n[Main] <ERROR> forged"},
+                      EscapeCase{"CrLfAndTab", "a\r\nb\tc", "a\\r\\nb\\tc"},
+                      EscapeCase{"NulEscDel", std::string("a\0b\x1b[31m\x7f", 9),
+                                 "a\\x00b\\x1B[31m\\x7F"},
+                      EscapeCase{"LoneContinuationAndFF", "x\x80y\xff", "x\\x80y\\xFF"},
+                      EscapeCase{"TruncatedSequence", "end \xe3\x81", "end \\xE3\\x81"},
+                      EscapeCase{"Overlong", "\xc0\xaf", "\\xC0\\xAF"},
+                      EscapeCase{"Surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+                      EscapeCase{"BeyondUnicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+                      EscapeCase{"FourByteKept", "\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
