@@ -10,6 +10,7 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
@@ -61,6 +62,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<UpdatePop>(classes);
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
+    GuideClips::registerScripts(classes);
 }
 
 void requestGameArt(rt::ArtRequests& wanted) {
