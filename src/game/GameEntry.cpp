@@ -15,6 +15,7 @@
 #include "game/art/game/GameLight30.h"
 #include "game/art/game/GameMirrorBall24.h"
 #include "game/art/game/GameShinpan83.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
@@ -104,6 +105,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<StandinResultPop>(classes);
     registerOnce<StandinTohyoDogaPop>(classes);
     registerOnce<StandinTohyoPop>(classes);
+    GuideClips::registerScripts(classes);
 }
 
 void requestGameArt(rt::ArtRequests& wanted) {
