@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -172,6 +173,160 @@ TEST_F(RenderFixture, NestedMasksIntersect) {
     EXPECT_EQ(b.rgbAt(40, 20), 0u);
     EXPECT_EQ(b.rgbAt(10, 40), 0u);
 }
+
+// --- painted where hit: masks, scale 0 and the pen after closed shapes follow one rule in the
+// renderer and in hit tests
+
+struct HitCase {
+    const char* name;
+    // Builds the scene on the stage; answers the object whose hits the white pixels must match.
+    std::function<std::shared_ptr<rt::DisplayObject>(rt::Stage&)> build;
+    bool nothing = false;  // nothing may be painted (or hit)
+    int slack = 0;         // edge pixels where a flattened ellipse may differ from the exact one
+};
+
+class PaintedWhereHit : public RenderFixture, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(PaintedWhereHit, EveryPixelCentreIsPaintedExactlyWhenTheObjectIsHitThere) {
+    const auto target = GetParam().build(*stage);
+    const PixelBuffer b = draw();
+    int painted = 0, mismatched = 0;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            const bool white = b.rgbAt(x, y) == 0xFFFFFF;
+            painted += white;
+            mismatched += white != target->hitTestPoint({x + 0.5, y + 0.5});
+        }
+    EXPECT_LE(mismatched, GetParam().slack);
+    if (GetParam().nothing)
+        EXPECT_EQ(painted, 0);
+    else
+        EXPECT_GT(painted, 50);
+}
+
+std::shared_ptr<rt::DisplayObject> maskedBy(rt::Stage& stage,
+                                            std::shared_ptr<rt::DisplayObject> m) {
+    auto content = stage.addChild(RenderFixture::rect(0, 0, 64, 64, 0xFFFFFF));
+    content->setMask(std::move(m));
+    return content;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, PaintedWhereHit,
+    ::testing::Values(HitCase{"LineOnlyShapeMaskCoversNothing",
+                              [](rt::Stage& st) {
+                                  auto m = std::make_shared<rt::Shape>();
+                                  m->graphics().lineStyle(6, 0xFF0000);
+                                  m->graphics().moveTo(4, 30);
+                                  m->graphics().lineTo(60, 30);
+                                  return maskedBy(st, m);
+                              },
+                              true},
+                      HitCase{"TextMaskCoversItsBox",
+                              [](rt::Stage& st) {
+                                  auto m = std::make_shared<rt::TextField>();
+                                  rt::TextFormat f;
+                                  f.size = 24;
+                                  m->setDefaultTextFormat(f);
+                                  m->setWidth(40);
+                                  m->setHeight(30);
+                                  m->setX(10);
+                                  m->setY(12);
+                                  m->setText("AV");
+                                  return maskedBy(st, m);
+                              }},
+                      HitCase{"PictureMaskCoversItsBoxWhateverItsAlpha",
+                              [](rt::Stage& st) {
+                                  auto m = std::make_shared<rt::Bitmap>("mask", 32, 32);
+                                  auto px = std::make_shared<rt::BitmapPixels>();
+                                  px->width = 2;
+                                  px->height = 2;
+                                  px->argb = {0xFF000000, 0x00000000, 0x00000000, 0xFF000000};
+                                  m->setPixels(px);
+                                  m->setX(8);
+                                  return maskedBy(st, m);
+                              }},
+                      HitCase{"ClipMaskCoversOnlyAFilledLook",
+                              [](rt::Stage& st) {
+                                  rt::ClipDef bordered;
+                                  bordered.name = "test.Bordered";
+                                  bordered.width = bordered.height = 40;
+                                  bordered.look.border = 0xFF0000;
+                                  rt::ClipDef filled = bordered;
+                                  filled.name = "test.Filled";
+                                  filled.width = 20;
+                                  filled.look.fill = 0x00FF00;
+                                  auto m = std::make_shared<rt::Clip>(bordered);
+                                  auto inner = m->addChild(std::make_shared<rt::Clip>(filled));
+                                  inner->setX(30);
+                                  return maskedBy(st, m);
+                              }},
+                      HitCase{"MaskIgnoresItsHitArea",
+                              [](rt::Stage& st) {
+                                  auto m = RenderFixture::rect(0, 0, 20, 20, 0);
+                                  m->setHitArea(RenderFixture::rect(0, 0, 64, 64, 0));
+                                  return maskedBy(st, m);
+                              }},
+                      HitCase{"MaskedMaskCoversTheOverlap",
+                              [](rt::Stage& st) {
+                                  auto m = RenderFixture::rect(0, 0, 40, 40, 0);
+                                  m->setMask(RenderFixture::rect(20, 20, 40, 40, 0));
+                                  return maskedBy(st, m);
+                              }},
+                      HitCase{"MaskScaledToZeroCoversNothing",
+                              [](rt::Stage& st) {
+                                  auto m = RenderFixture::rect(0, 0, 40, 40, 0);
+                                  m->setScaleX(0);
+                                  return maskedBy(st, m);
+                              },
+                              true},
+                      HitCase{"BoxScaledToZeroIsNowhere",
+                              [](rt::Stage& st) -> std::shared_ptr<rt::DisplayObject> {
+                                  auto box =
+                                      st.addChild(RenderFixture::rect(0, 0, 10, 10, 0xFFFFFF));
+                                  box->setX(30);
+                                  box->setScaleY(0);
+                                  return box;
+                              },
+                              true},
+                      HitCase{"LineToAfterARectStartsAtItsTopLeft",
+                              [](rt::Stage& st) -> std::shared_ptr<rt::DisplayObject> {
+                                  auto s = st.addChild(std::make_shared<rt::Shape>());
+                                  auto& g = s->graphics();
+                                  g.beginFill(0xFFFFFF);
+                                  g.moveTo(0, 60);
+                                  g.drawRect(10, 10, 10, 10);
+                                  g.lineTo(50, 10);
+                                  g.lineTo(50, 40);
+                                  g.endFill();
+                                  return s;
+                              }},
+                      HitCase{"LineToAfterACircleStartsAtItsRightmostPoint",
+                              [](rt::Stage& st) -> std::shared_ptr<rt::DisplayObject> {
+                                  auto s = st.addChild(std::make_shared<rt::Shape>());
+                                  auto& g = s->graphics();
+                                  g.beginFill(0xFFFFFF);
+                                  g.moveTo(0, 60);
+                                  g.drawCircle(16, 16, 10);
+                                  g.lineTo(60, 50);
+                                  g.lineTo(60, 16);
+                                  g.endFill();
+                                  return s;
+                              },
+                              false, 12},
+                      HitCase{"OutlineBeforeARectStaysInTheFill",
+                              [](rt::Stage& st) -> std::shared_ptr<rt::DisplayObject> {
+                                  auto s = st.addChild(std::make_shared<rt::Shape>());
+                                  auto& g = s->graphics();
+                                  g.beginFill(0xFFFFFF);
+                                  g.moveTo(2, 2);
+                                  g.lineTo(30, 2);
+                                  g.lineTo(2, 30);
+                                  g.drawRect(40, 40, 10, 10);
+                                  g.endFill();
+                                  return s;
+                              }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // --- transforms
 

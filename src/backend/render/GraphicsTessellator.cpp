@@ -116,6 +116,7 @@ private:
 
     void closedShape(const std::vector<Point>& local) {
         endLine();
+        if (fill_) closeOutline();  // the outline drawn so far stays a part of the fill
         std::vector<Point> dev;
         dev.reserve(local.size());
         for (Point p : local) dev.push_back(m_.apply(p));
@@ -148,7 +149,7 @@ private:
     void emitLine(const std::vector<Point>& dev, bool closed) {
         const double w = std::max(1.0, style_->thickness * lineScale(m_));
         PaintItem item{GraphicsTessellator::strokePolyline(dev, w, closed), FillRule::NonZero,
-                       style_->rgb, style_->alpha};
+                       style_->rgb, style_->alpha, true};
         if (item.polygons.empty()) return;
         if (fill_)
             fill_->lines.push_back(std::move(item));

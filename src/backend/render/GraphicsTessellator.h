@@ -1,8 +1,9 @@
 #pragma once
 // Turns a Shape's drawing commands into device-space polygons ready for the rasterizer: each
 // fill with its outlines (curves, circles and ellipses flattened), each line as one quad per
-// segment. Items come in painting order: a fill, then the lines drawn while it was open.
-// Lines scale with the transform; thickness 0 is a one-pixel hairline.
+// segment. Outlines follow the pen rule of Graphics, so a fill is painted where it is hit. Items
+// come in painting order: a fill, then the lines drawn while it was open. Lines scale with the
+// transform; thickness 0 is a one-pixel hairline.
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,7 @@ struct PaintItem {
     FillRule rule = FillRule::EvenOdd;
     std::uint32_t rgb = 0;
     double alpha = 1;
+    bool line = false;  // a stroke; fills are what the shape is hit by
 };
 
 class GraphicsTessellator {

@@ -65,7 +65,7 @@ void SoftwareRenderer::render(const Stage& stage, PixelBuffer& out) {
     canvas.clear(stage.backgroundColor());
     canvas_ = &canvas;
     stageToDevice_ = stage.displayMatrix();
-    for (const auto& child : stage.children()) drawObject(*child, stageToDevice_, {}, false);
+    for (const auto& child : stage.children()) drawObject(*child, stageToDevice_, {});
     drawWebViews();
     canvas_ = nullptr;
 }
@@ -96,16 +96,16 @@ PixelBuffer SoftwareRenderer::render(const Stage& stage) {
 // --- tree
 
 void SoftwareRenderer::drawObject(const DisplayObject& obj, const Matrix& parentToDevice,
-                                  const ColorTransform& parentCt, bool maskRoot) {
-    if (!maskRoot && (!obj.visible() || obj.isMask())) return;
+                                  const ColorTransform& parentCt) {
+    if (!obj.visible() || obj.isMask()) return;
     const Matrix m = obj.localMatrix().then(parentToDevice);
     ColorTransform own = obj.colorTransform();
     own.alphaMultiplier *= obj.alpha();
     own.alphaOffset *= obj.alpha();
     const ColorTransform ct = parentCt.concat(own);
-    if (!canvas_->recording() && invisible(ct)) return;
+    if (invisible(ct)) return;
 
-    if (obj.mask() && obj.mask().get() != &obj) {
+    if (obj.mask()) {
         drawMasked(obj, m, ct);
         return;
     }
@@ -114,16 +114,57 @@ void SoftwareRenderer::drawObject(const DisplayObject& obj, const Matrix& parent
 
 void SoftwareRenderer::drawMasked(const DisplayObject& obj, const Matrix& m,
                                   const ColorTransform& ct) {
-    const DisplayObject& mask = *obj.mask();
-    // The mask covers in its own placement, wherever it sits in the tree.
-    const Matrix maskParent =
-        mask.parent() ? mask.parent()->matrixTo(nullptr).then(stageToDevice_) : stageToDevice_;
-    canvas_->beginCoverage();
-    drawObject(mask, maskParent, {}, true);
-    const std::vector<std::uint8_t> coverage = canvas_->endCoverage();
-    canvas_->pushClip(coverage);
+    canvas_->pushClip(coverage(*obj.mask()));
     drawContent(obj, m, ct);
     canvas_->popClip();
+}
+
+// --- mask coverage: what DisplayObject::covers() counts, so a mask hides from drawing exactly
+// what it hides from hit tests
+
+std::vector<std::uint8_t> SoftwareRenderer::coverage(const DisplayObject& mask) {
+    // The mask covers in its own placement, wherever it sits in the tree.
+    const Matrix parent =
+        mask.parent() ? mask.parent()->matrixTo(nullptr).then(stageToDevice_) : stageToDevice_;
+    canvas_->beginCoverage();
+    coverTree(mask, mask.localMatrix().then(parent));
+    return canvas_->endCoverage();
+}
+
+void SoftwareRenderer::coverTree(const DisplayObject& obj, const Matrix& m) {
+    if (obj.mask()) {
+        const std::vector<std::uint8_t> inner = coverage(*obj.mask());
+        canvas_->pushClip(inner);
+        coverContent(obj, m);
+        canvas_->popClip();
+        return;
+    }
+    coverContent(obj, m);
+}
+
+void SoftwareRenderer::coverContent(const DisplayObject& obj, const Matrix& m) {
+    switch (obj.kind()) {
+        case DisplayKind::Clip:
+            if (auto* clip = dynamic_cast<const Clip*>(&obj); clip && clip->def().look.fill)
+                fillRect({0, 0, clip->def().width, clip->def().height}, m, 0, {});
+            break;
+        case DisplayKind::Shape:
+            if (auto* shape = dynamic_cast<const Shape*>(&obj))
+                for (const PaintItem& item : GraphicsTessellator::tessellate(shape->graphics(), m))
+                    if (!item.line) fillPolygons(item.polygons, item.rule, 0, 1, {});
+            break;
+        case DisplayKind::Bitmap:
+        case DisplayKind::Text:
+            fillRect(obj.contentBounds(), m, 0, {});
+            break;
+        case DisplayKind::Object:
+        case DisplayKind::Container:
+        case DisplayKind::Stage:
+            break;
+    }
+    if (!obj.isContainer()) return;
+    for (const auto& child : static_cast<const Container&>(obj).children())
+        if (child->visible() && !child->isMask()) coverTree(*child, child->localMatrix().then(m));
 }
 
 void SoftwareRenderer::drawContent(const DisplayObject& obj, const Matrix& m,
@@ -148,7 +189,7 @@ void SoftwareRenderer::drawContent(const DisplayObject& obj, const Matrix& m,
     }
     if (!obj.isContainer()) return;
     const auto& kids = static_cast<const Container&>(obj).children();
-    for (const auto& child : kids) drawObject(*child, m, ct, false);
+    for (const auto& child : kids) drawObject(*child, m, ct);
 }
 
 // --- content kinds

@@ -21,7 +21,8 @@
 //    and the caption "web view", the page title and the location (a parked view lies outside
 //    the buffer and shows nothing).
 // Colour transforms and alpha concatenate down the tree; a masked object is drawn only where
-// its mask's content covers; masks themselves are not drawn. There is no anti-aliasing: a pixel
+// its mask covers by the hit-test rule (DisplayObject::covers: fills, boxes, filled looks, not
+// lines or glyph shapes); masks themselves are not drawn. There is no anti-aliasing: a pixel
 // is inside when its centre is, and pictures and text are sampled at the nearest pixel.
 //
 // Sections: construction · rendering · private drawing
@@ -31,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "backend/render/Canvas.h"
 #include "backend/render/PixelBuffer.h"
@@ -75,8 +77,12 @@ private:
     using RunKey = std::tuple<std::string, int, bool, std::uint32_t>;
 
     void drawObject(const DisplayObject& obj, const Matrix& parentToDevice,
-                    const ColorTransform& parentCt, bool maskRoot);
+                    const ColorTransform& parentCt);
     void drawMasked(const DisplayObject& obj, const Matrix& toDevice, const ColorTransform& ct);
+    // The device pixels a mask covers, as a coverage plane.
+    std::vector<std::uint8_t> coverage(const DisplayObject& mask);
+    void coverTree(const DisplayObject& obj, const Matrix& toDevice);
+    void coverContent(const DisplayObject& obj, const Matrix& toDevice);
     void drawContent(const DisplayObject& obj, const Matrix& toDevice, const ColorTransform& ct);
     void drawClipLook(const Clip& clip, const Matrix& m, const ColorTransform& ct);
     void drawBitmap(const Bitmap& bmp, const Matrix& m, const ColorTransform& ct);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
@@ -65,7 +66,8 @@ void Clip::build() {
         if (c->width) obj->setWidth(*c->width);
         if (c->height) obj->setHeight(*c->height);
         obj->setVisible(c->visible);
-        placed_.push_back({c, std::move(obj)});
+        const std::uint32_t placements = obj->placements();
+        placed_.push_back({c, std::move(obj), true, placements});
     }
     updateSpans();
 }
@@ -220,31 +222,57 @@ bool Clip::inSpan(const ClipDef::Child& c) const {
 }
 
 void Clip::updateSpans() {
-    timelineEdit_ = true;
-    for (std::size_t i = 0; i < placed_.size(); ++i) {
-        Placed& p = placed_[i];
+    // Out of its span a child is held here only; if code put it into a container meanwhile
+    // (even one it has left again), it is no longer the timeline's.
+    bool change = false;
+    for (Placed& p : placed_) {
         if (!p.managed) continue;
-        bool here = p.obj->parent() == this;
-        bool want = inSpan(*p.def);
-        if (here == want) continue;
-        if (!want) {
-            removeChild(p.obj.get());
+        const bool here = p.obj->parent() == this;
+        if (!here && (p.obj->parent() || p.obj->placements() != p.placements)) {
+            p.managed = false;
             continue;
         }
-        // After the last child placed before this one, before any placed after it.
-        int at = 0;
-        const auto& kids = children();
-        for (int k = 0; k < numChildren(); ++k) {
-            auto rank = std::find_if(placed_.begin(), placed_.end(), [&](const Placed& q) {
-                return q.managed && q.obj == kids[static_cast<std::size_t>(k)];
-            });
-            if (rank == placed_.end()) continue;
-            if (static_cast<std::size_t>(rank - placed_.begin()) > i) break;
-            at = k + 1;
+        change = change || here != inSpan(*p.def);
+    }
+    if (!change) return;
+
+    // Linear in the children: ranks looked up once, leavers taken out back to front, then the
+    // entering ones merged in by rank in one pass.
+    std::unordered_map<const DisplayObject*, std::size_t> rank;
+    for (std::size_t i = 0; i < placed_.size(); ++i)
+        if (placed_[i].managed) rank.emplace(placed_[i].obj.get(), i);
+    auto rankOf = [&](const DisplayObject* o) {
+        auto it = rank.find(o);
+        return it == rank.end() ? placed_.size() : it->second;
+    };
+    timelineEdit_ = true;
+    struct Edit {
+        bool& flag;
+        ~Edit() { flag = false; }
+    } edit{timelineEdit_};
+    for (int k = numChildren() - 1; k >= 0; --k) {
+        const std::size_t r = rankOf(children()[static_cast<std::size_t>(k)].get());
+        if (r == placed_.size() || inSpan(*placed_[r].def)) continue;
+        Placed& p = placed_[r];
+        removeChildAt(k);
+        p.placements = p.obj->placements();
+    }
+    // Each entering child goes after the last child placed before it and before any placed
+    // after it; children that code added keep their places.
+    int scan = 0, at = 0;
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+        Placed& p = placed_[i];
+        if (!p.managed || p.obj->parent() == this || !inSpan(*p.def)) continue;
+        while (scan < numChildren()) {
+            const std::size_t r = rankOf(children()[static_cast<std::size_t>(scan)].get());
+            if (r != placed_.size() && r > i) break;
+            if (r != placed_.size()) at = scan + 1;
+            ++scan;
         }
         addChildAt(p.obj, at);
+        ++at;
+        ++scan;
     }
-    timelineEdit_ = false;
 }
 
 void Clip::childRemoved(DisplayObject& child) {

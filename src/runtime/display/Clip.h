@@ -12,7 +12,8 @@
 // body runs; child<T>() and optionalChild<T>() find them. A placed child with a frame span is
 // in the display list only while the playhead is inside the span, at its depth among the other
 // placed children; its instance is kept, so a bound pointer stays valid. A placed child that
-// code removes or moves elsewhere is no longer managed by the timeline.
+// code removes or moves elsewhere (also while its span has it out) is no longer managed by the
+// timeline.
 //
 // Sections: construction · frames and labels · playback · frame scripts · placed children ·
 //           tick steps · content
@@ -111,6 +112,7 @@ private:
         const ClipDef::Child* def;
         std::shared_ptr<DisplayObject> obj;
         bool managed = true;
+        std::uint32_t placements = 0;  // obj->placements() when the timeline last took it out
     };
 
     void build();

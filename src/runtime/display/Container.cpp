@@ -23,8 +23,13 @@ void Container::insertChild(std::shared_ptr<DisplayObject> child, int index) {
     }
     if (index < 0 || index > numChildren())
         throw std::out_of_range("addChildAt: index " + std::to_string(index));
+    if (child->reaches(this))
+        throw std::invalid_argument(
+            "addChild: the child leads back to the container through a mask or hit area (a "
+            "cycle)");
     if (child->parent_) child->parent_->removeChild(child.get());
     child->parent_ = this;
+    ++child->placements_;
     children_.insert(children_.begin() + index, std::move(child));
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/display/Container.h"
@@ -11,8 +14,15 @@
 
 namespace rt {
 
+namespace {
+// Masks and hit areas set on live objects. While there are none, only children lead anywhere,
+// so reaches() is a walk up from the target.
+int gLinks = 0;
+}  // namespace
+
 DisplayObject::~DisplayObject() {
     if (mask_) --mask_->maskUsers_;
+    gLinks -= (mask_ ? 1 : 0) + (hitArea_ ? 1 : 0);
 }
 
 // --- placement
@@ -45,8 +55,13 @@ Point DisplayObject::localToGlobal(Point local) const {
 }
 
 Point DisplayObject::globalToLocal(Point global) const {
+    return stageToLocal(global).value_or(Point{});
+}
+
+std::optional<Point> DisplayObject::stageToLocal(Point global) const {
     auto inv = matrixTo(nullptr).inverted();
-    return inv ? inv->apply(global) : Point{};
+    if (!inv) return std::nullopt;
+    return inv->apply(global);
 }
 
 // --- size and bounds
@@ -109,9 +124,24 @@ ColorTransform DisplayObject::concatenatedColorTransform() const {
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> m) {
     if (m.get() == this) throw std::invalid_argument("an object cannot mask itself");
+    if (m && m->reaches(this))
+        throw std::invalid_argument(
+            "setMask: the mask leads back to the object it masks (a cycle through masks, hit "
+            "areas or children)");
     if (mask_) --mask_->maskUsers_;
+    gLinks += (m ? 1 : 0) - (mask_ ? 1 : 0);
     mask_ = std::move(m);
     if (mask_) ++mask_->maskUsers_;
+}
+
+void DisplayObject::setHitArea(std::shared_ptr<DisplayObject> area) {
+    if (area.get() == this) throw std::invalid_argument("an object cannot be its own hit area");
+    if (area && area->reaches(this))
+        throw std::invalid_argument(
+            "setHitArea: the hit area leads back to its object (a cycle through masks, hit "
+            "areas or children)");
+    gLinks += (area ? 1 : 0) - (hitArea_ ? 1 : 0);
+    hitArea_ = std::move(area);
 }
 
 // --- tree
@@ -129,6 +159,31 @@ std::shared_ptr<DisplayObject> DisplayObject::root() const {
     while (top->parent_ && top->parent_->kind_ != DisplayKind::Stage) top = top->parent_;
     if (top->kind_ == DisplayKind::Stage) return nullptr;
     return std::const_pointer_cast<DisplayObject>(top->weak_from_this().lock());
+}
+
+bool DisplayObject::reaches(const DisplayObject* target) const {
+    if (this == target) return true;
+    if (!mask_ && !hitArea_ && !isContainer()) return false;
+    if (gLinks == 0) {
+        for (const DisplayObject* o = target; o; o = o->parent_)
+            if (o == this) return true;
+        return false;
+    }
+    std::vector<const DisplayObject*> todo{this};
+    std::unordered_set<const DisplayObject*> seen{this};
+    auto visit = [&](const DisplayObject* o) {
+        if (o && seen.insert(o).second) todo.push_back(o);
+    };
+    while (!todo.empty()) {
+        const DisplayObject* o = todo.back();
+        todo.pop_back();
+        if (o == target) return true;
+        visit(o->mask_.get());
+        visit(o->hitArea_.get());
+        if (o->isContainer())
+            for (const auto& c : static_cast<const Container*>(o)->children()) visit(c.get());
+    }
+    return false;
 }
 
 // --- pointer listeners
@@ -171,12 +226,33 @@ void DisplayObject::callListeners(PointerEvent& event) {
 // --- hit tests
 
 bool DisplayObject::maskAllows(Point global) const {
-    if (!mask_) return true;
-    return mask_->hitTestArea(mask_->globalToLocal(global), global);
+    return !mask_ || mask_->covers(global);
+}
+
+bool DisplayObject::covers(Point global) const {
+    auto local = stageToLocal(global);
+    return local && coversAt(*local, global);
+}
+
+bool DisplayObject::coversAt(Point local, Point global) const {
+    if (!maskAllows(global)) return false;
+    if (hitTestLocal(local)) return true;
+    if (!isContainer()) return false;
+    const auto& kids = static_cast<const Container*>(this)->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        const DisplayObject& c = **it;
+        if (!c.visible_ || c.isMask()) continue;
+        auto inv = c.localMatrix().inverted();
+        if (inv && c.coversAt(inv->apply(local), global)) return true;
+    }
+    return false;
 }
 
 bool DisplayObject::hitTestArea(Point local, Point global) const {
-    if (hitArea_) return hitArea_->hitTestArea(hitArea_->globalToLocal(global), global);
+    if (hitArea_) {
+        auto inArea = hitArea_->stageToLocal(global);
+        return inArea && hitArea_->hitTestArea(*inArea, global);
+    }
     if (hitTestLocal(local)) return true;
     if (!isContainer()) return false;
     const auto& kids = static_cast<const Container*>(this)->children();
@@ -196,7 +272,8 @@ bool DisplayObject::hitTestTree(Point local, Point global) const {
 bool DisplayObject::hitTestPoint(Point global) const {
     for (const DisplayObject* o = parent_; o; o = o->parent_)
         if (!o->visible_ || !o->maskAllows(global)) return false;
-    return hitTestTree(globalToLocal(global), global);
+    auto local = stageToLocal(global);
+    return local && hitTestTree(*local, global);
 }
 
 }  // namespace rt

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     Point localToGlobal(Point local) const;
     // A point of stage space in this object's space; a singular transform answers (0, 0).
     Point globalToLocal(Point global) const;
+    // The same, empty for a singular transform (a scale of 0 on the way): such an object, mask
+    // or hit area covers no point.
+    std::optional<Point> stageToLocal(Point global) const;
 
     // --- size and bounds
     // The bounds of this subtree in `targetSpace` (nullptr: stage space). Invisible children
@@ -91,15 +95,17 @@ public:
     // This object's transform concatenated with every ancestor's.
     ColorTransform concatenatedColorTransform() const;
 
-    // Only the area the mask object covers (in its own placement, stage space) is drawn and
-    // hit. The mask itself is neither drawn nor hit while it masks something.
+    // Only the area the mask object covers (in its own placement, stage space; see covers())
+    // is drawn and hit. The mask itself is neither drawn nor hit while it masks something.
+    // A mask or hit area that leads back to this object (through masks, hit areas and children)
+    // would make drawing and hit tests endless: setting one throws std::invalid_argument.
     const std::shared_ptr<DisplayObject>& mask() const { return mask_; }
     void setMask(std::shared_ptr<DisplayObject> m);
     bool isMask() const { return maskUsers_ > 0; }
     // The touch area of this object instead of its own content and children; its own
-    // visibility does not matter.
+    // visibility and mask do not matter.
     const std::shared_ptr<DisplayObject>& hitArea() const { return hitArea_; }
-    void setHitArea(std::shared_ptr<DisplayObject> area) { hitArea_ = std::move(area); }
+    void setHitArea(std::shared_ptr<DisplayObject> area);
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
 
@@ -110,6 +116,11 @@ public:
     std::shared_ptr<Stage> stage() const;
     // The top-most ancestor below the stage (off the stage: the top of the tree, maybe this).
     std::shared_ptr<DisplayObject> root() const;
+    // How many times this object has been put into a container; an owner that took it out
+    // compares it later to tell whether code placed it elsewhere meanwhile.
+    std::uint32_t placements() const { return placements_; }
+    // True when `target` is this object or lies below it through children, masks and hit areas.
+    bool reaches(const DisplayObject* target) const;
 
     // --- pointer listeners, keyed by (type, key): adding a key twice keeps the first handler.
     void addEventListener(PointerEventType type, const void* key, PointerHandler fn);
@@ -137,6 +148,11 @@ public:
     bool hitTestArea(Point local, Point global) const;
     // False when a mask hides the point (stage space) from this object.
     bool maskAllows(Point global) const;
+    // Whether this object, as a mask, covers the point (stage space): where its own content is
+    // hit (a shape's fills, a text field's or picture's box, a clip's filled look) and where its
+    // visible children cover, each within its own mask; hit areas, alpha and its own visibility
+    // do not matter. The renderer draws masked content by the same rule.
+    bool covers(Point global) const;
 
 protected:
     explicit DisplayObject(DisplayKind kind = DisplayKind::Object) : kind_(kind) {}
@@ -152,6 +168,7 @@ private:
     };
 
     void collectBounds(const Matrix& toTarget, Rect& acc, bool& any) const;
+    bool coversAt(Point local, Point global) const;
 
     const DisplayKind kind_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
@@ -162,6 +179,7 @@ private:
     std::shared_ptr<DisplayObject> mask_;
     std::shared_ptr<DisplayObject> hitArea_;
     int maskUsers_ = 0;
+    std::uint32_t placements_ = 0;
     Container* parent_ = nullptr;
     std::vector<std::shared_ptr<Listener>> listeners_;
 };

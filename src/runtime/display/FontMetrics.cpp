@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/display/TextUtf8.h"
@@ -171,6 +172,31 @@ double FontMetrics::textWidth(std::string_view utf8, int size, bool bold) {
 
 double FontMetrics::textWidth(std::u32string_view text, int size, bool bold) {
     return textWidth(u32ToUtf8(text), size, bold);
+}
+
+std::vector<double> FontMetrics::caretStops(std::u32string_view text, int size, bool bold) {
+    size = clampSize(size);
+    std::vector<double> stops{0};
+    stops.reserve(text.size() + 1);
+    TTF_Font* f = font(size, bold);
+    if (!f) {
+        for (char32_t cp : text) stops.push_back(stops.back() + fallbackAdvance(cp, size));
+        return stops;
+    }
+    // Measured through the run sizes the renderer's image has, between ideographic spaces (an em
+    // of pen advance with no ink), so a glyph's overhang never counts: the pen after a prefix
+    // is |S prefix S| - 2|S|, and the image starts |S text| - |S| - |text| left of the pen.
+    const std::string space = "\u3000";
+    const double em = textWidth(space, size, bold);
+    const std::string all = u32ToUtf8(text);
+    const double lead = textWidth(all, size, bold) - (textWidth(space + all, size, bold) - em);
+    std::string prefix;
+    for (char32_t cp : text) {
+        prefix += u32ToUtf8(std::u32string_view(&cp, 1));
+        stops.push_back(lead + textWidth(space + prefix + space, size, bold) - 2 * em);
+    }
+    stops[0] = lead;
+    return stops;
 }
 
 // --- rendering

@@ -59,9 +59,14 @@ public:
     LineMetrics lineMetrics(int size, bool bold = false);
     // The pen advance of one glyph.
     double advance(char32_t cp, int size, bool bold = false);
-    // The width of a run as drawn (kerning off, so widths of runs add up).
+    // The width of a run as drawn: from its leftmost to its rightmost pixel or pen position.
+    // Glyphs may stand out of their advance at either end ("A" and "V" lean out), so widths of
+    // runs do not add up in general; kerning is off, so pen advances do.
     double textWidth(std::string_view utf8, int size, bool bold = false);
     double textWidth(std::u32string_view text, int size, bool bold = false);
+    // Where the pen stands before each character of a run and after its last (size + 1 stops),
+    // measured from the left edge of the run as renderRun draws it: the caret positions.
+    std::vector<double> caretStops(std::u32string_view text, int size, bool bold = false);
 
     // The font of a size (one handle per size and weight, kept open); null with the fallback.
     TTF_Font* font(int size, bool bold = false);

@@ -171,6 +171,9 @@ void Graphics::rebuild() const {
                                          std::nullopt});
         }
         include(box, filling);
+        // The pen moves to the shape's first point: a rectangle's top left, an ellipse's
+        // rightmost point.
+        pen = ellipse ? Point{box.x + box.width, box.y + box.height / 2} : Point{box.x, box.y};
     };
 
     using Op = Command::Op;

@@ -3,8 +3,9 @@
 //
 // A fill runs from beginFill to endFill (or the next beginFill / clear); moveTo, lineTo and
 // curveTo inside it form its outline, closed at the end; drawRect, drawCircle and drawEllipse
-// add closed outlines. Filled areas combine even-odd and are what the pointer hits; lines are
-// drawn only. Curves are quadratic.
+// add closed outlines and leave the pen on their first point (a rectangle's top left, an
+// ellipse's rightmost point), where a following lineTo starts. Filled areas combine even-odd and
+// are what the pointer hits; lines are drawn only. Curves are quadratic.
 //
 // Sections: commands · drawing · read-back
 

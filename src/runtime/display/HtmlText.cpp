@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -189,6 +190,8 @@ public:
     explicit Parser(const TextFormat& base) : doc_(base), base_(base) {}
 
     TextDocument run(std::string_view html) {
+        deadEnds_.assign(html.size(), 0);
+        openComments_ = std::string_view::npos;
         std::size_t i = 0, textStart = 0;
         while (i < html.size()) {
             if (html[i] != '<') {
@@ -216,11 +219,18 @@ private:
     };
 
     // Index of the '>' that ends the tag or comment at html[i] == '<', or npos.
-    static std::size_t markupEnd(std::string_view html, std::size_t i) {
+    //
+    // Linear over a whole text: the tag scan is a small automaton (quote, after '='), so a scan
+    // that reaches a position in a state an earlier scan ran out of the text from fails the
+    // same way; such (position, state) pairs are remembered. A comment with no "-->" after it
+    // means no later comment ends either.
+    std::size_t markupEnd(std::string_view html, std::size_t i) {
         if (i + 1 >= html.size()) return std::string_view::npos;
         const char next = html[i + 1];
         if (html.substr(i, 4) == "<!--") {
+            if (i >= openComments_) return std::string_view::npos;
             const std::size_t end = html.find("-->", i + 4);
+            if (end == std::string_view::npos) openComments_ = i;
             return end == std::string_view::npos ? end : end + 2;
         }
         if (!(std::isalpha(static_cast<unsigned char>(next)) || next == '/' || next == '!'))
@@ -228,7 +238,10 @@ private:
         // A '>' inside a quoted attribute value does not end the tag.
         char quote = 0;
         bool afterEquals = false;
-        for (std::size_t k = i + 1; k < html.size(); ++k) {
+        std::size_t from = i + 1;
+        for (std::size_t k = from; k < html.size(); ++k) {
+            const std::uint8_t state = scanState(quote, afterEquals);
+            if (deadEnds_[k] & state) return giveUp(from, k, html);
             const char c = html[k];
             if (quote) {
                 if (c == quote) quote = 0;
@@ -236,6 +249,28 @@ private:
                 quote = c;
             } else if (c == '>') {
                 return k;
+            }
+            if (!isSpace(c)) afterEquals = !quote && c == '=';
+        }
+        return giveUp(from, html.size(), html);
+    }
+
+    static std::uint8_t scanState(char quote, bool afterEquals) {
+        const int q = quote == 0 ? 0 : quote == '"' ? 1 : 2;
+        return static_cast<std::uint8_t>(1u << (q * 2 + (afterEquals ? 1 : 0)));
+    }
+
+    // Replays the failed scan over [from, stop) and marks every state it passed through.
+    std::size_t giveUp(std::size_t from, std::size_t stop, std::string_view html) {
+        char quote = 0;
+        bool afterEquals = false;
+        for (std::size_t k = from; k < stop; ++k) {
+            deadEnds_[k] |= scanState(quote, afterEquals);
+            const char c = html[k];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (afterEquals && (c == '"' || c == '\'')) {
+                quote = c;
             }
             if (!isSpace(c)) afterEquals = !quote && c == '=';
         }
@@ -312,7 +347,9 @@ private:
     TextDocument doc_;
     TextFormat base_;
     std::vector<Open> open_;
-    bool started_ = false;    // the current paragraph has begun
+    std::vector<std::uint8_t> deadEnds_;                 // per byte: scan states that find no end
+    std::size_t openComments_ = std::string_view::npos;  // a comment here or later never ends
+    bool started_ = false;                               // the current paragraph has begun
     bool needBreak_ = false;  // a paragraph ended; the next one starts with a break
     bool hasChars_ = false;   // the current paragraph has text
 };

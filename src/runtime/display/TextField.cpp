@@ -290,14 +290,25 @@ std::size_t lineOfIndex(const std::vector<TextLine>& lines, std::size_t index) {
     return found;
 }
 
-double prefixWidth(const TextDocument& doc, const TextLine& line, std::size_t upTo,
-                   FontMetrics& metrics) {
-    double w = 0;
+// The caret's x before each index of the line, line.begin..line.end: the pen where the glyph
+// at the index is drawn inside its run (runs stand where the layout put them), and after the
+// last run its pen end.
+std::vector<double> caretXs(const TextDocument& doc, const TextLine& line, FontMetrics& metrics) {
+    std::vector<double> xs;
+    xs.reserve(line.end - line.begin + 1);
     const std::u32string_view chars = doc.chars();
-    for (const auto& r : doc.runs(line.begin, std::min(upTo, line.end)))
-        w +=
-            metrics.textWidth(chars.substr(r.begin, r.end - r.begin), r.style->size, r.style->bold);
-    return w;
+    std::size_t k = 0;
+    double end = line.x;
+    for (const auto& r : doc.runs(line.begin, line.end)) {
+        const double x = k < line.runs.size() ? line.runs[k].x : end;
+        ++k;
+        const auto stops = metrics.caretStops(chars.substr(r.begin, r.end - r.begin), r.style->size,
+                                              r.style->bold);
+        for (std::size_t i = 0; i + 1 < stops.size(); ++i) xs.push_back(x + stops[i]);
+        end = x + stops.back();
+    }
+    xs.push_back(end);
+    return xs;
 }
 
 }  // namespace
@@ -308,8 +319,9 @@ Rect TextField::caretRect() const {
     const std::size_t li = lineOfIndex(all, caret);
     const TextLine& l = all[li];
     const double top = all[static_cast<std::size_t>(scrollV() - 1)].y;
-    return {kGutter + l.x + prefixWidth(doc_, l, caret, *metrics_), kGutter + l.y - top, 1,
-            l.height};
+    const auto xs = caretXs(doc_, l, *metrics_);
+    const std::size_t at = std::min(caret, l.end) - std::min(l.begin, caret);
+    return {kGutter + xs[std::min(at, xs.size() - 1)], kGutter + l.y - top, 1, l.height};
 }
 
 int TextField::caretIndexAt(Point local) const {
@@ -323,16 +335,11 @@ int TextField::caretIndexAt(Point local) const {
             break;
         }
     const TextLine& l = all[li];
-    std::size_t best = l.begin;
-    double bestDist = std::abs(l.x - tx);
-    for (std::size_t i = l.begin + 1; i <= l.end; ++i) {
-        const double d = std::abs(l.x + prefixWidth(doc_, l, i, *metrics_) - tx);
-        if (d < bestDist) {
-            best = i;
-            bestDist = d;
-        }
-    }
-    return static_cast<int>(best);
+    const auto xs = caretXs(doc_, l, *metrics_);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < xs.size(); ++i)
+        if (std::abs(xs[i] - tx) < std::abs(xs[best] - tx)) best = i;
+    return static_cast<int>(l.begin + best);
 }
 
 void TextField::scrollToCaret() {

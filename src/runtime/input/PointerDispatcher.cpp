@@ -32,8 +32,10 @@ Pick pick(const std::shared_ptr<DisplayObject>& obj, Point local, Point global) 
     if (box && !enabled && !kids) return {};
     Pick self = enabled ? Pick{Hit::Target, obj} : Pick{Hit::Absorbed, nullptr};
 
-    if (const auto& area = obj->hitArea())
-        return area->hitTestArea(area->globalToLocal(global), global) ? self : Pick{};
+    if (const auto& area = obj->hitArea()) {
+        auto inArea = area->stageToLocal(global);  // none when the area is scaled to 0
+        return inArea && area->hitTestArea(*inArea, global) ? self : Pick{};
+    }
     if (box) {
         if (!kids) return obj->hitTestArea(local, global) ? self : Pick{};
         const auto& list = box->children();

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 
 #include "runtime/audio/SoundLibrary.h"
 #include "runtime/core/Log.h"
@@ -69,24 +70,101 @@ void checkChildren(const ArtSymbol& s, const Index& index, std::vector<std::stri
     }
 }
 
-// True when `s` holds itself at some depth; `path` then reads "a -> b -> a".
-bool holdsItself(const ArtSymbol& root, const ArtSymbol& s, const Index& index,
-                 std::set<std::string>& seen, std::string& path) {
-    for (const auto& c : s.children) {
-        if (c.symbol.empty()) continue;
+// The symbols among `fresh` that hold themselves at some depth, each with its path
+// "a -> b -> a" (the first one found in child order). Linear in the symbols and children when
+// nothing holds itself: strongly connected groups first (iteratively, so a deep chain cannot
+// exhaust the stack), then a path search inside each group that has a loop.
+std::vector<std::pair<const ArtSymbol*, std::string>> selfHolders(
+    const std::vector<ArtSymbol>& fresh, const Index& index) {
+    struct Node {
+        int order = -1, low = 0, group = -1;
+        bool onStack = false;
+    };
+    std::unordered_map<const ArtSymbol*, Node> nodes;
+    auto target = [&](const ArtSymbol::Child& c) -> const ArtSymbol* {
+        if (c.symbol.empty()) return nullptr;
         auto it = index.find(c.symbol);
-        if (it == index.end()) continue;
-        if (it->second == &root) {
-            path += " -> " + c.symbol;
-            return true;
+        return it == index.end() ? nullptr : it->second;
+    };
+    std::vector<const ArtSymbol*> stack;
+    std::vector<std::size_t> groupSize;
+    int counter = 0;
+    for (const ArtSymbol& start : fresh) {
+        if (nodes[&start].order >= 0) continue;
+        std::vector<std::pair<const ArtSymbol*, std::size_t>> walk{{&start, 0}};
+        auto enter = [&](const ArtSymbol* s) {
+            Node& n = nodes[s];
+            n.order = n.low = counter++;
+            n.onStack = true;
+            stack.push_back(s);
+        };
+        enter(&start);
+        while (!walk.empty()) {
+            auto& [s, next] = walk.back();
+            if (next < s->children.size()) {
+                const ArtSymbol* t = target(s->children[next++]);
+                if (!t) continue;
+                Node& tn = nodes[t];
+                if (tn.order < 0) {
+                    enter(t);
+                    walk.emplace_back(t, 0);
+                } else if (tn.onStack) {
+                    Node& sn = nodes[s];
+                    sn.low = std::min(sn.low, tn.order);
+                }
+                continue;
+            }
+            const ArtSymbol* done = s;
+            walk.pop_back();
+            Node& dn = nodes[done];
+            if (!walk.empty()) {
+                Node& pn = nodes[walk.back().first];
+                pn.low = std::min(pn.low, dn.low);
+            }
+            if (dn.low != dn.order) continue;
+            const int g = static_cast<int>(groupSize.size());
+            groupSize.push_back(0);
+            const ArtSymbol* m = nullptr;
+            do {
+                m = stack.back();
+                stack.pop_back();
+                Node& mn = nodes[m];
+                mn.onStack = false;
+                mn.group = g;
+                ++groupSize.back();
+            } while (m != done);
         }
-        if (!seen.insert(c.symbol).second) continue;
-        std::string before = path;
-        path += " -> " + c.symbol;
-        if (holdsItself(root, *it->second, index, seen, path)) return true;
-        path = before;
     }
-    return false;
+
+    std::vector<std::pair<const ArtSymbol*, std::string>> out;
+    for (const ArtSymbol& root : fresh) {
+        const int g = nodes[&root].group;
+        bool selfChild = std::any_of(root.children.begin(), root.children.end(),
+                                     [&](const auto& c) { return target(c) == &root; });
+        if (groupSize[static_cast<std::size_t>(g)] < 2 && !selfChild) continue;
+        // Depth first inside the group, children in order, until a child is the root again.
+        std::set<const ArtSymbol*> seen;
+        std::vector<std::pair<const ArtSymbol*, std::size_t>> walk{{&root, 0}};
+        bool found = false;
+        while (!walk.empty() && !found) {
+            auto& [s, next] = walk.back();
+            if (next == s->children.size()) {
+                walk.pop_back();
+                continue;
+            }
+            const ArtSymbol* t = target(s->children[next++]);
+            if (!t || nodes[t].group != g) continue;
+            if (t == &root) {
+                found = true;
+            } else if (seen.insert(t).second) {
+                walk.emplace_back(t, 0);
+            }
+        }
+        std::string path = root.name;
+        for (std::size_t k = 1; k < walk.size(); ++k) path += " -> " + walk[k].first->name;
+        out.emplace_back(&root, path + " -> " + root.name);
+    }
+    return out;
 }
 
 // --- manifest to display definition
@@ -213,13 +291,9 @@ Library::LoadReport Library::load(const std::vector<std::pair<std::string, std::
         if (!added)
             r.errors.push_back(prefix(s) + "duplicate symbol, first in " + it->second->file);
     }
-    for (const auto& s : fresh) {
-        checkChildren(s, index, r.errors);
-        std::set<std::string> seen;
-        std::string path = s.name;
-        if (holdsItself(s, s, index, seen, path))
-            r.errors.push_back(prefix(s) + "holds itself: " + path);
-    }
+    for (const auto& s : fresh) checkChildren(s, index, r.errors);
+    for (const auto& [s, path] : selfHolders(fresh, index))
+        r.errors.push_back(prefix(*s) + "holds itself: " + path);
     if (!r.ok()) return r;
 
     for (auto& s : fresh) {

@@ -138,12 +138,20 @@ std::optional<std::uint32_t> readColour(const Json& obj, const char* key, const 
     return std::nullopt;
 }
 
-// A frame number written as an object key ("12").
+// A frame number written as an object key ("12"), in its one plain form: no sign, no leading
+// zero, so two keys never name one frame ("01" and "1").
 std::optional<int> frameKey(const std::string& key) {
     int n = 0;
     auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
     if (ec != std::errc() || end != key.data() + key.size() || key.empty()) return std::nullopt;
+    if (key != std::to_string(n)) return std::nullopt;
     return n;
+}
+
+// Why a key is refused: "label key "01" is not a frame number (frames are written 1, 2, 3...)".
+std::string badFrameKey(const char* what, const std::string& key) {
+    return std::string(what) + " key " + inQuotes(key) +
+           " is not a frame number (frames are written 1, 2, 3...)";
 }
 
 // --- text, look, children
@@ -268,7 +276,7 @@ void readLabels(const Json& v, ArtSymbol& s, Faults& f) {
     for (const auto& [key, name] : v.items()) {
         auto frame = frameKey(key);
         if (!frame) {
-            f.add("", "label key " + inQuotes(key) + " is not a frame number");
+            f.add("", badFrameKey("label", key));
             continue;
         }
         if (!name.is_string() || name.get<std::string>().empty()) {
@@ -353,7 +361,7 @@ void readScripts(const Json& v, ArtSymbol& s, Faults& f) {
     for (const auto& [key, list] : v.items()) {
         auto frame = frameKey(key);
         if (!frame) {
-            f.add("", "script key " + inQuotes(key) + " is not a frame number");
+            f.add("", badFrameKey("script", key));
             continue;
         }
         std::string where = "frame " + key + " script: ";
@@ -457,50 +465,67 @@ struct DuplicateKey {
     std::string in;  // the enclosing field below the symbol; empty for the symbol's own fields
 };
 
-Json::parser_callback_t duplicateKeyFinder(std::vector<DuplicateKey>& out) {
+// Reports keys given twice in one object (the parser keeps the last one silently). A pass of
+// its own over the text: the parser's callback form rescans a list after each element, which
+// made a long "symbols" list quadratic.
+class DuplicateKeyFinder {
+public:
+    explicit DuplicateKeyFinder(std::vector<DuplicateKey>& out) : out_(out) {}
+
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(Json::number_integer_t) { return value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
+    bool string(Json::string_t&) { return value(); }
+    bool binary(Json::binary_t&) { return value(); }
+    bool start_object(std::size_t) { return start(true); }
+    bool start_array(std::size_t) { return start(false); }
+    bool end_object() { return end(); }
+    bool end_array() { return end(); }
+    bool key(Json::string_t& k) {
+        auto& top = stack_.back();
+        top.lastKey = k;
+        if (!top.keys.insert(top.lastKey).second)
+            out_.push_back({stack_.size() >= 3 ? symbol_ : 0, top.lastKey, top.name});
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+private:
     struct Level {
         bool object;
         std::string name;  // the field this object or list is the value of
         std::string lastKey;
         std::set<std::string> keys;
     };
-    auto stack = std::make_shared<std::vector<Level>>();
-    auto symbol = std::make_shared<int>(0);
-    return [&out, stack, symbol](int, Json::parse_event_t ev, Json& parsed) {
-        using E = Json::parse_event_t;
-        auto& st = *stack;
-        switch (ev) {
-            case E::object_start:
-            case E::array_start: {
-                std::string name;
-                if (!st.empty()) name = st.back().object ? st.back().lastKey : st.back().name;
-                bool isSymbol = ev == E::object_start && st.size() == 2 && !st[1].object &&
-                                st[1].name == "symbols";
-                if (isSymbol) ++*symbol;
-                st.push_back({ev == E::object_start, isSymbol ? "" : name, {}, {}});
-                break;
-            }
-            case E::object_end:
-            case E::array_end:
-                if (!st.empty()) st.pop_back();
-                break;
-            case E::key: {
-                auto& top = st.back();
-                top.lastKey = parsed.get<std::string>();
-                if (!top.keys.insert(top.lastKey).second)
-                    out.push_back({st.size() >= 3 ? *symbol : 0, top.lastKey, top.name});
-                break;
-            }
-            case E::value:
-                // a scalar where a symbol belongs still takes a symbol's place in the count
-                if (st.size() == 2 && !st[1].object && st[1].name == "symbols") ++*symbol;
-                break;
-            default:
-                break;
-        }
+
+    bool inSymbols() const {
+        return stack_.size() == 2 && !stack_[1].object && stack_[1].name == "symbols";
+    }
+    bool start(bool object) {
+        std::string name;
+        if (!stack_.empty())
+            name = stack_.back().object ? stack_.back().lastKey : stack_.back().name;
+        const bool isSymbol = object && inSymbols();
+        if (isSymbol) ++symbol_;
+        stack_.push_back({object, isSymbol ? "" : name, {}, {}});
         return true;
-    };
-}
+    }
+    bool end() {
+        if (!stack_.empty()) stack_.pop_back();
+        return true;
+    }
+    // a scalar where a symbol belongs still takes a symbol's place in the count
+    bool value() {
+        if (inSymbols()) ++symbol_;
+        return true;
+    }
+
+    std::vector<DuplicateKey>& out_;
+    std::vector<Level> stack_;
+    int symbol_ = 0;  // 1-based index in "symbols"
+};
 
 // 1-based line and column (in bytes) of a byte offset.
 std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_t byte) {
@@ -525,7 +550,9 @@ ManifestParser::Result ManifestParser::parse(std::string_view text, const std::s
     Json doc;
     std::vector<DuplicateKey> duplicates;
     try {
-        doc = Json::parse(text.begin(), text.end(), duplicateKeyFinder(duplicates));
+        doc = Json::parse(text.begin(), text.end());
+        DuplicateKeyFinder finder(duplicates);
+        Json::sax_parse(text.begin(), text.end(), &finder);
     } catch (const Json::parse_error& e) {
         // e.byte is one past the offending character.
         auto [line, col] = lineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
@@ -533,6 +560,14 @@ ManifestParser::Result ManifestParser::parse(std::string_view text, const std::s
         auto cut = what.find(": ", what.find("parse_error"));
         r.errors.push_back(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
                            ": malformed JSON" + (cut == std::string::npos ? "" : what.substr(cut)));
+        return r;
+    } catch (const Json::exception& e) {
+        // Any other fault of the reader (a number beyond the range of a double) has no
+        // position; it is still the one fault of the file.
+        std::string what = e.what();
+        auto cut = what.find("] ");
+        r.errors.push_back(
+            file + ": malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
         return r;
     }
     Faults top{file + ": ", {}};

@@ -264,6 +264,37 @@ TEST_F(ClipSymbols, ChildRemovedByCodeLeavesTheTimeline) {
     EXPECT_EQ(clip->child("_guide"), guide);  // still found for code that bound it
 }
 
+// A child that code places elsewhere while its span has it out is no longer the timeline's,
+// even when code has taken it out again before the span comes back.
+struct MovedCase {
+    const char* name;
+    bool takenOutAgain;
+};
+
+class MovedWhileOut : public ClipSymbols, public ::testing::WithParamInterface<MovedCase> {};
+
+TEST_P(MovedWhileOut, TheTimelineDoesNotTakeItBack) {
+    symbols->add("Dot");
+    auto& def = symbols->add("Scene", 3);
+    def.children = {placed("_tip", "Dot", 1, 1)};
+    auto clip = std::make_shared<Clip>("Scene");
+    auto tip = clip->child("_tip");
+    clip->gotoAndStop(2);
+    ASSERT_EQ(tip->parent(), nullptr);
+    auto other = std::make_shared<Container>();
+    other->addChild(tip);
+    if (GetParam().takenOutAgain) other->removeChild(tip);
+    clip->gotoAndStop(1);
+    EXPECT_EQ(tip->parent(), GetParam().takenOutAgain ? nullptr : other.get());
+    EXPECT_EQ(clip->numChildren(), 0);
+    EXPECT_EQ(clip->child("_tip"), tip);  // still found for code that bound it
+}
+
+INSTANTIATE_TEST_SUITE_P(Timeline, MovedWhileOut,
+                         ::testing::Values(MovedCase{"StillElsewhere", false},
+                                           MovedCase{"TakenOutAgain", true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(ClipSymbols, PlacementFromTheDefinition) {
     auto& pic = symbols->add("Pic");
     pic.kind = ClipDef::Kind::Picture;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "runtime/display/Container.h"
 #include "runtime/display/Shape.h"
@@ -84,6 +86,74 @@ TEST_F(ContainerTest, MisuseThrows) {
     EXPECT_THROW(root->getChildIndex(leaf), std::invalid_argument);
     EXPECT_EQ(order(*root), "abc");
 }
+
+// Masks and hit areas that lead back to their object would make hit tests and drawing endless:
+// the call that closes the loop is refused and changes nothing.
+struct CycleCase {
+    const char* name;
+    std::function<void(Container& root, Container& a, Container& b, Container& c)> setup;
+    std::function<void(Container& root, Container& a, Container& b, Container& c)> close;
+    bool refused = true;
+};
+
+class Cycles : public ContainerTest, public ::testing::WithParamInterface<CycleCase> {};
+
+std::shared_ptr<DisplayObject> share(Container& c) {
+    return c.shared_from_this();
+}
+
+TEST_P(Cycles, ClosingCallIsRefused) {
+    const CycleCase& cc = GetParam();
+    auto box = std::make_shared<Shape>();
+    box->graphics().beginFill(0);
+    box->graphics().drawRect(0, 0, 10, 10);
+    c->addChild(box);
+    if (cc.setup) cc.setup(*root, *a, *b, *c);
+    const auto maskBefore = a->mask();
+    const auto areaBefore = a->hitArea();
+    if (cc.refused) {
+        EXPECT_THROW(cc.close(*root, *a, *b, *c), std::invalid_argument);
+        EXPECT_EQ(a->mask(), maskBefore);
+        EXPECT_EQ(a->hitArea(), areaBefore);
+    } else {
+        EXPECT_NO_THROW(cc.close(*root, *a, *b, *c));
+    }
+    // Hit tests end (a loop would recurse until the stack is gone).
+    EXPECT_FALSE(root->hitTestPoint({50, 50}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, Cycles,
+    ::testing::Values(
+        CycleCase{"OwnHitArea", nullptr,
+                  [](auto&, auto& a, auto&, auto&) { a.setHitArea(share(a)); }},
+        CycleCase{"HitAreasOfEachOther",
+                  [](auto&, auto& a, auto& b, auto&) { b.setHitArea(share(a)); },
+                  [](auto&, auto& a, auto& b, auto&) { a.setHitArea(share(b)); }},
+        CycleCase{"MasksOfEachOther", [](auto&, auto& a, auto& b, auto&) { b.setMask(share(a)); },
+                  [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); }},
+        CycleCase{"MaskLoopBehindAMaskedObject",
+                  [](auto&, auto& a, auto& b, auto& c) {
+                      a.setMask(share(b));
+                      b.setMask(share(c));
+                  },
+                  [](auto&, auto&, auto& b, auto& c) { c.setMask(share(b)); }},
+        CycleCase{"MaskIsAnAncestor", nullptr,
+                  [](auto& root, auto& a, auto&, auto&) { a.setMask(share(root)); }},
+        CycleCase{"HitAreaReachedThroughItsOwnersMask",
+                  [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); },
+                  [](auto&, auto& a, auto& b, auto&) {
+                      auto x = b.addChild(std::make_shared<Container>());
+                      x->setHitArea(share(a));
+                  }},
+        CycleCase{"AddingAChildThatLeadsBack",
+                  [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); },
+                  [](auto&, auto& a, auto& b, auto&) { b.addChild(share(a)); }},
+        CycleCase{"HitAreaInsideItsOwnerIsFine", nullptr,
+                  [](auto&, auto& a, auto&, auto& c) { a.setHitArea(c.getChildAt(0)); }, false},
+        CycleCase{"MaskInsideTheMaskedObjectIsFine", nullptr,
+                  [](auto&, auto&, auto&, auto& c) { c.setMask(c.getChildAt(0)); }, false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ContainerTest, ReleasedParentLeavesChildrenParentless) {
     std::shared_ptr<Container> kept = b;

@@ -142,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {65, 65},
                    "bg"},
+        TargetCase{"maskScaledToZeroHidesEverything",
+                   [](World& s) {
+                       maskPanel(s, 200);
+                       s.panel->mask()->setScaleX(0);
+                   },
+                   {65, 65},
+                   "bg"},
+        TargetCase{"hitAreaScaledToZeroIsHitNowhere",
+                   [](World& s) {
+                       auto area = s.btn->addChild(box("area", 0, 0, 150, 150));
+                       area->setVisible(false);
+                       area->setScaleY(0);
+                       s.btn->setHitArea(area);
+                   },
+                   {150, 150},
+                   "bg"},
         TargetCase{"rotatedAndScaled",
                    [](World& s) {
                        s.btn->setRotation(90);  // face now spans panel x -50..0

@@ -149,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
     Library, BadManifest,
     ::testing::Values(
         BadCase{"MalformedJson", {"malformed.json"}, {"bad/malformed.json:3:38: malformed JSON"}},
+        BadCase{"NumberBeyondTheRangeOfADouble",
+                {"number_range.json"},
+                {"bad/number_range.json: malformed JSON: number overflow parsing '1e400'"}},
+        BadCase{"TwoKeysForOneFrame",
+                {"frame_key_forms.json"},
+                {"symbol \"x.Frames\": label key \"01\" is not a frame number",
+                 "symbol \"x.Frames\": script key \"002\" is not a frame number"}},
         BadCase{"UnknownChildSymbol",
                 {"unknown_child_symbol.json"},
                 {"bad/unknown_child_symbol.json: symbol \"x.Holder\": child \"_in\": unknown "

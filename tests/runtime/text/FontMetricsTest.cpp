@@ -45,6 +45,41 @@ TEST_F(FontFixture, RunWidthsAddUpAndGrowWithSize) {
     EXPECT_EQ(m.textWidth("", 24), 0);
 }
 
+// Each caret stop is where the run's image has the next glyph: the glyph drawn alone, moved by
+// the difference of the stops, matches the run's pixels past the ink of the glyphs before it.
+TEST_F(FontFixture, CaretStopsStandWhereTheRunDrawsEachGlyph) {
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    for (bool bold : {false, true}) {
+        const auto run = m.renderRun("AVb", 32, bold, 0xFFFFFF);
+        const auto before = m.renderRun("AV", 32, bold, 0xFFFFFF);
+        const auto alone = m.renderRun("b", 32, bold, 0xFFFFFF);
+        const auto stops = m.caretStops(U"AVb", 32, bold);
+        const auto prefix = m.caretStops(U"AV", 32, bold);
+        const auto own = m.caretStops(U"b", 32, bold);
+        ASSERT_EQ(stops.size(), 4u);
+        const int shift = static_cast<int>(stops[2] - own[0]);
+        const int inkEnd = static_cast<int>(stops[0] - prefix[0]) + before.width;
+        ASSERT_EQ(run.height, alone.height);
+        int compared = 0, differ = 0;
+        for (int y = 0; y < run.height; ++y)
+            for (int x = inkEnd; x < run.width; ++x) {
+                const int ax = x - shift;
+                const int a =
+                    ax >= 0 && ax < alone.width
+                        ? alone.rgba[(static_cast<std::size_t>(y) * alone.width + ax) * 4 + 3]
+                        : 0;
+                const int r = run.rgba[(static_cast<std::size_t>(y) * run.width + x) * 4 + 3];
+                compared += a != 0 || r != 0;
+                differ += a != r;
+            }
+        EXPECT_GT(compared, 20) << bold;
+        EXPECT_EQ(differ, 0) << bold;
+        // Kerning is off: stops step by the advances, the same in the run as apart.
+        EXPECT_EQ(stops[2] - stops[1], prefix[2] - prefix[1]) << bold;
+    }
+}
+
 TEST_F(FontFixture, KeepsOneFontHandlePerSizeAndWeight) {
     rt::FontMetrics m;
     ASSERT_TRUE(m.hasFont());

@@ -352,6 +352,35 @@ TEST(TextFieldMetrics, TextWidthIsTheFontMetricsWidthOfItsRuns) {
     EXPECT_EQ(f->lines()[0].runs[1].x, m.textWidth("Hello あ", 24));
 }
 
+// With the real font "A" and "V" stand out of their advances, so a run is narrower than its
+// letters measured apart: the caret must step by each glyph's advance wherever it stands, and
+// from a run to the next style's run where that run is drawn.
+TEST(TextFieldMetrics, CaretStepsOverAGlyphByTheSameAmountWhereverItStands) {
+    rt::setLogSink({});
+    auto& m = rt::FontMetrics::shared();
+    ASSERT_TRUE(m.hasFont());
+    auto f = std::make_shared<rt::TextField>();
+    f->setType(rt::TextField::Type::Input);
+    f->setWidth(300);
+    f->setHeight(60);
+    f->setHtmlText("<FONT SIZE=\"32\">AVAV</FONT><FONT SIZE=\"24\">AV</FONT>");
+    auto caretX = [&](int i) {
+        f->setCaretIndex(i);
+        return f->caretRect().x;
+    };
+    ASSERT_NE(m.textWidth("AVA", 32), 3 * m.textWidth("A", 32));  // the font does overhang
+    EXPECT_EQ(caretX(1) - caretX(0), caretX(3) - caretX(2));      // over "A" first and inside
+    EXPECT_EQ(caretX(2) - caretX(1), m.textWidth("VA", 32) - m.textWidth("A", 32));
+    // The second run's stops count from where that run is drawn.
+    const auto& runs = f->lines()[0].runs;
+    ASSERT_EQ(runs.size(), 2u);
+    const auto stops = m.caretStops(U"AV", 24);
+    EXPECT_EQ(caretX(6) - caretX(4), stops[2] - stops[0]);
+    EXPECT_EQ(caretX(4), 2 + runs[1].x + stops[0]);
+    // A point on a glyph boundary finds that caret.
+    EXPECT_EQ(f->caretIndexAt({caretX(2), 20}), 2);
+}
+
 TEST(TextFieldFactory, BuildsPlacedFieldsFromTheirDescription) {
     rt::setLogSink({});
     rt::registerTextFieldFactory();
