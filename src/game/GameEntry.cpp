@@ -11,9 +11,14 @@
 #include "game/kakudaiItem/KakudaiItemClasses.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
+#include "game/mc/DogaIconMC.h"
 #include "game/mc/FadeMC.h"
+#include "game/mc/HakoCartMC.h"
+#include "game/mc/ItemMC.h"
+#include "game/mc/ItemWakuMC.h"
 #include "game/mc/StageBtnMC.h"
 #include "game/mc/StageDisplayMC.h"
+#include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/ReviewPop.h"
@@ -61,6 +66,12 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
+    // the play screen's item pictures, slots, swipe item, offer icon and box on the cart
+    registerOnce<ItemMC>(classes);
+    registerOnce<ItemWakuMC>(classes);
+    registerOnce<SwipeItemMC>(classes);
+    registerOnce<DogaIconMC>(classes);
+    registerOnce<HakoCartMC>(classes);
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {
