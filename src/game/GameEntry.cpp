@@ -20,6 +20,7 @@
 #include "game/mc/StageDisplayMC.h"
 #include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
+#include "game/pop/ItemPop.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/ReviewPop.h"
 #include "game/pop/SexPop.h"
@@ -63,6 +64,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
     registerOnce<HakoPop>(classes);
+    registerOnce<ItemPop>(classes);
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
