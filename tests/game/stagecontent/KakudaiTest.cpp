@@ -21,8 +21,8 @@ protected:
     }
     // IDOL's view, ticked as the item dialog ticks it while zoomed.
     std::shared_ptr<IDOL_KAKUDAI_1_MC> idol() {
-        auto view = std::dynamic_pointer_cast<IDOL_KAKUDAI_1_MC>(
-            make("kakudaiItem.IDOL_KAKUDAI_1_MC"));
+        auto view =
+            std::dynamic_pointer_cast<IDOL_KAKUDAI_1_MC>(make("kakudaiItem.IDOL_KAKUDAI_1_MC"));
         std::weak_ptr<IDOL_KAKUDAI_1_MC> weak = view;
         run.loop.addTickListener(weak, [weak] {
             if (auto v = weak.lock()) v->play_loop();
