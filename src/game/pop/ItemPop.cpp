@@ -82,8 +82,8 @@ std::shared_ptr<KakudaiBaseMC> ItemPop::kakudaiItem(int no) const {
 bool ItemPop::popOpen(const std::string& _tag, int _no, const std::string& _timingStr,
                       std::function<void(const std::string&)> _function) {
     if (!validItemNo(_no)) {
-        Log::logWarning("ItemPop", "popOpen() @ アイテム番号 " + std::to_string(_no) +
-                                       " は 1〜" + std::to_string(ITEM_MAX) + " の外です。");
+        Log::logWarning("ItemPop", "popOpen() @ アイテム番号 " + std::to_string(_no) + " は 1〜" +
+                                       std::to_string(ITEM_MAX) + " の外です。");
         return false;
     }
     if (openFlg && _timingStr == "open") return false;
