@@ -44,8 +44,8 @@ public:
     std::shared_ptr<AfterSelectPageMC> page(int n) const;
     const std::shared_ptr<StandinAfterDogaPop>& getAfterDogaPop() const { return afterDogaPop; }
 
-    const int STEP_END = 0;
-    const int STEP_TAIKI = 1;
+    static constexpr int STEP_END = 0;
+    static constexpr int STEP_TAIKI = 1;
 
 private:
     void onSelect() { buttonFlg = BTN_SELECT; }

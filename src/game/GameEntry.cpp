@@ -75,12 +75,12 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
     registerOnce<HakoPop>(classes);
+    registerOnce<ItemPop>(classes);
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
     // the play screen, its clips, the frame scripts of its art and its dialogs' stand-ins
     registerOnce<GameScene>(classes);
-    registerOnce<ItemPop>(classes);
     registerOnce<ItemMC>(classes);
     registerOnce<ItemWakuMC>(classes);
     registerOnce<SwipeItemMC>(classes);

@@ -41,10 +41,10 @@ public:
     const std::shared_ptr<ReviewPop>& getReviewPop() const { return reviewPop; }
 
     // Steps.
-    const int STEP_END = 0;
-    const int STEP_TAIKI = 1;
-    const int STEP_KAIHO = 2;
-    const int STEP_CLEAR = 3;
+    static constexpr int STEP_END = 0;
+    static constexpr int STEP_TAIKI = 1;
+    static constexpr int STEP_KAIHO = 2;
+    static constexpr int STEP_CLEAR = 3;
 
 private:
     void onAfter() { buttonFlg = BTN_AFTER; }

@@ -53,10 +53,10 @@ public:
     const std::shared_ptr<LineAtPop>& getLineAtPop() const { return lineAtPop; }
 
     // Steps.
-    const int STEP_END = 0;
-    const int STEP_TAIKI = 1;
-    const int STEP_SEX = 2;
-    const int STEP_GOTO_SELECT = 3;
+    static constexpr int STEP_END = 0;
+    static constexpr int STEP_TAIKI = 1;
+    static constexpr int STEP_SEX = 2;
+    static constexpr int STEP_GOTO_SELECT = 3;
 
 private:
     void onPri() { buttonFlg = 1; }

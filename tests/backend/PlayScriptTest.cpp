@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"VisiblePoint", "wait-until visible 1,2\n", 1, "needs a path"},
                       BadCase{"Unterminated", "wait-until trace \"abc\n", 1, "unterminated"},
                       BadCase{"SnapshotName", "snapshot ../x\n", 1, "snapshot names"},
-                      BadCase{"ZeroDrag", "drag a b 0\n", 1, "at least one step"}),
+                      BadCase{"ZeroDrag", "drag a b 0\n", 1, "at least one step"},
+                      BadCase{"NotANumberPoint", "wait 1\ntap nan,nan\n", 2, "bad point"},
+                      BadCase{"InfinitePoint", "drag 1,2 3,inf\n", 1, "bad point"},
+                      BadCase{"ExitCodeTooLarge", "exit 256\n", 1, "from 0 to 255"},
+                      BadCase{"EmptySnapshotName", "snapshot \"\"\n", 1, "needs a name"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -20,10 +20,15 @@ bool HeadlessDriver::step() {
     EventLoop& loop = host_.loop();
     if (loop.exitRequested()) return false;
     ++turn_;
-    double fps = loop.frameRate();
-    double interval = fps > 0 ? 1000.0 / fps : 1000.0 / 24.0;
-    loop.advanceTo(loop.now() + interval);
-    loop.deliver();
+    // The time is derived from the turn count since the rate last changed, so no rounding
+    // error builds up from turn to turn (24 turns at 24 fps read exactly 1000 ms).
+    double fps = loop.frameRate() > 0 ? loop.frameRate() : 24.0;
+    if (fps != anchorFps_) {
+        anchorFps_ = fps;
+        anchorTurn_ = turn_ - 1;
+        anchorMs_ = loop.now();
+    }
+    loop.deliverAt(anchorMs_ + static_cast<double>(turn_ - anchorTurn_) * 1000.0 / fps);
     loop.tick();
     if (afterTurn_) afterTurn_();
     return !loop.exitRequested();

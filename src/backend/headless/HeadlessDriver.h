@@ -1,6 +1,7 @@
 #pragma once
 // Drives a host's loop on its virtual clock: each turn moves time by one tick interval
-// (1000/fps ms; 1000/24 while the frame rate is 0), delivers between-tick work, then ticks.
+// (1000/fps ms; 1000/24 while the frame rate is 0), delivers between-tick work in one pass,
+// then ticks. The time of turn n is the time of the last rate change plus whole intervals.
 // The trace of the run is kept as stable text lines "<turn> <event>".
 
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
 private:
     host::Host& host_;
     std::uint64_t turn_ = 0;
+    std::uint64_t anchorTurn_ = 0;  // the turn before the rate last changed
+    double anchorMs_ = 0;
+    double anchorFps_ = 0;
     std::vector<std::string> lines_;
     std::ostream* out_ = nullptr;
     std::function<void()> afterTurn_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace rt::headless {
@@ -45,9 +46,10 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// A finite number: "nan" and "inf" are no stage coordinates.
 bool parseDouble(const std::string& s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 int parseCount(const std::string& s, const char* what) {
@@ -175,6 +177,7 @@ Command parseLine(const std::vector<std::string>& w) {
         arity(w, 1, 1);
         c.op = Op::Snapshot;
         c.text = w[1];
+        if (c.text.empty()) throw Fail{"snapshot needs a name"};
         for (char ch : c.text) {
             bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
                       (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
@@ -184,6 +187,7 @@ Command parseLine(const std::vector<std::string>& w) {
         arity(w, 0, 1);
         c.op = Op::Exit;
         c.count = w.size() > 1 ? parseCount(w[1], "exit code") : 0;
+        if (c.count > 255) throw Fail{"exit codes run from 0 to 255, got " + w[1]};
     } else if (parseNativeLine(w, c)) {
     } else {
         throw Fail{"unknown command \"" + op + "\""};

@@ -22,7 +22,8 @@ namespace {
 constexpr double kMaxWaitMs = 250;  // a turn at least this often, whatever is due
 constexpr double kIoSliceMs = 10;   // waits on busy I/O stay short so the window answers
 constexpr int kMaxScreenshots = 10000;
-constexpr double kSlackMs = 1e-6;  // rounding in the accumulator must not cost a tick
+// Rounding in the accumulator, and the virtual clock's whole microseconds, must not cost a tick.
+constexpr double kSlackMs = 1e-3;
 
 bool hasEnv(const char* name) {
     const char* v = std::getenv(name);

@@ -12,15 +12,21 @@ NullAudio::~NullAudio() {
 }
 
 bool NullAudio::start(const std::shared_ptr<SoundChannel>& channel) {
-    const SoundChannel* key = channel.get();
-    auto timer = loop().schedule(channel->durationMs(), [this, key] { ended(key); });
-    voices_.push_back({channel, timer});
+    const std::uint64_t key = nextKey_++;
+    // The timer marks the end; the completion is delivered with the turn's I/O, after the
+    // timers, as a device's completions are. A channel stopped in between does not complete.
+    auto timer = loop().schedule(channel->durationMs(), [this, key, life = std::weak_ptr(life_)] {
+        loop().postIo([this, key, life] {
+            if (!life.expired()) ended(key);
+        });
+    });
+    voices_.push_back({channel, timer, key});
     return true;
 }
 
-void NullAudio::ended(const SoundChannel* channel) {
-    auto it = std::find_if(voices_.begin(), voices_.end(),
-                           [&](const Voice& v) { return v.channel.get() == channel; });
+void NullAudio::ended(std::uint64_t key) {
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == key; });
     if (it == voices_.end()) return;
     auto keep = std::move(it->channel);  // freed from the engine before its handlers run
     voices_.erase(it);

@@ -1,8 +1,10 @@
 #pragma once
 // The engine with no device (headless runs, tests, desktops without audio). Channels advance
-// with the loop clock and complete through a one-shot timer on the loop, due when the last pass
-// ends, so on a virtual clock a run is exact and deterministic.
+// with the loop clock; a one-shot timer on the loop, due when the last pass ends, marks the end,
+// and the completion arrives with that turn's I/O, after its timers. On a virtual clock a run
+// is exact and deterministic.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,13 +25,16 @@ private:
     struct Voice {
         std::shared_ptr<SoundChannel> channel;
         EventLoop::TimerId timer = 0;
+        std::uint64_t key = 0;  // names the voice in its queued completion
     };
 
     bool start(const std::shared_ptr<SoundChannel>& channel) override;
     void halt(SoundChannel& channel) override;
-    void ended(const SoundChannel* channel);
+    void ended(std::uint64_t key);
 
     std::vector<Voice> voices_;
+    std::uint64_t nextKey_ = 1;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // queued completions watch it
 };
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/Signal.h"
 
 namespace rt {
 namespace {
@@ -34,6 +35,7 @@ double EventLoop::wallMs() const {
 void EventLoop::advanceTo(double t) {
     auto* vt = dynamic_cast<VirtualTime*>(time_.get());
     if (!vt) return;
+    t = VirtualTime::snap(t);
     fireDueTimers(t);
     vt->set(t);
 }
@@ -41,7 +43,9 @@ void EventLoop::advanceTo(double t) {
 EventLoop::TimerId EventLoop::schedule(double delayMs, Task fn) {
     if (!(delayMs >= 0)) delayMs = 0;  // NaN and negatives fire on the next turn
     TimerId id = nextTimerId_++;
-    timers_.emplace(id, TimerEntry{now() + delayMs, id, std::move(fn), now()});
+    double due = now() + delayMs;
+    if (isVirtual()) due = VirtualTime::snap(due);  // the units of the virtual clock
+    timers_.emplace(id, TimerEntry{due, id, std::move(fn), now()});
     return id;
 }
 
@@ -124,7 +128,14 @@ void EventLoop::runQueue(std::vector<Task>& queue, const char* where) {
 }
 
 void EventLoop::deliver() {
-    fireDueTimers(now());
+    deliverAt(now());
+}
+
+void EventLoop::deliverAt(double t) {
+    auto* vt = dynamic_cast<VirtualTime*>(time_.get());
+    t = vt ? VirtualTime::snap(t) : now();
+    fireDueTimers(t);
+    if (vt) vt->set(t);
     auto sources = ioSources_;
     for (IoSource* s : sources) {
         if (std::find(ioSources_.begin(), ioSources_.end(), s) != ioSources_.end())
@@ -179,7 +190,8 @@ void EventLoop::tick() {
     if (fps_ <= 0) return;
     ++ticks_;
     inTick_ = true;
-    if (hooks_.advance) guard("advance", hooks_.advance);
+    // Copies: a stage built or destroyed inside a hook replaces hooks_ under the running one.
+    if (Task advance = hooks_.advance) guard("advance", advance);
 
     // A snapshot: listeners added now run from the next tick; removed ones are flagged.
     auto snapshot = listeners_;
@@ -198,20 +210,30 @@ void EventLoop::tick() {
     }
     std::erase_if(listeners_, [](const auto& l) { return l->removed; });
 
-    if (hooks_.frameScripts) guard("frame script", hooks_.frameScripts);
-    if (hooks_.draw) guard("draw", hooks_.draw);
+    if (Task scripts = hooks_.frameScripts) guard("frame script", scripts);
+    if (Task draw = hooks_.draw) guard("draw", draw);
     inTick_ = false;
+}
+
+namespace {
+void logUncaught(const char* where, const char* what) {
+    std::string line = std::string("[runtime] <ERROR> uncaught exception in ") + where + " handler";
+    if (what) line += std::string(": ") + what;
+    logLine(LogLevel::Error, line);
+}
+}  // namespace
+
+void detail::logUncaughtSignalException(const char* what) {
+    logUncaught("signal", what);
 }
 
 void EventLoop::guard(const char* where, const Task& fn) {
     try {
         if (fn) fn();
     } catch (const std::exception& e) {
-        logLine(LogLevel::Error, std::string("[runtime] <ERROR> uncaught exception in ") + where +
-                                     " handler: " + e.what());
+        logUncaught(where, e.what());
     } catch (...) {
-        logLine(LogLevel::Error,
-                std::string("[runtime] <ERROR> uncaught exception in ") + where + " handler");
+        logUncaught(where, nullptr);
     }
 }
 

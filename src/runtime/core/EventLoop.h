@@ -96,6 +96,7 @@ public:
     };
     // `owner` identifies who installed them: clearing with another owner leaves them alone, so a
     // stage that goes does not take a newer stage's hooks with it.
+    // Hooks replaced while one of them runs take effect from the next call: the loop runs a copy.
     void setStageHooks(StageHooks hooks, const void* owner = nullptr) {
         hooks_ = std::move(hooks);
         hooksOwner_ = owner;
@@ -106,6 +107,9 @@ public:
 
     // Fires due timers, polls I/O sources, runs the I/O queue, then the input queue.
     void deliver();
+    // One headless turn's delivery: on a virtual clock the timers due by t fire in one pass at
+    // their due times and time then reads t; the rest is deliver(). A steady clock ignores t.
+    void deliverAt(double t);
     // One tick (does nothing at frame rate 0).
     void tick();
 

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "runtime/core/Log.h"
 
@@ -39,14 +41,22 @@ std::optional<std::string> findOnPath(const std::string& program) {
 }
 
 // Double fork: the middle child exits at once and is reaped here, so the browser process is
-// never a zombie of ours and nothing waits for it.
+// never a zombie of ours and nothing waits for it. The grandchild reports a failed exec through
+// a close-on-exec pipe: end of file without a byte means the exec went through.
 bool spawnDetached(const std::string& program, const std::string& url) {
     std::string arg0 = "xdg-open";
     std::string arg1 = url;
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
     pid_t child = ::fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
     if (child == 0) {
+        ::close(report[0]);
         pid_t grandchild = ::fork();
         if (grandchild == 0) {
             int devnull = ::open("/dev/null", O_RDWR);
@@ -54,19 +64,42 @@ bool spawnDetached(const std::string& program, const std::string& url) {
                 ::dup2(devnull, STDIN_FILENO);
                 ::dup2(devnull, STDOUT_FILENO);
             }
-            // Nothing of ours (database files, sockets) stays open in the browser.
-            if (::close_range(3, ~0u, 0) != 0)
-                for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+            // Nothing of ours (database files, sockets) stays open in the browser; the report
+            // pipe is closed by the exec itself.
+            int keep = (report[1] == 3 || ::dup3(report[1], 3, O_CLOEXEC) == 3) ? 3 : -1;
+            if (::close_range(4, ~0u, 0) != 0)
+                for (int fd = 4; fd < 1024; ++fd) ::close(fd);
             ::execv(program.c_str(), argv);
+            int err = errno;
+            if (keep >= 0) (void)!::write(keep, &err, sizeof err);
             ::_exit(127);
         }
         ::_exit(grandchild < 0 ? 1 : 0);
     }
+    ::close(report[1]);
     int status = 0;
+    bool reaped = true;
     while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+        if (errno != EINTR) {
+            reaped = false;
+            break;
+        }
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bool forked = reaped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int err = 0;
+    ssize_t n = 0;
+    if (forked) {
+        while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(report[0]);
+    if (n > 0) {
+        logLine(LogLevel::Error,
+                std::string("[Browser] <ERROR> openUrl() @ xdg-open could not be run: ") +
+                    std::strerror(err));
+        return false;
+    }
+    return forked;
 }
 
 }  // namespace

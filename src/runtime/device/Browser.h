@@ -24,7 +24,8 @@ public:
     // An http or https link with a host and no blanks or control characters.
     static bool isAllowed(std::string_view url);
     // Runs xdg-open from PATH with the link as its one argument (no shell); a desktop without
-    // xdg-open gets a logged warning and false.
+    // xdg-open gets a logged warning and false, and so does one where it cannot be run (the
+    // exec failed: not a program, a missing interpreter).
     static Launcher systemLauncher();
 
 private:

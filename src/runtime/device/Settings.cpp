@@ -41,6 +41,20 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+// An unknown key as a warning may show it: its leading key characters (letters, digits, "_"),
+// at most 32, with "…" when more followed. A line such as "sdk_key: QUJD=" splits at the "=" of
+// the value, so the rest of the "key" can be a secret.
+std::string keyForLog(std::string_view key) {
+    constexpr std::size_t kMaxShown = 32;
+    std::size_t n = 0;
+    while (n < key.size() && n < kMaxShown &&
+           (std::isalnum(static_cast<unsigned char>(key[n])) || key[n] == '_'))
+        ++n;
+    std::string out(key.substr(0, n));
+    if (n < key.size()) out += "…";
+    return out;
+}
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -194,7 +208,7 @@ bool Settings::apply(std::string_view key, std::string value, Source source,
                      std::string_view where) {
     auto it = values_.find(key);
     if (it == values_.end()) {
-        warn("unknown key \"" + std::string(key) + "\" (" + std::string(where) + ")");
+        warn("unknown key \"" + keyForLog(key) + "\" (" + std::string(where) + ")");
         return false;
     }
     it->second = Entry{std::move(value), source};

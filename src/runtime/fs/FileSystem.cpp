@@ -28,6 +28,12 @@ void logWarning(const char* where, std::string_view text) {
             std::string("[FileSystem] <WARNING> ") + where + " @ " + std::string(text));
 }
 
+// True when `p` is `base` or lies below it, component by component.
+bool isWithin(const fsys::path& p, const fsys::path& base) {
+    auto [b, q] = std::mismatch(base.begin(), base.end(), p.begin(), p.end());
+    return b == base.end() || (std::next(b) == base.end() && b->empty());
+}
+
 }  // namespace
 
 FileSystem::FileSystem(fsys::path storageDir, fsys::path packageDir, FreeSpaceProbe probe)
@@ -54,7 +60,17 @@ std::optional<fsys::path> FileSystem::resolve(FileRoot root, std::string_view re
     }
     const fsys::path& base = root == FileRoot::Storage ? storage_ : package_;
     if (relative.empty()) return base;
-    return (base / fsys::path(relative)).lexically_normal();
+    fsys::path full = (base / fsys::path(relative)).lexically_normal();
+    // The text is confined; so must be the file it names once links are followed.
+    std::error_code ec;
+    fsys::path realBase = fsys::weakly_canonical(base, ec);
+    fsys::path realFull = ec ? fsys::path() : fsys::weakly_canonical(full, ec);
+    if (ec || !isWithin(realFull, realBase)) {
+        logError("resolve()", "refused a path that a link leads outside its folder: \"" +
+                                  std::string(relative) + "\"");
+        return std::nullopt;
+    }
+    return full;
 }
 
 std::optional<fsys::path> FileSystem::textFile(std::string_view name) const {
@@ -66,13 +82,25 @@ std::optional<fsys::path> FileSystem::textFile(std::string_view name) const {
 }
 
 bool FileSystem::ensureStorageDirectory() const {
-    std::error_code ec;
-    fsys::create_directories(storage_, ec);
-    if (ec) {
-        logError("ensureStorageDirectory()", storage_.string() + ": " + ec.message());
-        return false;
-    }
+    if (!createFoldersDurably(storage_)) return false;
+    removeStaleTemporaries();
     return true;
+}
+
+void FileSystem::removeStaleTemporaries() const {
+    std::error_code ec;
+    std::vector<fsys::path> stale;
+    for (fsys::recursive_directory_iterator it(storage_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_regular_file(ec) && !it->is_symlink(ec) &&
+            isTemporaryName(it->path().filename().string()))
+            stale.push_back(it->path());
+    }
+    for (const auto& p : stale) {
+        if (fsys::remove(p, ec))
+            logWarning("ensureStorageDirectory()",
+                       "removed the temporary file of an interrupted write: " + p.string());
+    }
 }
 
 bool FileSystem::exists(FileRoot root, std::string_view relative) const {
@@ -149,12 +177,7 @@ bool FileSystem::writeBytes(std::string_view relative, std::span<const std::uint
     }
     auto p = resolve(FileRoot::Storage, relative);
     if (!p) return false;
-    std::error_code ec;
-    fsys::create_directories(p->parent_path(), ec);
-    if (ec) {
-        logError("writeBytes()", p->parent_path().string() + ": " + ec.message());
-        return false;
-    }
+    if (!createFoldersDurably(p->parent_path())) return false;
     return writeFileAtomically(*p, bytes);
 }
 

@@ -4,7 +4,10 @@
 // Sections: folders and confinement · queries · reading and writing · listing
 //
 // Every path a caller gives is relative to one of the folders. A path that is absolute, holds a
-// ".." component or a NUL is refused (logged), so no caller can reach outside its folder.
+// ".." component or a NUL is refused (logged), and so is one that a symbolic link on the way
+// leads outside its folder (links inside the folder are followed), so no caller can reach
+// outside its folder. The check is made when the path is resolved; the folders are the app's
+// own, so nothing is expected to change a link between the check and the use.
 // Writes go to the storage folder only. Platform faults are logged and answered with
 // false / nullopt.
 
@@ -36,7 +39,8 @@ public:
     // --- folders and confinement
     const std::filesystem::path& storageDirectory() const { return storage_; }
     const std::filesystem::path& packageDirectory() const { return package_; }
-    // Creates the storage folder and its parents when missing.
+    // Creates the storage folder and its parents when missing (durably), and removes the
+    // temporary files interrupted writes left in it.
     bool ensureStorageDirectory() const;
     // The full path of `relative` inside the root's folder; "" names the folder itself.
     std::optional<std::filesystem::path> resolve(FileRoot root, std::string_view relative) const;
@@ -53,7 +57,8 @@ public:
     // --- reading and writing
     std::optional<std::vector<std::uint8_t>> readBytes(FileRoot root,
                                                        std::string_view relative) const;
-    // Replaces the storage file atomically (temporary file, sync, rename); creates parents.
+    // Replaces the storage file atomically (temporary file, sync, rename); creates parents,
+    // each synced into its own parent.
     bool writeBytes(std::string_view relative, std::span<const std::uint8_t> bytes) const;
     // Copies a file of either folder to the storage folder, replacing what is there, atomically.
     bool copy(FileRoot fromRoot, std::string_view from, std::string_view to) const;
@@ -71,6 +76,8 @@ public:
     static bool isConfined(std::string_view relative);
 
 private:
+    void removeStaleTemporaries() const;
+
     std::filesystem::path storage_;
     std::filesystem::path package_;
     FreeSpaceProbe probe_;

@@ -57,7 +57,7 @@ void WebView::queuePage(std::string location, std::string title) {
         bool moved = location != location_;
         location_ = location;
         title_ = title;
-        if (moved) locationChange.emit(location_);
+        if (moved) locationChange.emit(location);  // a copy: a handler may destroy the view
         if (life.expired() || disposed_) return;
         complete.emit();
     });
@@ -72,9 +72,10 @@ void WebView::queueNavigation(std::string url, std::function<void(bool)> done) {
             bool ahead = !e.cancelled && !disposed_;
             if (ahead) {
                 location_ = url;
-                locationChange.emit(location_);
+                locationChange.emit(url);  // a copy: a handler may destroy the view
+                if (life.expired()) return;
             }
-            if (done && !life.expired()) done(ahead);
+            if (done) done(ahead);
         });
 }
 

@@ -1,5 +1,9 @@
 #include "runtime/net/UrlCodec.h"
 
+#include <curl/curl.h>
+
+#include <memory>
+
 namespace rt {
 namespace {
 
@@ -103,20 +107,26 @@ Decoded<Variables> UrlCodec::decodeVariables(std::string_view text) {
     return Decoded<Variables>::success(std::move(out));
 }
 
+// Parsed the way the transfer will parse it (curl guesses a missing scheme and is lenient about
+// the slashes after it), so no form of user info it would send can pass into the log.
 std::string UrlCodec::forLog(std::string_view url) {
-    url = url.substr(0, url.find_first_of("?#"));
-    std::size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos) return std::string(url);
-    std::size_t hostStart = scheme + 3;
-    std::size_t pathStart = url.find('/', hostStart);
-    std::string_view authority =
-        url.substr(hostStart, pathStart == std::string_view::npos ? std::string_view::npos
-                                                                  : pathStart - hostStart);
-    std::size_t at = authority.rfind('@');
-    std::string out(url.substr(0, hostStart));
-    out += at == std::string_view::npos ? authority : authority.substr(at + 1);
-    if (pathStart != std::string_view::npos) out += url.substr(pathStart);
-    return out;
+    static constexpr const char* kUnparsable = "<unparsable URL>";
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> h(curl_url(), &curl_url_cleanup);
+    if (!h) return kUnparsable;
+    const std::string text(url);
+    if (curl_url_set(h.get(), CURLUPART_URL, text.c_str(),
+                     CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return kUnparsable;
+    auto part = [&](CURLUPart which) {
+        char* value = nullptr;
+        std::string out;
+        if (curl_url_get(h.get(), which, &value, 0) == CURLUE_OK && value) out = value;
+        curl_free(value);
+        return out;
+    };
+    std::string out = part(CURLUPART_SCHEME) + "://" + part(CURLUPART_HOST);
+    if (std::string port = part(CURLUPART_PORT); !port.empty()) out += ":" + port;
+    return out + part(CURLUPART_PATH);
 }
 
 std::string UrlCodec::withQuery(std::string_view url, const Variables& vars) {

@@ -37,7 +37,8 @@ public:
     static Decoded<Variables> decodeVariables(std::string_view text);
 
     // The URL as it may appear in logs and traces: scheme, host, port and path only (no user
-    // info, query or fragment, which may carry secrets).
+    // info, query or fragment, which may carry secrets), as the transfer's own parser reads
+    // the URL; "<unparsable URL>" when it cannot.
     static std::string forLog(std::string_view url);
     // Appends encoded fields to the query ("?" or "&" as the URL needs), before any fragment.
     static std::string withQuery(std::string_view url, const Variables& vars);

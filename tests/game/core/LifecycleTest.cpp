@@ -115,7 +115,7 @@ TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
     EXPECT_EQ(
         run.tracesWith("sound play"),
         (std::vector<std::string>{"tick 52: sound play BGM_MAIN from 1750 loops 1 vol 1",
-                                  "tick 52: sound play SE_CHAKUSHIN from 124 loops 1 vol 1"}));
+                                  "tick 52: sound play SE_CHAKUSHIN from 125 loops 1 vol 1"}));
     EXPECT_EQ(run.audio.activeChannels(), 2u);
     auto& ads = app().adManager->calls;
     EXPECT_EQ(std::vector<std::string>(ads.end() - 2, ads.end()),

@@ -28,6 +28,11 @@ struct NullAudioFixture : ::testing::Test {
         rt::setLogSink({});
         rt::setTraceSink({});
     }
+    // Time moves to t (timers fire), then the I/O that brings completions is delivered.
+    void runTo(double t) {
+        loop.advanceTo(t);
+        loop.deliver();
+    }
     std::shared_ptr<const rt::SoundAsset> sound(const std::string& name, double lengthMs) {
         return sounds.registerSound(name, lengthMs);
     }
@@ -66,21 +71,21 @@ TEST_P(NullAudioTiming, CompletesOnceWhenTheLastPassEndsAndNotBefore) {
     done.watch(loop, *ch);
     EXPECT_EQ(done.count, 0) << "completion must wait for the loop";
 
-    loop.advanceTo(c.probeAt);
+    runTo(c.probeAt);
     EXPECT_DOUBLE_EQ(ch->position(), c.probePosition);
     if (c.completesAt > 0) {
-        loop.advanceTo(c.completesAt - 0.5);
+        runTo(c.completesAt - 0.5);
         EXPECT_EQ(done.count, 0);
         EXPECT_TRUE(ch->playing());
     }
-    loop.advanceTo(c.completesAt);
+    runTo(c.completesAt);
     EXPECT_EQ(done.count, 1);
     EXPECT_DOUBLE_EQ(done.at, c.completesAt);
     EXPECT_FALSE(ch->playing());
     EXPECT_DOUBLE_EQ(ch->position(), c.lengthMs);
     EXPECT_EQ(audio.activeChannels(), 0u);
 
-    loop.advanceTo(c.completesAt + 10 * c.lengthMs + 1000);
+    runTo(c.completesAt + 10 * c.lengthMs + 1000);
     EXPECT_EQ(done.count, 1);
 }
 
@@ -94,6 +99,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"NegativeStartPlaysFromZero", 400, -50, 1, 400, 10, 10},
                       TimingCase{"StartPastTheEndCompletesAtOnce", 300, 900, 2, 0, 0, 300}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A completion comes with the turn's I/O, after the turn's timers (also a timer due at the
+// same time and set later), as the device engine delivers it; a channel stopped by one of those
+// timers does not complete.
+TEST_F(NullAudioFixture, CompletionArrivesWithTheTurnsIoAfterItsTimers) {
+    std::vector<std::string> order;
+    auto ch = audio.play(sound("SE", 100), 0, 1, 1.0);
+    auto stopped = audio.play(sound("SE_STOPPED", 100), 0, 1, 1.0);
+    ch->onComplete.connect([&] { order.push_back("complete at " + std::to_string(loop.now())); });
+    stopped->onComplete.connect([&] { order.push_back("stopped one completed"); });
+    loop.schedule(100, [&] {
+        order.push_back("timer");
+        stopped->stop();
+    });
+    loop.deliverAt(100);
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "complete at 100.000000"}));
+    EXPECT_EQ(audio.activeChannels(), 0u);
+}
 
 // --- gain
 
@@ -131,11 +154,11 @@ TEST_F(NullAudioFixture, StopBeforeTheEndGivesNoCompletionAndKeepsThePosition) {
     auto ch = audio.play(sound("BGM", 1000), 200, 2, 1.0);
     Completions done;
     done.watch(loop, *ch);
-    loop.advanceTo(1100);  // 300 ms into the second pass
+    runTo(1100);  // 300 ms into the second pass
     ch->stop();
     EXPECT_FALSE(ch->playing());
     EXPECT_EQ(audio.activeChannels(), 0u);
-    loop.advanceTo(5000);
+    runTo(5000);
     EXPECT_EQ(done.count, 0);
     EXPECT_DOUBLE_EQ(ch->position(), 500);
     ch->stop();
@@ -151,20 +174,20 @@ TEST_F(NullAudioFixture, StopAllStopsEveryChannelWithoutCompletionsAndPlayGoesOn
         chans.push_back(audio.play(sound("SE_" + std::to_string(i), 400), 0, 1, 1.0));
         done.watch(loop, *chans.back());
     }
-    loop.advanceTo(100);
+    runTo(100);
     audio.stopAll();
     EXPECT_EQ(audio.activeChannels(), 0u);
     for (const auto& ch : chans) {
         EXPECT_FALSE(ch->playing());
         EXPECT_DOUBLE_EQ(ch->position(), 100);
     }
-    loop.advanceTo(2000);
+    runTo(2000);
     EXPECT_EQ(done.count, 0);
 
     auto again = audio.play(sounds.find("SE_0"), 0, 1, 1.0);
     ASSERT_TRUE(again);
     done.watch(loop, *again);
-    loop.advanceTo(2400);
+    runTo(2400);
     EXPECT_EQ(done.count, 1);
 }
 
@@ -196,7 +219,7 @@ TEST_F(NullAudioFixture, CompletionHandlerMayPlayAgainWhenAllChannelsWereBusy) {
     auto shortOne = audio.play(sound("SHORT", 100), 0, 1, 1.0);
     std::shared_ptr<rt::SoundChannel> replay;
     shortOne->onComplete.connect([&] { replay = audio.play(sounds.find("SHORT"), 0, 1, 1.0); });
-    loop.advanceTo(100);
+    runTo(100);
     ASSERT_TRUE(replay);
     EXPECT_TRUE(replay->playing());
     EXPECT_EQ(audio.activeChannels(), rt::AudioEngine::kMaxChannels);
@@ -219,7 +242,7 @@ TEST_F(NullAudioFixture, ChannelDroppedByTheCallerPlaysToItsEnd) {
         done.watch(loop, *ch);
     }
     EXPECT_EQ(audio.activeChannels(), 1u);
-    loop.advanceTo(250);
+    runTo(250);
     EXPECT_EQ(done.count, 1);
 }
 
@@ -228,11 +251,11 @@ TEST_F(NullAudioFixture, ChannelOutlivingItsEngineStopsWhereItWas) {
     auto ch = engine->play(sound("BGM", 1000), 0, 1, 1.0);
     Completions done;
     done.watch(loop, *ch);
-    loop.advanceTo(400);
+    runTo(400);
     engine.reset();
     EXPECT_FALSE(ch->playing());
     EXPECT_EQ(loop.nextTimerDue(), std::numeric_limits<double>::infinity()) << "timer left behind";
-    loop.advanceTo(3000);
+    runTo(3000);
     EXPECT_EQ(done.count, 0);
     EXPECT_DOUBLE_EQ(ch->position(), 400);
     ch->stop();

@@ -21,10 +21,9 @@ struct LoopFixture : ::testing::Test {
         rt::setLogSink([this](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
     }
     void TearDown() override { rt::setLogSink({}); }
-    // One headless turn: time moves a tick, between-tick work, then the tick.
+    // One headless turn: time moves a tick with the between-tick work, then the tick.
     void turn() {
-        loop.advanceTo(loop.now() + loop.tickIntervalMs());
-        loop.deliver();
+        loop.deliverAt(loop.now() + loop.tickIntervalMs());
         loop.tick();
     }
 };
@@ -158,20 +157,34 @@ TEST_F(LoopFixture, VirtualWallClockFollowsVirtualTime) {
 }
 
 // A timer that sets a zero-delay timer from its handler must not keep one pass of the timers
-// running forever: each new zero-delay timer waits for the next pass.
-TEST_F(LoopFixture, ZeroDelayTimerSetByATimerWaitsForTheNextPass) {
-    int fired = 0;
+// running forever: each new zero-delay timer waits for the next turn, so it runs once a turn.
+TEST_F(LoopFixture, ZeroDelayTimerSetByATimerRunsOnceATurn) {
+    std::vector<std::uint64_t> firedOnTick;
     std::function<void()> again = [&] {
-        if (++fired < 1000) loop.schedule(0, again);
+        firedOnTick.push_back(loop.tickCount());
+        if (firedOnTick.size() < 1000) loop.schedule(0, again);
     };
     loop.schedule(0, again);
+    for (int i = 0; i < 4; ++i) turn();
+    EXPECT_EQ(firedOnTick, (std::vector<std::uint64_t>{0, 1, 2, 3}));
+    EXPECT_LE(loop.nextTimerDue(), loop.now());  // the next one is set, not yet run
     loop.deliver();
-    EXPECT_EQ(fired, 1);
-    loop.advanceTo(loop.now() + 10);
-    EXPECT_EQ(fired, 2);
-    loop.deliver();
-    EXPECT_EQ(fired, 3);
-    EXPECT_DOUBLE_EQ(loop.nextTimerDue(), loop.now());  // the next one is set, not yet run
+    EXPECT_EQ(firedOnTick.size(), 5u);
+}
+
+// Stage hooks replaced from inside a running hook: the running one finishes on a copy, the
+// new ones run from the next call.
+TEST_F(LoopFixture, StageHooksReplacedWhileTheyRunFinishFirst) {
+    const std::string tag(64, 'a');  // long enough to live on the heap with the hook
+    loop.setStageHooks({[&, tag] {
+                            loop.setStageHooks({[&] { seen.push_back("new advance"); }, {}, {}});
+                            seen.push_back("old advance " + std::to_string(tag.size()) + tag);
+                        },
+                        {},
+                        {}});
+    loop.tick();
+    loop.tick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"old advance 64" + tag, "new advance"}));
 }
 
 // Lifecycle events wait in the input queue; a lifecycle gone by then sends nothing.
@@ -188,6 +201,24 @@ TEST_F(LoopFixture, LifecycleEventsQueuedBeforeItsEndAreDropped) {
     life.reset();
     loop.deliver();
     EXPECT_EQ(seen.size(), 1u);
+}
+
+// A throwing handler is logged like any handler exception; the later handlers still run (the
+// one that saves on deactivation among them).
+TEST_F(LoopFixture, AThrowingSignalHandlerDoesNotStopTheLaterOnes) {
+    rt::Lifecycle life(loop);
+    life.deactivated.connect([&] {
+        seen.push_back("first");
+        throw std::runtime_error("boom");
+    });
+    life.deactivated.connect([&] { throw 7; });
+    life.deactivated.connect([&] { seen.push_back("save"); });
+    life.postDeactivate();
+    loop.deliver();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "save"}));
+    EXPECT_EQ(logs, (std::vector<std::string>{
+                        "[runtime] <ERROR> uncaught exception in signal handler: boom",
+                        "[runtime] <ERROR> uncaught exception in signal handler"}));
 }
 
 }  // namespace

@@ -140,6 +140,35 @@ TEST_F(PathFixture, SystemLauncherPassesNoOpenDescriptorsOn) {
     EXPECT_EQ(std::find(fds.begin(), fds.end(), std::to_string(kHeld)), fds.end());
 }
 
+// An xdg-open that cannot be run (the exec fails in the detached process) is a failed launch.
+struct ExecFailCase {
+    const char* name;
+    std::string content;
+};
+
+class BrowserExecFails : public PathFixture, public ::testing::WithParamInterface<ExecFailCase> {};
+
+TEST_P(BrowserExecFails, LaunchIsReportedAsFailed) {
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << GetParam().content;
+    }
+    ::chmod((dir / "xdg-open").c_str(), 0755);
+    std::vector<std::string> logs;
+    rt::setLogSink([&](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
+    EXPECT_FALSE(rt::Browser(rt::Browser::systemLauncher()).openUrl("https://a.test/"));
+    rt::setLogSink({});
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0].rfind("[Browser] <ERROR> openUrl() @ xdg-open could not be run: ", 0), 0u);
+    EXPECT_EQ(logs[1], "[Browser] <ERROR> openUrl() @ the browser could not be started");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrowserExecFails,
+    ::testing::Values(ExecFailCase{"NotAProgram", "plain text, no interpreter line\n"},
+                      ExecFailCase{"MissingInterpreter", "#!/nonexistent/interpreter\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(PathFixture, SystemLauncherWithoutXdgOpenFailsWithAWarning) {
     std::vector<std::string> logs;
     rt::setLogSink([&](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });

@@ -118,6 +118,39 @@ TEST_F(SettingsFixture, SecretsAreMaskedAndNeverLogged) {
     for (const auto& l : logs) EXPECT_EQ(l.find(secret), std::string::npos);
 }
 
+// An unknown key is warned about with its own characters only, never what a malformed line
+// puts after them.
+struct UnknownKeyCase {
+    const char* name;
+    std::string line;
+    std::string shown;
+};
+
+class UnknownKeys : public SettingsFixture, public ::testing::WithParamInterface<UnknownKeyCase> {};
+
+TEST_P(UnknownKeys, WarningNamesTheKeyButNoValue) {
+    const auto& c = GetParam();
+    write(c.line + "\n");
+    std::string error;
+    ASSERT_TRUE(rt::Settings::load(inputs(), error)) << error;
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0], "[Settings] <WARNING> load() @ unknown key \"" + c.shown +
+                           "\" (rt-settings-test.conf:1)");
+    EXPECT_EQ(logs[0].find("QUJD"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownKeys,
+    ::testing::Values(UnknownKeyCase{"ColonBeforeAPaddedValue",
+                                     "attribution_sdk_key: QUJDREVGR0g=", "attribution_sdk_key…"},
+                      UnknownKeyCase{"PaddedKeyAndColon",
+                                     "   mediation_sdk_key :QUJDREVG== ", "mediation_sdk_key…"},
+                      UnknownKeyCase{"SpaceInsideTheKey", "bogus key QUJD = x", "bogus…"},
+                      UnknownKeyCase{"LongRunCut", std::string(60, 'K') + "QUJD = x",
+                                     std::string(32, 'K') + "…"},
+                      UnknownKeyCase{"PlainUnknownKey", "bogus_key = QUJD", "bogus_key"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct LoadFailCase {
     const char* name;
     std::string fileText;  // "" writes no file

@@ -257,6 +257,96 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"DotsInsideName", "a..b", true}, PathCase{"FolderItself", "", true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// --- confinement with links: a link inside the storage folder that leads outside reaches nothing
+
+struct LinkCase {
+    const char* name;
+    std::string path;
+    bool confined;
+};
+
+class LinkConfinement : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkConfinement, LinksLeadingOutsideAreRefused) {
+    FilesFixture f;
+    const auto& c = GetParam();
+    const fsys::path outside = f.top.path / "outside";
+    put(outside / "secret.txt", "secret");
+    fsys::create_directory_symlink(outside, f.storage / "link");
+    fsys::create_symlink(outside / "secret.txt", f.storage / "file-link");
+    fsys::create_directory_symlink("folder", f.storage / "inner-link");
+    ASSERT_TRUE(rt::FileSystem::isConfined(c.path)) << "the text alone is confined";
+    EXPECT_EQ(f.files.resolve(rt::FileRoot::Storage, c.path).has_value(), c.confined);
+    if (c.confined) {
+        EXPECT_EQ(f.files.readBytes(rt::FileRoot::Storage, c.path), bytesOf("inner"));
+        return;
+    }
+    auto before = snapshot(f.top.path);
+    f.logs.clear();
+    EXPECT_EQ(f.files.readBytes(rt::FileRoot::Storage, c.path), std::nullopt);
+    EXPECT_FALSE(f.files.exists(rt::FileRoot::Storage, c.path));
+    EXPECT_FALSE(f.files.writeBytes(c.path, bytesOf("escaped")));
+    EXPECT_FALSE(f.files.copy(rt::FileRoot::Package, "seed.bin", c.path));
+    EXPECT_FALSE(f.files.copy(rt::FileRoot::Storage, c.path, "stolen.bin"));
+    EXPECT_FALSE(f.files.remove(c.path));
+    EXPECT_EQ(f.files.list(rt::FileRoot::Storage, c.path), std::nullopt);
+    EXPECT_EQ(snapshot(f.top.path), before);
+    ASSERT_FALSE(f.logs.empty());
+    for (const auto& line : f.logs)
+        EXPECT_EQ(line.rfind("[FileSystem] <ERROR> resolve() @ refused", 0), 0u) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkConfinement,
+    ::testing::Values(LinkCase{"FileBehindAFolderLink", "link/secret.txt", false},
+                      LinkCase{"NewFileBehindAFolderLink", "link/new.bin", false},
+                      LinkCase{"NewFolderBehindAFolderLink", "link/deeper/new.bin", false},
+                      LinkCase{"FolderLinkItself", "link", false},
+                      LinkCase{"FileLink", "file-link", false},
+                      LinkCase{"LinkWithinTheFolder", "inner-link/inner.txt", true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// --- crash safety of writes
+
+// Each new folder is synced into its parent before the file's own folder is synced, so a
+// power loss cannot take the renamed file away with a folder that was never recorded.
+TEST(DurableWrites, EveryNewFolderIsSyncedIntoItsParent) {
+    FilesFixture f;
+    std::vector<fsys::path> synced;
+    rt::setFolderSyncObserver([&](const fsys::path& p) { synced.push_back(p); });
+    EXPECT_TRUE(f.files.writeBytes("a/b/c.bin", bytesOf("c")));
+    rt::setFolderSyncObserver({});
+    EXPECT_EQ(synced, (std::vector<fsys::path>{f.storage, f.storage / "a", f.storage / "a" / "b"}));
+    EXPECT_EQ(contentOf(f.storage / "a" / "b" / "c.bin"), "c");
+}
+
+// The temporary name stays within the file-name limit, so a valid long name can be written.
+TEST(DurableWrites, LongestNamesAreWritable) {
+    FilesFixture f;
+    for (const std::string& name :
+         {std::string(250, 'n'), std::string(255, 'n'), std::string(199, 'a') + "\u3042" + "b"}) {
+        EXPECT_TRUE(f.files.writeBytes(name, bytesOf("long"))) << name.size();
+        EXPECT_EQ(contentOf(f.storage / name), "long");
+    }
+    EXPECT_EQ(snapshot(f.storage).size(), kUntouched.size() + 3) << "no temporary file left";
+}
+
+// Temporary files of interrupted writes are removed when the storage folder is opened; other
+// files, even with similar names, are kept.
+TEST(DurableWrites, StaleTemporariesAreRemovedAtOpen) {
+    FilesFixture f;
+    put(f.storage / ".save.bin.tmp-Ab12Cd", "torn");
+    put(f.storage / "folder" / ".x.tmp-ZZZZZZ", "torn");
+    put(f.storage / "keep.tmp-Ab12Cd", "kept");
+    put(f.storage / ".keep.tmp-Ab12C", "kept");
+    put(f.storage / ".keep.tmp-Ab12Cd.bak", "kept");
+    EXPECT_TRUE(f.files.ensureStorageDirectory());
+    EXPECT_EQ(snapshot(f.storage), with(kUntouched, {{"keep.tmp-Ab12Cd", "kept"},
+                                                     {".keep.tmp-Ab12C", "kept"},
+                                                     {".keep.tmp-Ab12Cd.bak", "kept"}}));
+    EXPECT_EQ(f.logs.size(), 2u);
+}
+
 // --- the atomic-write helper on its own
 
 TEST(AtomicFile, FailureLeavesTargetAndNoTemporaryFile) {

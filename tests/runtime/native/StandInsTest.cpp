@@ -195,6 +195,52 @@ TEST_F(WebViewFixture, HandlerThatEndsTheViewStopsItsEvents) {
     EXPECT_FALSE(direct);
 }
 
+// A locationChange handler that drops the last reference to its view: the handlers after it
+// do not run (and none reads the freed location).
+struct DestroyCase {
+    const char* name;
+    enum Kind { FakeLoad, FakeNavigation, DesktopLoad } kind;
+};
+
+struct WebViewDestroyedInHandler : LoopFixture, ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(WebViewDestroyedInHandler, TheEventStopsAtTheHandlerThatDestroyedTheView) {
+    const auto& c = GetParam();
+    std::vector<std::string> desktopLoads;
+    std::shared_ptr<rt::WebView> view;
+    rt::FakeWebView* fake = nullptr;
+    if (c.kind == DestroyCase::DesktopLoad) {
+        view =
+            std::make_shared<rt::DesktopWebView>(loop, rt::PixelRect{0, 0, 10, 10}, desktopLoads);
+    } else {
+        auto f = std::make_shared<rt::FakeWebView>(loop, rt::PixelRect{0, 0, 10, 10});
+        fake = f.get();
+        view = f;
+    }
+    view->locationChange.connect([&](const std::string& u) {
+        seen.push_back("first:" + u);
+        view.reset();
+    });
+    view->locationChange.connect([&](const std::string& u) { seen.push_back("second:" + u); });
+    view->complete.connect([&] { seen.push_back("complete"); });
+    const std::string page = "https://api.test/a-page-long-enough-to-live-on-the-heap";
+    if (c.kind == DestroyCase::FakeNavigation) {
+        fake->navigate(page);
+    } else {
+        ASSERT_TRUE(view->loadUrl(page));
+        if (fake) fake->finishLoad("t");
+    }
+    loop.deliver();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first:" + page}));
+    EXPECT_FALSE(view);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WebViewDestroyedInHandler,
+                         ::testing::Values(DestroyCase{"PageLoad", DestroyCase::FakeLoad},
+                                           DestroyCase{"Navigation", DestroyCase::FakeNavigation},
+                                           DestroyCase{"Desktop", DestroyCase::DesktopLoad}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(WebViewFixture, ServiceHoldsViewsWeaklyAndUnsupportedMakesNone) {
     rt::DesktopWebViewService service(loop);
     std::weak_ptr<rt::WebView> weak;

@@ -174,7 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "https://user:pw@h:8443/a/b?token=s",
                 "https://h:8443/a/b"},
-        UrlCase{"HostOnly", "http://u@h?k=v", {}, "http://u@h?k=v", "http://h"}),
+        UrlCase{"HostOnly", "http://u@h?k=v", {}, "http://u@h?k=v", "http://h/"},
+        // Forms the transfer accepts as a login: none reaches the log.
+        UrlCase{"NoScheme", "user:pw@host/p", {}, "user:pw@host/p", "http://host/p"},
+        UrlCase{"OneSlash", "http:/user:pw@h/p", {}, "http:/user:pw@h/p", "http://h/p"},
+        UrlCase{"ThreeSlashes", "http:///user:pw@h/p", {}, "http:///user:pw@h/p", "http://h/p"},
+        UrlCase{"NoSlash", "http:user:pw@h/p", {}, "http:user:pw@h/p", "http://h/p"},
+        UrlCase{"UpperCaseScheme", "HTTPS://U:P@H/x", {}, "HTTPS://U:P@H/x", "https://H/x"},
+        UrlCase{"Unparsable", "http://user:pw@", {}, "http://user:pw@", "<unparsable URL>"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
