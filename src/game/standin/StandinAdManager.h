@@ -49,7 +49,7 @@ public:
     bool isSinsaMode() const { return false; }
     bool sinsaCheck() const { return !isSinsaMode(); }
     bool isNoAdMode() const;
-    bool isReadyInterstitial() const { return false; }
+    bool isReadyInterstitial() const { return interstitialReady; }
     bool isReadyInterAdRectan() const { return rectanReady; }
     // Nothing to play: "failed" at once.
     void playInterstitial(const std::string& eventName, const VideoCallback& callback,
@@ -74,6 +74,7 @@ public:
     int zengamenCnt = 0;
     int sceneChangeCnt = 0;
     bool rectanReady = false;
+    bool interstitialReady = false;  // a video interstitial said to be loaded
     bool interAdShown = false;
     bool footerShown = false;
     std::string idfa;
