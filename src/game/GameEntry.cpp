@@ -7,9 +7,14 @@
 
 #include "game/AfterSelectScene.h"
 #include "game/DataIkouPopMc.h"
+#include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/art/game/GameHaikei23.h"
+#include "game/art/game/GameLight30.h"
+#include "game/art/game/GameMirrorBall24.h"
+#include "game/art/game/GameShinpan83.h"
 #include "game/common/Loading.h"
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
@@ -33,6 +38,12 @@
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
 #include "game/standin/StandinAfterDogaPop.h"
+#include "game/standin/StandinHintPop.h"
+#include "game/standin/StandinLogPop.h"
+#include "game/standin/StandinMenuPop.h"
+#include "game/standin/StandinResultPop.h"
+#include "game/standin/StandinTohyoDogaPop.h"
+#include "game/standin/StandinTohyoPop.h"
 #include "game/system/SoundMaster.h"
 #include "game/system/StoreSeed.h"
 #include "runtime/device/Settings.h"
@@ -77,12 +88,23 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
-    // the play screen's item pictures, slots, swipe item, offer icon and box on the cart
+    // the play screen, its clips, the frame scripts of its art and its dialogs' stand-ins
+    registerOnce<GameScene>(classes);
     registerOnce<ItemMC>(classes);
     registerOnce<ItemWakuMC>(classes);
     registerOnce<SwipeItemMC>(classes);
     registerOnce<DogaIconMC>(classes);
     registerOnce<HakoCartMC>(classes);
+    registerOnce<GameLight30>(classes);
+    registerOnce<GameShinpan83>(classes);
+    registerOnce<GameHaikei23>(classes);
+    registerOnce<GameMirrorBall24>(classes);
+    registerOnce<StandinHintPop>(classes);
+    registerOnce<StandinLogPop>(classes);
+    registerOnce<StandinMenuPop>(classes);
+    registerOnce<StandinResultPop>(classes);
+    registerOnce<StandinTohyoDogaPop>(classes);
+    registerOnce<StandinTohyoPop>(classes);
 }
 
 namespace {
