@@ -18,6 +18,7 @@
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/hako/HakoClasses.h"
+#include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
@@ -84,12 +85,12 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
     registerOnce<HakoPop>(classes);
+    registerOnce<ItemPop>(classes);
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
     // the play screen, its clips, the frame scripts of its art and its dialogs' stand-ins
     registerOnce<GameScene>(classes);
-    registerOnce<ItemPop>(classes);
     registerOnce<ItemMC>(classes);
     registerOnce<ItemWakuMC>(classes);
     registerOnce<SwipeItemMC>(classes);
@@ -108,6 +109,38 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     GuideClips::registerScripts(classes);
 }
 
+namespace {
+
+// The box and item dialogs and the zoomed item views.
+void requestStageContentArt(rt::ArtRequests& wanted) {
+    auto children = [&](const char* symbol, std::initializer_list<const char*> names) {
+        for (const char* n : names) wanted.requireChild(symbol, n);
+    };
+    for (std::string_view v : {HakoPop::SYMBOL, ItemPop::SYMBOL}) {
+        const std::string pop(v);
+        wanted.requireChild(pop, "_dialogMC");
+        wanted.requireWait(pop, "POP_OPEN", "POP_ANIM_END", BasePop::STANDARD.openEnd);
+        wanted.requireLabel(pop, "POP_CLOSE");
+    }
+    children("pop.HakoPopDialog",
+             {"_base", "_completeBtn", "_hakoAreaMC", "_kakudaiBackMC", "_resetBtn",
+              "_kakudaiBackBtn", "_tutorialMC", "_tutorialSwipeMC"});
+    children("pop.HakoPopBase", {"_returnBtn"});
+    children("pop.HakoPopHakoArea", {"_animMC"});
+    wanted.requireLabel("pop.HakoPopHakoArea", "ANIM_START");
+    children("pop.HakoPopTutorial", {"_tuto"});
+    children("pop.ItemPopDialog", {"_base", "_closeBtn", "_itemGetMC", "_itemAnimMC",
+                                   "_kakudaiBackBtn", "_kakudaiBackMC", "_itemHitAreaMC"});
+    children("pop.ItemPopBase", {"_returnBtn"});
+    children("pop.ItemPopCloseBtn", {"_itemNameTxt"});
+    children("pop.ItemPopItemAnim", {"_itemMC"});
+    wanted.requireLabel("pop.ItemPopItemAnim", "ANIM_START");
+    for (const char* n : {"_reelMC", "_outputMask", "_dummy"})
+        wanted.requireChild(std::string(IDOL_KAKUDAI_1_MC::SYMBOL), n);
+}
+
+}  // namespace
+
 void requestGameArt(rt::ArtRequests& wanted) {
     const std::string main(Main::SYMBOL), loading(Loading::SYMBOL);
     wanted.requireChild(main, "dummy");
@@ -121,6 +154,7 @@ void requestGameArt(rt::ArtRequests& wanted) {
     wanted.requireSymbol("scrollDummyBmp");
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
+    requestStageContentArt(wanted);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {

@@ -516,12 +516,18 @@ bool GameScene::menuLoop(int btn) {
     if (!menuPop->isOpen()) {
         menuPop->popOpen();
         menuBtn->gotoAndStop(2);
-        setUiBtnVisible(false);
+        for (std::size_t i = 0; i < uiBtnVec.size(); ++i) {
+            menuUiBtnStatVec[i] = uiBtnVec[i] && uiBtnVec[i]->visible();
+            if (uiBtnVec[i]) uiBtnVec[i]->setVisible(false);
+        }
         menuBtn->setVisible(true);
+        rt::trace("GameScene menu open");
     } else if (menuPop->getAnimStat() == 0) {
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
-        RestoreUiBtnVisible();
+        for (std::size_t i = 0; i < uiBtnVec.size(); ++i)
+            if (uiBtnVec[i]) uiBtnVec[i]->setVisible(menuUiBtnStatVec[i]);
+        rt::trace("GameScene menu close");
     }
     return true;
 }

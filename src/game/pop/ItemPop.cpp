@@ -1,5 +1,7 @@
 #include "game/pop/ItemPop.h"
 
+#include <exception>
+
 #include "game/ButtonManager.h"
 #include "game/Main.h"
 #include "game/Tables.h"
@@ -9,16 +11,27 @@
 #include "game/mc/ItemMC.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SoundMaster.h"
+#include "game/tamblet/core/Log.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/Bitmap.h"
 #include "runtime/display/TextField.h"
+#include "runtime/library/Library.h"
+#include "runtime/platform/Platform.h"
 
 namespace zemdo {
 
 namespace {
-bool among(const std::string& tag, std::initializer_list<const char*> tags) {
-    for (const char* t : tags)
+
+bool isZoomStage(const std::string& tag) {
+    for (const char* t : {"DAIHON", "LYRIC", "CINDERELLA", "SEXY", "STALKER", "IDOL", "SHOKAI"})
         if (tag == t) return true;
     return false;
 }
+
+void playSE(Main* main, const char* name) {
+    if (main && main->soundMaster) main->soundMaster->playSE(name);
+}
+
 }  // namespace
 
 ItemPop::ItemPop() : BasePop(SYMBOL, STANDARD) {
@@ -33,9 +46,8 @@ ItemPop::ItemPop() : BasePop(SYMBOL, STANDARD) {
     itemHitAreaMC = dialogMC->child("_itemHitAreaMC");
     if (main && main->_tables && main->pro)
         stageTag = main->_tables->getStageTag(main->pro->getStageSelectNo());
-    zoomFlg =
-        among(stageTag, {"DAIHON", "LYRIC", "CINDERELLA", "SEXY", "STALKER", "IDOL", "SHOKAI"});
-    touchActionFlg = zoomFlg || among(stageTag, {"GAP", "NUKEGAKE"});
+    zoomFlg = isZoomStage(stageTag);
+    touchActionFlg = zoomFlg || stageTag == "GAP" || stageTag == "NUKEGAKE";
     if (main && main->buttonManager) {
         main->buttonManager->addEventListenerDownUp(
             returnBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
@@ -63,85 +75,99 @@ void ItemPop::init() {
 }
 
 std::shared_ptr<KakudaiBaseMC> ItemPop::kakudaiItem(int no) const {
-    return validItemNo(no) ? KAKUDAI_ITEM_ARR[static_cast<std::size_t>(no)] : nullptr;
+    return validItemNo(no) ? KAKUDAI_ITEM_ARR[no] : nullptr;
 }
 
 bool ItemPop::popOpen(const std::string& _tag, int _no, const std::string& _timingStr,
                       std::function<void(const std::string&)> _function) {
-    if (isOpen() && _timingStr == "open") return false;
-    auto* sound = main ? main->soundMaster.get() : nullptr;
-    if (_timingStr == "get" && sound) sound->playSE("SE_ITEM_GET");
-    if (!validItemNo(_no)) return false;
-    const auto n = static_cast<std::size_t>(_no);
-    if (_timingStr == "get" && NEW_ITEMFLG_ARR[n]) return false;
-    NEW_ITEMFLG_ARR[n] = 1;
+    if (!validItemNo(_no)) {
+        Log::logWarning("ItemPop", "popOpen() @ アイテム番号 " + std::to_string(_no) + " は 1〜" +
+                                       std::to_string(ITEM_MAX) + " の外です。");
+        return false;
+    }
+    if (openFlg && _timingStr == "open") return false;
+    const bool get = _timingStr == "get";
+    if (get) playSE(main, "SE_ITEM_GET");
+    if (get && NEW_ITEMFLG_ARR[_no] != 0) return false;
+    NEW_ITEMFLG_ARR[_no] = 1;
+
     itemNo = _no;
     itemMC->setItemBmp(_tag, _no);
-    itemHitAreaMC->setWidth(itemMC->width());
-    itemHitAreaMC->setHeight(itemMC->height());
+    // The tap area covers the picture, which stands centred on the picture clip's origin.
+    const auto& bmp = itemMC->bitmap();
+    const double w = bmp ? bmp->width() : 0, h = bmp ? bmp->height() : 0;
+    itemHitAreaMC->setWidth(w);
+    itemHitAreaMC->setHeight(h);
+    itemHitAreaMC->setX(itemAnimMC->x() + itemMC->x() - w / 2);
+    itemHitAreaMC->setY(itemAnimMC->y() + itemMC->y() - h / 2);
     if (main && main->_tables && main->pro)
         closeBtn->child<rt::TextField>("_itemNameTxt")
             ->setText(main->_tables->getStageItemName(main->pro->getStageSelectNo(), _no));
     kakudaiStr = "kakudaiItem." + _tag + "_KAKUDAI_" + std::to_string(_no) + "_MC";
-    if (_timingStr == "get") {
+
+    if (get) {
         itemGetMC->setVisible(true);
-        if (kakudaiFlg) {
+        if (kakudaiFlg != 0) {
             allKakudaiHide();
             touchAction();
         }
-    } else if (_timingStr == "open") {
-        itemGetMC->setVisible(false);
     } else if (_timingStr == "change") {
         itemGetMC->setVisible(false);
-        if (sound) sound->playSE("SE_TAP");
-        if (kakudaiFlg) {
+        playSE(main, "SE_TAP");
+        if (kakudaiFlg != 0) {
             allKakudaiHide();
             touchAction();
         }
+        rt::trace("ItemPop change " + std::to_string(_no));
         return true;
+    } else {
+        itemGetMC->setVisible(false);
     }
+
     itemAnimMC->setVisible(false);
     closeBtn->setVisible(false);
     kakudaiBackBtn->setVisible(false);
     kakudaiBackMC->setVisible(false);
     openFunction = std::move(_function);
-    auto view = KAKUDAI_ITEM_ARR[n];
+
+    const auto& view = KAKUDAI_ITEM_ARR[_no];
     if (view && view->getOpenStat() > 0) {
         kakudaideOpenFlg = 1;
         openCommon();
         allKakudaiHide();
         view->changeVisible(true);
+        // Back in the zoom as it was left: its zoom-back button and backdrop with it.
         kakudaiFlg = 1;
         kakudaiBackBtn->setVisible(true);
         kakudaiBackMC->setVisible(true);
         itemHitAreaMC->setVisible(false);
     } else {
         allKakudaiHide();
-        if (!isOpen()) {
+        if (!openFlg) {
             openCommon();
         } else {
             popAnimStat = STEP_ANIM;
             itemAnimMC->setVisible(true);
             itemAnimMC->gotoAndPlay("ANIM_START");
         }
-        itemHitAreaMC->setVisible(touchActionFlg);
+        itemHitAreaMC->setVisible(true);
     }
+    rt::trace("ItemPop " + _timingStr + " " + std::to_string(_no));
     return true;
 }
 
 bool ItemPop::play_loop() {
-    if (!isOpen()) return false;
+    if (!openFlg) return false;
     if (kakudaiBackMC->visible())
         if (auto view = kakudaiItem(itemNo)) view->play_loop();
-    const int btn = buttonFlg;
+    const int flg = buttonFlg;
     buttonFlg = 0;
     switch (popAnimStat) {
         case STEP_FADE_IN:
             if (currentFrameLabel() == "POP_ANIM_END") {
-                if (kakudaideOpenFlg) {
+                if (kakudaideOpenFlg != 0) {
                     kakudaideOpenFlg = 0;
                     popAnimStat = STEP_END;
-                    openEnd();
                 } else {
                     popAnimStat = STEP_ANIM;
                     itemAnimMC->setVisible(true);
@@ -155,10 +181,9 @@ bool ItemPop::play_loop() {
             }
             return true;
         case STEP_ANIM:
-            if (itemAnimMC->currentFrame() == itemAnimMC->totalFrames()) {
+            if (itemAnimMC->currentFrame() >= itemAnimMC->totalFrames()) {
                 popAnimStat = STEP_END;
                 closeBtn->setVisible(true);
-                openEnd();
             }
             return true;
         case STEP_FADE_OUT:
@@ -166,31 +191,37 @@ bool ItemPop::play_loop() {
         default:
             break;
     }
-    if (btn == BTN_CLOSE) {
-        closeCommon();
-        popCloseFlg = true;
-    } else if (btn == BTN_ITEM) {
-        touchAction();
-    } else if (btn == BTN_KAKUDAI_BACK) {
-        if (auto view = kakudaiItem(itemNo)) view->changeStat(false);
-        allKakudaiHide();
-        closeBtn->setVisible(true);
-        itemAnimMC->setVisible(true);
-        kakudaiBackBtn->setVisible(false);
-        kakudaiBackMC->setVisible(false);
-        itemHitAreaMC->setVisible(true);
+    switch (flg) {
+        case BTN_CLOSE:
+            closeCommon();
+            popCloseFlg = true;
+            break;
+        case BTN_ITEM:
+            touchAction();
+            break;
+        case BTN_KAKUDAI_BACK:
+            if (auto view = kakudaiItem(itemNo)) view->changeStat(false);
+            allKakudaiHide();
+            closeBtn->setVisible(true);
+            itemAnimMC->setVisible(true);
+            kakudaiBackBtn->setVisible(false);
+            kakudaiBackMC->setVisible(false);
+            itemHitAreaMC->setVisible(true);
+            break;
+        default:
+            break;
     }
     return false;
 }
 
 void ItemPop::touchAction() {
-    auto* sound = main ? main->soundMaster.get() : nullptr;
     if (zoomFlg) {
         kakudaiOpen();
-        if (sound) sound->playSE("SE_TAP");
+        playSE(main, "SE_TAP");
     }
-    if (stageTag == "GAP" || stageTag == "NUKEGAKE") {
-        if (sound) sound->playSE(stageTag == "GAP" ? "SE_MEKURU" : "SE_KEY_HOLDER");
+    const std::string& tag = itemMC->getStageTag();
+    if (tag == "GAP" || tag == "NUKEGAKE") {
+        playSE(main, tag == "GAP" ? "SE_MEKURU" : "SE_KEY_HOLDER");
         itemUwagakiFlg = itemNo;
         itemUwagakiNo = itemNo == 1 ? 2 : 1;
     }
@@ -203,47 +234,68 @@ void ItemPop::kakudaiOpen() {
     itemHitAreaMC->setVisible(false);
     kakudaiBackBtn->setVisible(true);
     kakudaiBackMC->setVisible(true);
-    if (!validItemNo(itemNo)) return;
-    auto& slot = KAKUDAI_ITEM_ARR[static_cast<std::size_t>(itemNo)];
-    if (!slot) {
-        auto* library = rt::symbolResolver();
-        slot = library ? std::dynamic_pointer_cast<KakudaiBaseMC>(library->instantiate(kakudaiStr))
-                       : nullptr;
-        if (slot) {
-            slot->setX(itemAnimMC->x());
-            slot->setY(itemAnimMC->y());
-            dialogMC->addChild(slot);
+    auto& view = KAKUDAI_ITEM_ARR[itemNo];
+    if (!view && rt::Platform::available() && rt::Platform::current().library) {
+        auto& library = *rt::Platform::current().library;
+        if (library.classes().hasClass(kakudaiStr)) {
+            try {
+                view = std::dynamic_pointer_cast<KakudaiBaseMC>(library.instantiate(kakudaiStr));
+            } catch (const std::exception& e) {
+                Log::logWarning("ItemPop", "kakudaiOpen() @ " + kakudaiStr + ": " + e.what());
+            }
+        }
+        if (view) {
+            view->setX(itemAnimMC->x());
+            view->setY(itemAnimMC->y());
+            dialogMC->addChild(view);
         }
     }
-    if (!slot) {
-        closeBtn->setVisible(true);
-        itemAnimMC->setVisible(true);
-        kakudaiBackBtn->setVisible(false);
-        kakudaiBackMC->setVisible(false);
-        itemHitAreaMC->setVisible(false);
+    if (view) {
+        kakudaiFlg = 1;
+        view->changeStat(true);
+        view->changeVisible(true);
+        rt::trace("ItemPop zoom " + std::to_string(itemNo));
         return;
     }
-    kakudaiFlg = 1;
-    slot->changeStat(true);
-    slot->changeVisible(true);
+    // No view for this item: the plain picture stays, and no open mark is left.
+    Log::logInfo("ItemPop", "kakudaiOpen() @ 拡大クラス " + kakudaiStr + " はありません。");
+    closeBtn->setVisible(true);
+    itemAnimMC->setVisible(true);
+    kakudaiBackBtn->setVisible(false);
+    kakudaiBackMC->setVisible(false);
+    itemHitAreaMC->setVisible(false);
 }
 
 void ItemPop::allKakudaiHide() {
-    for (std::size_t i = 1; i < KAKUDAI_ITEM_ARR.size(); ++i)
+    for (int i = 1; i <= ITEM_MAX; ++i)
         if (KAKUDAI_ITEM_ARR[i]) KAKUDAI_ITEM_ARR[i]->changeVisible(false);
     kakudaiFlg = 0;
 }
 
 void ItemPop::_remove() {
     if (main && main->myClickManager) main->myClickManager->removeEventListener(itemHitAreaMC);
-    if (main && main->buttonManager)
-        for (const auto& b : {returnBtn, closeBtn, kakudaiBackBtn})
-            if (b) main->buttonManager->removeEventListenerAll(*b);
+    if (main && main->buttonManager) {
+        main->buttonManager->removeEventListenerAll(returnBtn);
+        main->buttonManager->removeEventListenerAll(closeBtn);
+        main->buttonManager->removeEventListenerAll(kakudaiBackBtn);
+    }
     if (itemMC) itemMC->_remove();
-    for (auto& v : KAKUDAI_ITEM_ARR)
-        if (v && dialogMC) dialogMC->removeChild(v.get());
-    KAKUDAI_ITEM_ARR.fill(nullptr);
+    itemMC.reset();
+    for (auto& view : KAKUDAI_ITEM_ARR) {
+        if (!view) continue;
+        view->_remove();  // its own pointer registrations go with it
+        if (dialogMC) dialogMC->removeChild(view);
+        view.reset();
+    }
     NEW_ITEMFLG_ARR.fill(0);
+    openFunction = nullptr;
+    returnBtn.reset();
+    closeBtn.reset();
+    itemGetMC.reset();
+    itemAnimMC.reset();
+    kakudaiBackBtn.reset();
+    kakudaiBackMC.reset();
+    itemHitAreaMC.reset();
     BasePop::_remove();
 }
 

@@ -49,7 +49,8 @@ public:
     bool isSinsaMode() const { return sinsaMode; }
     bool sinsaCheck() const { return !isSinsaMode(); }
     bool isNoAdMode() const;
-    bool isReadyInterstitial() const { return videoReady; }
+    // Either switch: tests of the scene controller and of the box opening set one each.
+    bool isReadyInterstitial() const { return videoReady || interstitialReady; }
     bool isReadyInterAdRectan() const { return rectanReady; }
     // Answers videoResult at once ("failed" unless a test says otherwise).
     void playInterstitial(const std::string& eventName, const VideoCallback& callback,
@@ -74,6 +75,7 @@ public:
     int zengamenCnt = 0;
     int sceneChangeCnt = 0;
     bool rectanReady = false;
+    bool interstitialReady = false;  // a video interstitial said to be loaded
     bool interAdShown = false;
     bool footerShown = false;
     bool sinsaMode = false;

@@ -142,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ItemOutsideTheDialog", "item9", 1, false, true, "", 1},
         CommandCase{"Judge", "judge", 1, true, false, "", -1},
         CommandCase{"Large", "large", 0, false, false, "", 0},
+        CommandCase{"UnknownWordIsAPlainLine", "lihgtStrat", 0, false, false, "", 0},
         CommandCase{"Se", "se_BELL", 0, false, false, "SE_BELL", 0},
         CommandCase{"SeStop", "seStop", 0, false, false, "", 0},
         CommandCase{"BgmStop", "bgmStop", 0, false, false, "", 0},

@@ -129,6 +129,7 @@ std::unique_ptr<rt::host::Host> makeHost(const StagePlay& p) {
     auto host = rt::host::Host::create(*settings, rt::host::HostOptions{}, error);
     if (!host) throw std::runtime_error("host: " + error);
     useTestStageContent(*host->platform().library, "TEST");
+    if (p.prepare) p.prepare(*host->platform().library);
     return host;
 }
 
@@ -273,6 +274,7 @@ StagePlayed StagePlay::run(
         else
             out.error = "the play screen is not the current screen";
     }
+    if (after) after(driver, *app);
     out.trace = traceOf(driver);
     endRun(*host, app);
     return out;

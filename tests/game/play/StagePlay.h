@@ -18,6 +18,9 @@
 namespace rt::headless {
 class HeadlessDriver;
 }
+namespace rt {
+class Library;
+}
 namespace rt::host {
 class Host;
 }
@@ -65,6 +68,10 @@ public:
                           const std::function<void(Main&, GameScene&)>& inspect = {});
 
     std::filesystem::path root, packageDir, dataDir;
+    // Runs at the end of each run, also when the play screen did not stay.
+    std::function<void(rt::headless::HeadlessDriver&, Main&)> after;
+    // Runs on each run's library after the test content is registered.
+    std::function<void(rt::Library&)> prepare;
     // What run() chooses before it changes to the play screen.
     int selectNo = 1;
     int startState = Tables::JUDGE_NONE;
