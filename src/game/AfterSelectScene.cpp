@@ -8,7 +8,7 @@
 #include "game/lib/Tutility.h"
 #include "game/mc/AfterSelectPageMC.h"
 #include "game/mc/SelectPageManager.h"
-#include "game/standin/StandinAfterDogaPop.h"
+#include "game/pop/BaseDogaPop.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
@@ -50,7 +50,7 @@ void AfterSelectScene::_start() {
     addLoop();
     started = true;
     clickableFlg = true;
-    afterDogaPop = child<StandinAfterDogaPop>("_afterDogaPop");
+    afterDogaPop = child<AfterDogaPop>("_afterDogaPop");
     setupArrows();
     selectBtn = child("_selectBtn");
     if (main && main->myClickManager)

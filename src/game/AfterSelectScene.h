@@ -12,7 +12,7 @@
 namespace zemdo {
 
 class AfterSelectPageMC;
-class StandinAfterDogaPop;
+class AfterDogaPop;
 
 class AfterSelectScene : public SelectNaviScene {
 public:
@@ -42,7 +42,7 @@ public:
     int getSceneStat() const { return sceneStat; }
     bool isClickable() const { return clickableFlg; }
     std::shared_ptr<AfterSelectPageMC> page(int n) const;
-    const std::shared_ptr<StandinAfterDogaPop>& getAfterDogaPop() const { return afterDogaPop; }
+    const std::shared_ptr<AfterDogaPop>& getAfterDogaPop() const { return afterDogaPop; }
 
     static constexpr int STEP_END = 0;
     static constexpr int STEP_TAIKI = 1;
@@ -60,7 +60,7 @@ private:
     int stageNo = 0;
     int stageJudge = 0;
     int sceneStat = STEP_TAIKI;
-    std::shared_ptr<StandinAfterDogaPop> afterDogaPop;
+    std::shared_ptr<AfterDogaPop> afterDogaPop;
     std::shared_ptr<rt::Clip> titleMC, selectBtn, obiMC;
 };
 

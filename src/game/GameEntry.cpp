@@ -30,21 +30,23 @@
 #include "game/mc/StageBtnMC.h"
 #include "game/mc/StageDisplayMC.h"
 #include "game/mc/SwipeItemMC.h"
+#include "game/pop/BaseDogaPop.h"
+#include "game/pop/DogaPop.h"
 #include "game/pop/HakoPop.h"
+#include "game/pop/HintPop.h"
 #include "game/pop/ItemPop.h"
 #include "game/pop/LineAtPop.h"
+#include "game/pop/LogPop.h"
+#include "game/pop/MenuPop.h"
+#include "game/pop/NoAdPop.h"
+#include "game/pop/ResultPop.h"
 #include "game/pop/ReviewPop.h"
 #include "game/pop/SexPop.h"
 #include "game/pop/SharePop.h"
+#include "game/pop/TohyoDogaPop.h"
+#include "game/pop/TohyoPop.h"
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
-#include "game/standin/StandinAfterDogaPop.h"
-#include "game/standin/StandinHintPop.h"
-#include "game/standin/StandinLogPop.h"
-#include "game/standin/StandinMenuPop.h"
-#include "game/standin/StandinResultPop.h"
-#include "game/standin/StandinTohyoDogaPop.h"
-#include "game/standin/StandinTohyoPop.h"
 #include "game/system/SoundMaster.h"
 #include "game/system/StoreSeed.h"
 #include "runtime/device/Settings.h"
@@ -83,13 +85,15 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<SharePop>(classes);
     registerOnce<UpdatePop>(classes);
     registerOnce<LineAtPop>(classes);
-    registerOnce<StandinAfterDogaPop>(classes);
+    registerOnce<AfterDogaPop>(classes);
+    registerOnce<NoAdPop>(classes);
+    registerOnce<DogaPop>(classes);
     registerOnce<HakoPop>(classes);
     registerOnce<ItemPop>(classes);
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
-    // the play screen, its clips, the frame scripts of its art and its dialogs' stand-ins
+    // the play screen, its clips, the frame scripts of its art and its dialogs
     registerOnce<GameScene>(classes);
     registerOnce<ItemMC>(classes);
     registerOnce<ItemWakuMC>(classes);
@@ -100,12 +104,12 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<GameShinpan83>(classes);
     registerOnce<GameHaikei23>(classes);
     registerOnce<GameMirrorBall24>(classes);
-    registerOnce<StandinHintPop>(classes);
-    registerOnce<StandinLogPop>(classes);
-    registerOnce<StandinMenuPop>(classes);
-    registerOnce<StandinResultPop>(classes);
-    registerOnce<StandinTohyoDogaPop>(classes);
-    registerOnce<StandinTohyoPop>(classes);
+    registerOnce<HintPop>(classes);
+    registerOnce<LogPop>(classes);
+    registerOnce<MenuPop>(classes);
+    registerOnce<ResultPop>(classes);
+    registerOnce<TohyoDogaPop>(classes);
+    registerOnce<TohyoPop>(classes);
     GuideClips::registerScripts(classes);
 }
 
@@ -139,6 +143,67 @@ void requestStageContentArt(rt::ArtRequests& wanted) {
         wanted.requireChild(std::string(IDOL_KAKUDAI_1_MC::SYMBOL), n);
 }
 
+// The play screen's dialogs and the video offers.
+void requestDialogArt(rt::ArtRequests& wanted) {
+    auto children = [&](const std::string& symbol, std::initializer_list<const char*> names) {
+        for (const char* n : names) wanted.requireChild(symbol, n);
+    };
+    const std::pair<std::string_view, BasePop::Timeline> pops[] = {
+        {HintPop::SYMBOL, BasePop::STANDARD},  {LogPop::SYMBOL, BasePop::STANDARD},
+        {MenuPop::SYMBOL, BasePop::STANDARD},  {NoAdPop::SYMBOL, BasePop::STANDARD},
+        {TohyoPop::SYMBOL, BasePop::STANDARD}, {ResultPop::SYMBOL, BasePop::LONG},
+        {TohyoDogaPop::SYMBOL, BasePop::LONG}, {AfterDogaPop::SYMBOL, BasePop::LONG},
+        {DogaPop::SYMBOL, BasePop::LONG}};
+    for (const auto& [v, timeline] : pops) {
+        const std::string pop(v);
+        wanted.requireChild(pop, "_dialogMC");
+        wanted.requireWait(pop, "POP_OPEN", "POP_ANIM_END", timeline.openEnd);
+        wanted.requireLabel(pop, "POP_CLOSE");
+    }
+    children("pop.NoAdPopDialog", {"_closeBtn"});
+    for (const char* pop : {"pop.AfterDogaPop", "pop.DogaPop", "pop.TohyoDogaPop"})
+        wanted.requireChild(pop, "_noAdPop");
+    children("pop.AfterDogaPopDialog", {"_adBtn", "_closeBtn"});
+    children("pop.DogaPopDialog", {"_adBtn", "_closeBtn", "_judgeMC", "_bgMC", "_iconMC"});
+    const std::initializer_list<const char*> shares{"_tohyo", "_reload", "_judgeMC"};
+    children("pop.TohyoPopDialog", shares);
+    children("pop.TohyoPopDialog", {"_closeBtn"});
+    children("pop.TohyoDogaPopDialog", shares);
+    children("pop.TohyoDogaPopDialog", {"_adBtn", "_closeBtn", "_iconMC"});
+    for (const std::string prefix : {"pop.TohyoPop", "pop.TohyoDogaPop"}) {
+        children(prefix + "Tohyo", {"_manChart", "_womanChart", "_youJudge", "_anotherJudgeText"});
+        children(prefix + "Badge", {"_text"});
+        children(prefix + "Reload", {"_reloadBtn"});
+        for (const char* chart : {"ManChart", "WomanChart"}) {
+            children(prefix + chart,
+                     {"_batsuChartMC", "_yurusuNumText", "_batsuNumText", "_youJudge"});
+            children(prefix + chart + "YouJudge", {"_icon"});
+        }
+    }
+    wanted.requireChild(std::string(ResultPop::SYMBOL), "_adDummy");
+    wanted.requireChild(std::string(ResultPop::SYMBOL), "_noAdPop");
+    children("pop.ResultPopDialog", {"_afterDogaPop", "_fadeMC", "_headerAnimMC", "_baseMC"});
+    children("pop.ResultHeaderAnim", {"_headerMC"});
+    children("pop.ResultHeader", {"_stageNameTxt", "_judge"});
+    children("pop.ResultBase", {"_adWakuMC", "_bgMC", "_anotherMC", "_footerMC", "_selectBtn",
+                                "_nextBtn", "_tohyoBtn", "_anotherYurusuBtn", "_anotherBatsuBtn"});
+    children("pop.ResultFooter", {"_shareBtn", "_sintyakuBtn", "_osusumeBtn"});
+    children("pop.LogPopDialog", {"_closeBtn", "_log"});
+    children("pop.LogPopLogScroll", {"_logContainerMC", "_logMaskMC", "_scrollBar"});
+    children("pop.LogPopLogContainer", {"_logTxt"});
+    children("pop.LogPopLogBar", {"_ballMC", "_barMC"});
+    children("pop.HintPopDialog", {"_hintBtn", "_anserBtn", "_adBtn", "_minaiBtn", "_bastuBtn",
+                                   "_closeBtn", "_setumeiMC", "_containerMC", "_noAdPop"});
+    children("pop.HintPopContainer", {"_hint", "_ans"});
+    for (const std::string page : {"pop.HintPage", "pop.AnsPage"}) {
+        children(page, {"_scrollMC"});
+        children(page + "Scroll", {"_logContainerMC", "_logMaskMC", "_scrollBar"});
+        children(page + "Bar", {"_ballMC", "_barMC"});
+    }
+    children("pop.MenuPopDialog",
+             {"_stageSelectBtn", "_lineBtn", "_osusumeBtn", "_shereBtn", "_bgmBtn", "_seBtn"});
+}
+
 }  // namespace
 
 void requestGameArt(rt::ArtRequests& wanted) {
@@ -155,6 +220,7 @@ void requestGameArt(rt::ArtRequests& wanted) {
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
     requestStageContentArt(wanted);
+    requestDialogArt(wanted);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {

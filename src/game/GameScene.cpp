@@ -15,14 +15,14 @@
 #include "game/mc/ItemWakuMC.h"
 #include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
+#include "game/pop/HintPop.h"
 #include "game/pop/ItemPop.h"
+#include "game/pop/LogPop.h"
+#include "game/pop/MenuPop.h"
+#include "game/pop/ResultPop.h"
+#include "game/pop/TohyoDogaPop.h"
+#include "game/pop/TohyoPop.h"
 #include "game/stage/STAGE_BASE.h"
-#include "game/standin/StandinHintPop.h"
-#include "game/standin/StandinLogPop.h"
-#include "game/standin/StandinMenuPop.h"
-#include "game/standin/StandinResultPop.h"
-#include "game/standin/StandinTohyoDogaPop.h"
-#include "game/standin/StandinTohyoPop.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
@@ -781,9 +781,6 @@ void GameScene::requestArt(rt::ArtRequests& wanted) {
         wanted.requireChild(pop, "_dialogMC");
         labels(pop, {"POP_OPEN", "POP_ANIM_END", "POP_CLOSE"});
     }
-    children("pop.HintPopDialog", {"_closeBtn"});
-    children("pop.LogPopDialog", {"_closeBtn", "_logTxt"});
-    children("pop.MenuPopDialog", {"_selectBtn"});
 }
 
 }  // namespace zemdo

@@ -38,21 +38,21 @@ class ItemWakuMC;
 class Main;
 class STAGE_BASE;
 class SwipeItemMC;
-class StandinHintPop;
-class StandinLogPop;
-class StandinMenuPop;
-class StandinResultPop;
-class StandinTohyoDogaPop;
-class StandinTohyoPop;
+class HintPop;
+class LogPop;
+class MenuPop;
+class ResultPop;
+class TohyoDogaPop;
+class TohyoPop;
 
 class GameScene : public rt::Clip, public IFScene {
 public:
-    using HintPopClass = StandinHintPop;
-    using LogPopClass = StandinLogPop;
-    using MenuPopClass = StandinMenuPop;
-    using ResultPopClass = StandinResultPop;
-    using TohyoDogaPopClass = StandinTohyoDogaPop;
-    using TohyoPopClass = StandinTohyoPop;
+    using HintPopClass = HintPop;
+    using LogPopClass = LogPop;
+    using MenuPopClass = MenuPop;
+    using ResultPopClass = ResultPop;
+    using TohyoDogaPopClass = TohyoDogaPop;
+    using TohyoPopClass = TohyoPop;
 
     static constexpr std::string_view SYMBOL = "GameScene";
 

@@ -81,9 +81,24 @@ void StandinAdManager::showFooter() {
     record("showFooter");
 }
 
+void StandinAdManager::showRectan(std::shared_ptr<rt::DisplayObject> targetObj) {
+    (void)targetObj;
+    rectanShown = true;
+    record("showRectan");
+    rt::trace("ad showRectan");
+}
+
+void StandinAdManager::closeRectan() {
+    rectanShown = false;
+    record("closeRectan");
+    rt::trace("ad closeRectan");
+}
+
 void StandinAdManager::playRewardedAd(const std::string& eventName, const VideoCallback& callback) {
     record("playRewardedAd(" + eventName + ")");
-    if (callback) callback("failed");
+    const std::string result = rewardedReady ? rewardedResult : "failed";
+    rt::trace("ad playRewardedAd " + eventName + " " + result);
+    if (callback) callback(result);
 }
 
 void StandinAdManager::_start_jishaZengamen() {

@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for the ad facade until the ad services land: shows nothing, is never ready, and
-// records what it was asked. The readiness switches let the lifecycle's and the scene
-// controller's ad paths run.
+// Stand-in for the ad facade until the ad services land: shows nothing and records what it was
+// asked. The readiness switches let the lifecycle's, the scene controller's and the video
+// offers' ad paths run; a rewarded video answers at once.
 
 #include <functional>
 #include <memory>
@@ -40,6 +40,13 @@ public:
     void closeAllAdsAndJisha() { record("closeAllAdsAndJisha"); }
     // Marks the banner shown (nothing is drawn).
     void showFooter();
+    void closeFooter() {
+        footerShown = false;
+        record("closeFooter");
+    }
+    // Marks the rectangle shown over the target (nothing is drawn).
+    void showRectan(std::shared_ptr<rt::DisplayObject> targetObj = nullptr);
+    void closeRectan();
 
     // --- interstitials
     void addSceneChangeCnt() { ++sceneChangeCnt; }
@@ -61,8 +68,8 @@ public:
     void resetInterAdCondition();
     bool _is_disp_jishaZengamen() const { return false; }
 
-    // --- rewarded videos: none is ever loaded
-    bool isReadyRewardedAd() const { return false; }
+    // --- rewarded videos: ready while rewardedReady; a played one answers rewardedResult
+    bool isReadyRewardedAd() const { return rewardedReady; }
     void playRewardedAd(const std::string& eventName, const VideoCallback& callback);
 
     // --- own ads: counted and recorded while switched on, never shown
@@ -78,6 +85,9 @@ public:
     bool interstitialReady = false;  // a video interstitial said to be loaded
     bool interAdShown = false;
     bool footerShown = false;
+    bool rectanShown = false;
+    bool rewardedReady = false;
+    std::string rewardedResult = "finished";
     bool sinsaMode = false;
     bool videoReady = false;  // a video "plays" and answers videoResult at once
     std::string idfa;

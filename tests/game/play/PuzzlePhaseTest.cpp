@@ -17,7 +17,7 @@
 #include "game/Main.h"
 #include "game/common/Pro.h"
 #include "game/pop/HakoPop.h"
-#include "game/standin/StandinLogPop.h"
+#include "game/pop/LogPop.h"
 
 namespace zemdo::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "game/common/TextWrite.h"
 #include "game/mc/ItemWakuMC.h"
 #include "game/pop/ItemPop.h"
-#include "game/standin/StandinLogPop.h"
+#include "game/pop/LogPop.h"
 #include "runtime/display/TextField.h"
 
 namespace zemdo::test {

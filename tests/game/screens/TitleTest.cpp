@@ -10,10 +10,11 @@
 #include "game/common/Pro.h"
 #include "game/mc/AfterSelectFlameMC.h"
 #include "game/mc/AfterSelectPageMC.h"
+#include "game/pop/BaseDogaPop.h"
 #include "game/pop/LineAtPop.h"
+#include "game/pop/NoAdPop.h"
 #include "game/pop/SexPop.h"
 #include "game/pop/SharePop.h"
-#include "game/standin/StandinAfterDogaPop.h"
 #include "runtime/display/TextField.h"
 
 namespace zemdo::test {
@@ -184,7 +185,7 @@ TEST_F(AfterOffer, FailedShowsTheNoticeCanceledKeepsTheOfferAndClosingTakesInput
     ASSERT_TRUE(after->getAfterDogaPop()->isOpen());
     EXPECT_FALSE(after->isClickable());
     after->dogaCallBack("failed");
-    EXPECT_TRUE(after->getAfterDogaPop()->noAdShown());
+    EXPECT_TRUE(after->getAfterDogaPop()->getNoAdPop()->isOpen());
     after->dogaCallBack("canceled");
     EXPECT_TRUE(after->getAfterDogaPop()->isOpen());
     EXPECT_FALSE(after->isClickable());

@@ -1,18 +1,21 @@
-#include "game/standin/StandinAfterDogaPop.h"
+#include "game/pop/BaseDogaPop.h"
 
 #include "game/ButtonManager.h"
 #include "game/Main.h"
 #include "game/lib/Tutility.h"
+#include "game/pop/NoAdPop.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/Log.h"
 
 namespace zemdo {
 
-StandinAfterDogaPop::StandinAfterDogaPop() : BasePop(SYMBOL, LONG) {
+BaseDogaPop::BaseDogaPop(std::string_view symbol, Timeline timeline) : BasePop(symbol, timeline) {}
+
+void BaseDogaPop::bindOffer() {
     dialogMC = child("_dialogMC");
     adBtn = dialogMC->child("_adBtn");
     closeBtn = dialogMC->child("_closeBtn");
-    noAdPop = child("_noAdPop");
+    noAdPop = child<NoAdPop>("_noAdPop");
     if (main && main->buttonManager) {
         main->buttonManager->addEventListenerDownUp(
             adBtn, [this](rt::PointerEvent&) { onAd(); }, 0.9);
@@ -21,21 +24,27 @@ StandinAfterDogaPop::StandinAfterDogaPop() : BasePop(SYMBOL, LONG) {
     }
 }
 
-void StandinAfterDogaPop::popOpen(ResultFunction dogaFunction, ResultFunction closeFunction) {
+void BaseDogaPop::popOpen(ResultFunction dogaFunction, ResultFunction closeFn) {
     openCommon();
     dogaCallBackFunction = std::move(dogaFunction);
-    closeFunction_ = std::move(closeFunction);
-    noAdPop->setVisible(false);
+    closeFunction = std::move(closeFn);
+    // Closed at once, so that it opens again for this offer.
+    if (noAdPop && noAdPop->isOpen()) noAdPop->frameEnd();
+    if (noAdPop) noAdPop->setVisible(false);
     changeAdBtnEnabled(true);
 }
 
-void StandinAfterDogaPop::onAd() {
+void BaseDogaPop::onAd() {
     auto result = dogaCallBackFunction;
     if (!result) return;
     if (main && (main->TEST_MODE > 0 || main->TEST_MODE == -1 || main->REWARD_VIDEO_OFF)) {
         changeAdBtnEnabled(false);
+        rt::trace("DogaPop granted");
         result("finished");
     } else if (Device::isWindows()) {
+        // Off until the owner's answer, so that one grant cannot be taken twice.
+        changeAdBtnEnabled(false);
+        rt::trace("DogaPop granted");
         result("finished");
     } else if (main && main->adManager && main->adManager->isReadyRewardedAd()) {
         changeAdBtnEnabled(false);
@@ -45,38 +54,38 @@ void StandinAfterDogaPop::onAd() {
     }
 }
 
-void StandinAfterDogaPop::adFailed() {
-    noAdPop->setVisible(true);
-    rt::trace("AfterDogaPop no video");
+void BaseDogaPop::adFailed() {
+    if (noAdPop) noAdPop->popOpen(0, 560);
 }
 
-void StandinAfterDogaPop::onClose() {
-    if (closeFunction_) {
-        auto f = closeFunction_;
+void BaseDogaPop::onClose() {
+    if (closeFunction) {
+        auto f = closeFunction;
         f("scenario_doga");
     }
 }
 
-void StandinAfterDogaPop::changeAdBtnEnabled(bool on) {
-    Tutility::toEnabled(*adBtn, on);
-    Tutility::toEnabled(*closeBtn, on);
+void BaseDogaPop::changeAdBtnEnabled(bool on) {
+    if (adBtn) Tutility::toEnabled(*adBtn, on);
+    if (closeBtn) Tutility::toEnabled(*closeBtn, on);
 }
 
-bool StandinAfterDogaPop::noAdShown() const {
-    return noAdPop && noAdPop->visible();
-}
-
-void StandinAfterDogaPop::_remove() {
+void BaseDogaPop::_remove() {
     if (main && main->buttonManager) {
-        main->buttonManager->removeEventListenerAll(adBtn);
-        main->buttonManager->removeEventListenerAll(closeBtn);
+        if (adBtn) main->buttonManager->removeEventListenerAll(adBtn);
+        if (closeBtn) main->buttonManager->removeEventListenerAll(closeBtn);
     }
     dogaCallBackFunction = nullptr;
-    closeFunction_ = nullptr;
+    closeFunction = nullptr;
+    if (noAdPop) noAdPop->_remove();
+    noAdPop.reset();
     adBtn.reset();
     closeBtn.reset();
-    noAdPop.reset();
     BasePop::_remove();
+}
+
+AfterDogaPop::AfterDogaPop() : BaseDogaPop(SYMBOL, LONG) {
+    bindOffer();
 }
 
 }  // namespace zemdo
