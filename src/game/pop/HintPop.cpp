@@ -31,7 +31,7 @@ HintPop::HintPop() : BasePop(SYMBOL, STANDARD) {
             if (main && main->myClickManager) buttonFlg = main->myClickManager->getKey(e);
         };
         const std::pair<std::shared_ptr<rt::Clip>, int> buttons[] = {
-            {hintBtn, BTN_HINT}, {anserBtn, BTN_ANS},  {adBtn, BTN_AD},
+            {hintBtn, BTN_HINT},   {anserBtn, BTN_ANS},   {adBtn, BTN_AD},
             {minaiBtn, BTN_CLOSE}, {bastuBtn, BTN_CLOSE}, {closeBtn, BTN_CLOSE}};
         for (const auto& [btn, code] : buttons)
             main->buttonManager->addEventListenerDownUp(btn, onButton, 0.9, code);
@@ -49,15 +49,15 @@ void HintPop::bindPage(Page& page, const std::string& name) {
     page.root = containerMC->child(name);
     auto scroll = page.root->child("_scrollMC");
     page.container = scroll->child("_logContainerMC");
-    if (auto txt = page.container->optionalChild<rt::DisplayObject>("_logTxt")) page.container->removeChild(txt.get());
+    if (auto txt = page.container->optionalChild<rt::DisplayObject>("_logTxt"))
+        page.container->removeChild(txt.get());
     page.mask = scroll->child("_logMaskMC");
     auto bar = scroll->child("_scrollBar");
     page.ball = bar->child("_ballMC");
     page.bar = bar->child("_barMC");
     page.container->setMask(page.mask);
     page.defaultHeight = page.container->height();
-    page.scroll =
-        std::make_unique<MyScroll>(page.container, main ? main->myClickManager : nullptr);
+    page.scroll = std::make_unique<MyScroll>(page.container, main ? main->myClickManager : nullptr);
     page.scroll->checkMySize();
     page.scroll->OrderDepth(0);
     page.scroll->toUseDepthMeter(page.ball, page.bar);
@@ -70,8 +70,7 @@ int HintPop::stageNo() const {
 }
 
 void HintPop::popOpen(const std::string& _tag) {
-    for (const auto& c : {setumeiMC, containerMC, adBtn, minaiBtn, closeBtn})
-        c->setVisible(false);
+    for (const auto& c : {setumeiMC, containerMC, adBtn, minaiBtn, closeBtn}) c->setVisible(false);
     noAdPop->setVisible(false);
     if (pageTag.empty() || isOpen()) pageTag = _tag;
     hint.scroll->_stop();

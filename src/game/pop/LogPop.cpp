@@ -30,8 +30,7 @@ LogPop::LogPop() : BasePop(SYMBOL, STANDARD) {
     logField->setAutoSize(rt::TextField::AutoSize::Left);
     defaultLogContainerWidth = logContainerMC->width();
     defaultLogContainerHeight = logContainerMC->height();
-    myScrollLog =
-        std::make_unique<MyScroll>(logContainerMC, main ? main->myClickManager : nullptr);
+    myScrollLog = std::make_unique<MyScroll>(logContainerMC, main ? main->myClickManager : nullptr);
     myScrollLog->checkMySize();
     myScrollLog->OrderDepth(0);
     myScrollLog->toUseDepthMeter(ballMC, barMC);
@@ -104,7 +103,8 @@ void LogPop::closeCommon() {
 }
 
 void LogPop::_remove() {
-    if (main && main->buttonManager && closeBtn) main->buttonManager->removeEventListenerAll(closeBtn);
+    if (main && main->buttonManager && closeBtn)
+        main->buttonManager->removeEventListenerAll(closeBtn);
     closeBtn.reset();
     if (myScrollLog) myScrollLog->_remove();
     myScrollLog.reset();

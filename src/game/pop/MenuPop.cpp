@@ -207,16 +207,17 @@ void MenuPop::_remove() {
                               resetBtn, nazotokiBtn, scenario2Btn, afterYurusuBtn, afterBathuBtn})
             if (b) main->buttonManager->removeEventListenerAll(b);
     }
-    for (BasePop* p : {static_cast<BasePop*>(lineAtPop.get()), static_cast<BasePop*>(sharePop.get())})
+    for (BasePop* p :
+         {static_cast<BasePop*>(lineAtPop.get()), static_cast<BasePop*>(sharePop.get())})
         if (p) {
             p->_remove();
             removeChild(p);
         }
     lineAtPop.reset();
     sharePop.reset();
-    for (auto* b : {&stageSelectBtn, &lineBtn, &osusumeBtn, &shereBtn, &bgmBtn, &seBtn,
-                    &tapEffectBtn, &resetBtn, &nazotokiBtn, &scenario2Btn, &afterYurusuBtn,
-                    &afterBathuBtn})
+    for (auto* b :
+         {&stageSelectBtn, &lineBtn, &osusumeBtn, &shereBtn, &bgmBtn, &seBtn, &tapEffectBtn,
+          &resetBtn, &nazotokiBtn, &scenario2Btn, &afterYurusuBtn, &afterBathuBtn})
         b->reset();
     BasePop::_remove();
 }

@@ -30,7 +30,8 @@ void NoAdPop::onClose() {
 }
 
 void NoAdPop::_remove() {
-    if (main && main->buttonManager && closeBtn) main->buttonManager->removeEventListenerAll(closeBtn);
+    if (main && main->buttonManager && closeBtn)
+        main->buttonManager->removeEventListenerAll(closeBtn);
     closeBtn.reset();
     BasePop::_remove();
 }

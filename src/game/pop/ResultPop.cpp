@@ -50,8 +50,9 @@ ResultPop::ResultPop() : BasePop(SYMBOL, LONG) {
             if (main && main->myClickManager) buttonFlg = main->myClickManager->getKey(e);
         };
         const std::pair<std::shared_ptr<rt::Clip>, int> buttons[] = {
-            {shareBtn, BTN_SHARE},   {sintyakuBtn, BTN_SHINCHAKU},     {osusumeBtn, BTN_OSUSUME},
-            {selectBtn, BTN_SELECT}, {tohyoBtn, BTN_TOHYO},            {anotherYurusuBtn, BTN_YURUSU},
+            {shareBtn, BTN_SHARE},       {sintyakuBtn, BTN_SHINCHAKU},
+            {osusumeBtn, BTN_OSUSUME},   {selectBtn, BTN_SELECT},
+            {tohyoBtn, BTN_TOHYO},       {anotherYurusuBtn, BTN_YURUSU},
             {anotherBatsuBtn, BTN_BATHU}};
         for (const auto& [btn, code] : buttons)
             main->buttonManager->addEventListenerDownUp(btn, onButton, 0.9, code);
@@ -215,7 +216,8 @@ void ResultPop::buttonAction(int btn) {
             nextJudgeState = btn == BTN_YURUSU ? Tables::JUDGE_YURUSU : Tables::JUDGE_BATSU;
             closeRectan();
             rt::trace("ResultPop another " + std::to_string(nextJudgeState));
-            if (nowSceneJudgeStat == Tables::JUDGE_COMPLETE || nowSceneJudgeStat == nextJudgeState) {
+            if (nowSceneJudgeStat == Tables::JUDGE_COMPLETE ||
+                nowSceneJudgeStat == nextJudgeState) {
                 anotherFlg = true;
             } else {
                 clickableFlg = false;
@@ -272,8 +274,9 @@ void ResultPop::_remove() {
             if (b) main->buttonManager->removeEventListenerAll(b);
         if (tohyoBtn) main->buttonManager->removeEventListenerAll(tohyoBtn);
     }
-    for (BasePop* p : {static_cast<BasePop*>(sharePop.get()), static_cast<BasePop*>(lineAtPop.get()),
-                       static_cast<BasePop*>(tohyoPop.get())})
+    for (BasePop* p :
+         {static_cast<BasePop*>(sharePop.get()), static_cast<BasePop*>(lineAtPop.get()),
+          static_cast<BasePop*>(tohyoPop.get())})
         if (p) {
             p->_remove();
             removeChild(p);

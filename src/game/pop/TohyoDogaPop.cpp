@@ -36,8 +36,7 @@ void TohyoDogaPop::setSex() {
 }
 
 void TohyoDogaPop::onReload() {
-    std::weak_ptr<TohyoDogaPop> self =
-        std::static_pointer_cast<TohyoDogaPop>(shared_from_this());
+    std::weak_ptr<TohyoDogaPop> self = std::static_pointer_cast<TohyoDogaPop>(shared_from_this());
     panel_->reload([self](bool ok) {
         if (auto s = self.lock()) s->getStatisticsCallback(ok);
     });

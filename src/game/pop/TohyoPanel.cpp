@@ -2,9 +2,9 @@
 
 #include "game/ButtonManager.h"
 #include "game/Main.h"
+#include "game/Tables.h"
 #include "game/common/Pro.h"
 #include "game/lib/PieChart.h"
-#include "game/Tables.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Clip.h"
 #include "runtime/display/TextField.h"
@@ -26,8 +26,7 @@ void setColor(rt::TextField& field, std::uint32_t color) {
 
 }  // namespace
 
-TohyoPanel::Badge TohyoPanel::badgeFor(int sex, int nowJudgeNo, int menForgive,
-                                       int womenForgive) {
+TohyoPanel::Badge TohyoPanel::badgeFor(int sex, int nowJudgeNo, int menForgive, int womenForgive) {
     const bool forgive = nowJudgeNo == Tables::JUDGE_YURUSU;
     const std::string pc = "%!";
     if (sex == Pro::SEX_MAN) {
@@ -79,7 +78,7 @@ void TohyoPanel::shares(int& men, int& women) const {
     const int stage = pro->getStageSelectNo();
     auto share = [&](int sex) {
         return Pro::getYurusuPer(pro->getStatisticsData(sex, Tables::JUDGE_YURUSU, stage),
-                            pro->getStatisticsData(sex, Tables::JUDGE_BATSU, stage));
+                                 pro->getStatisticsData(sex, Tables::JUDGE_BATSU, stage));
     };
     men = share(Pro::SEX_MAN);
     women = share(Pro::SEX_WOMAN);

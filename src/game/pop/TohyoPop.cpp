@@ -53,7 +53,8 @@ void TohyoPop::getStatisticsCallback(bool isSuccess) {
 }
 
 void TohyoPop::_remove() {
-    if (main && main->buttonManager && closeBtn) main->buttonManager->removeEventListenerAll(closeBtn);
+    if (main && main->buttonManager && closeBtn)
+        main->buttonManager->removeEventListenerAll(closeBtn);
     if (panel_) panel_->_remove();
     panel_.reset();
     closeBtn.reset();
