@@ -49,7 +49,7 @@ TEST(BoxOpening, WithFourBoxesOpenedAndAVideoReadyTheHostsLineLeadsToTheCommerci
     std::string log;
     int stepAfter = -1;
     auto played = play.run([&](rt::headless::HeadlessDriver& driver, Main& app, GameScene& scene) {
-        app.adManager->interstitialReady = true;
+        app.adManager->videoReady = true;
         ASSERT_TRUE(toPuzzlePhase(driver, scene));
         scene.getHakoPop()->clearDentatuFlg = 1;  // as its complete button reports
         driver.step();
