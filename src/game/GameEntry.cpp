@@ -15,6 +15,7 @@
 #include "game/art/game/GameLight30.h"
 #include "game/art/game/GameMirrorBall24.h"
 #include "game/art/game/GameShinpan83.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
@@ -105,6 +106,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<StandinResultPop>(classes);
     registerOnce<StandinTohyoDogaPop>(classes);
     registerOnce<StandinTohyoPop>(classes);
+    GuideClips::registerScripts(classes);
 }
 
 namespace {
