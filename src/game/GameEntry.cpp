@@ -155,6 +155,7 @@ void requestGameArt(rt::ArtRequests& wanted) {
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
     requestStageContentArt(wanted);
+    GameScene::requestArt(wanted);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {
