@@ -52,8 +52,7 @@ TEST_P(HakoAnswerPlay, OneInputMoreWithinSevenTicksStaysShut) {
     EXPECT_FALSE(driver->findInDialog("_completeBtn")->visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, HakoAnswerPlay, ::testing::ValuesIn(hakoAnswers()),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Boxes, HakoAnswerPlay, ::testing::ValuesIn(hakoAnswers()), CaseName{});
 
 }  // namespace
 }  // namespace zemdo::test
