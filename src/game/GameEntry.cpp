@@ -220,6 +220,7 @@ void requestGameArt(rt::ArtRequests& wanted) {
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
     requestStageContentArt(wanted);
+    GameScene::requestArt(wanted);
     requestDialogArt(wanted);
 }
 

@@ -56,8 +56,7 @@ public:
     bool isSinsaMode() const { return sinsaMode; }
     bool sinsaCheck() const { return !isSinsaMode(); }
     bool isNoAdMode() const;
-    // Either switch: tests of the scene controller and of the box opening set one each.
-    bool isReadyInterstitial() const { return videoReady || interstitialReady; }
+    bool isReadyInterstitial() const { return videoReady; }
     bool isReadyInterAdRectan() const { return rectanReady; }
     // Answers videoResult at once ("failed" unless a test says otherwise).
     void playInterstitial(const std::string& eventName, const VideoCallback& callback,
@@ -82,7 +81,6 @@ public:
     int zengamenCnt = 0;
     int sceneChangeCnt = 0;
     bool rectanReady = false;
-    bool interstitialReady = false;  // a video interstitial said to be loaded
     bool interAdShown = false;
     bool footerShown = false;
     bool rectanShown = false;

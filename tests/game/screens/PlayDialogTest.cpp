@@ -27,7 +27,8 @@ namespace {
 class DialogRun {
 public:
     explicit DialogRun(const char* profile = "desktop")
-        : run(*rt::DeviceProfile::named(profile), {"api_host=127.0.0.1:9", "push_host=127.0.0.1:9"}) {
+        : run(*rt::DeviceProfile::named(profile),
+              {"api_host=127.0.0.1:9", "push_host=127.0.0.1:9"}) {
         run.start();
         run.ticks(24);
     }
@@ -74,19 +75,19 @@ TEST_P(Badge, FollowsTheSexAndTheVerdictJustSeen) {
 // Men 30:10 forgive 75 %, women 5:15 forgive 25 %.
 INSTANTIATE_TEST_SUITE_P(
     Table, Badge,
-    ::testing::Values(
-        BadgeCase{"ManForgave", Pro::SEX_MAN, Tables::JUDGE_YURUSU, 75, 25, 1, 0xCCF5FF, 75,
-                  "なんと有罪を選んだ女性は75%!"},
-        BadgeCase{"ManGuilty", Pro::SEX_MAN, Tables::JUDGE_BATSU, 75, 25, 2, 0x29AAE1, 25,
-                  "なんと無罪を選んだ女性は25%!"},
-        BadgeCase{"WomanForgave", Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 75, 25, 3, 0xFFC4D8, 25,
-                  "なんと有罪を選んだ男性は25%!"},
-        BadgeCase{"WomanGuilty", Pro::SEX_WOMAN, Tables::JUDGE_BATSU, 75, 25, 4, 0xE93B65, 75,
-                  "なんと無罪を選んだ男性は75%!"},
-        BadgeCase{"BothSeenCountsAsGuilty", Pro::SEX_MAN, Tables::JUDGE_COMPLETE, 0, 0, 2, 0x29AAE1,
-                  100, "なんと無罪を選んだ女性は0%!"},
-        BadgeCase{"NoSex", Pro::SEX_NONE, Tables::JUDGE_YURUSU, 75, 25, 0, 0, 0, ""},
-        BadgeCase{"Secret", Pro::SEX_HIMITSU, Tables::JUDGE_BATSU, 75, 25, 0, 0, 0, ""}),
+    ::testing::Values(BadgeCase{"ManForgave", Pro::SEX_MAN, Tables::JUDGE_YURUSU, 75, 25, 1,
+                                0xCCF5FF, 75, "なんと有罪を選んだ女性は75%!"},
+                      BadgeCase{"ManGuilty", Pro::SEX_MAN, Tables::JUDGE_BATSU, 75, 25, 2, 0x29AAE1,
+                                25, "なんと無罪を選んだ女性は25%!"},
+                      BadgeCase{"WomanForgave", Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 75, 25, 3,
+                                0xFFC4D8, 25, "なんと有罪を選んだ男性は25%!"},
+                      BadgeCase{"WomanGuilty", Pro::SEX_WOMAN, Tables::JUDGE_BATSU, 75, 25, 4,
+                                0xE93B65, 75, "なんと無罪を選んだ男性は75%!"},
+                      BadgeCase{"BothSeenCountsAsGuilty", Pro::SEX_MAN, Tables::JUDGE_COMPLETE, 0,
+                                0, 2, 0x29AAE1, 100, "なんと無罪を選んだ女性は0%!"},
+                      BadgeCase{"NoSex", Pro::SEX_NONE, Tables::JUDGE_YURUSU, 75, 25, 0, 0, 0, ""},
+                      BadgeCase{"Secret", Pro::SEX_HIMITSU, Tables::JUDGE_BATSU, 75, 25, 0, 0, 0,
+                                ""}),
     CaseName{});
 
 // --- the menu's slide
@@ -230,14 +231,13 @@ TEST_P(ResultFrames, MarkWhatWasSeenAndWhatCanBeReplayed) {
     EXPECT_FALSE(base->visible()) << "the panel shows at the end of the opening";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ResultFrames,
-    ::testing::Values(ResultCase{"FirstForgive", 1, 1, 1, 1, 2, 5, 3},
-                      ResultCase{"FirstGuilty", 2, 2, 2, 2, 3, 3, 5},
-                      ResultCase{"GuiltySeenBefore", 3, 1, 1, 3, 4, 5, 4},
-                      ResultCase{"BothThisVisit", 3, 2, 3, 3, 4, 5, 5},
-                      ResultCase{"NothingStored", 0, 1, 1, 1, 1, 5, 3}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Table, ResultFrames,
+                         ::testing::Values(ResultCase{"FirstForgive", 1, 1, 1, 1, 2, 5, 3},
+                                           ResultCase{"FirstGuilty", 2, 2, 2, 2, 3, 3, 5},
+                                           ResultCase{"GuiltySeenBefore", 3, 1, 1, 3, 4, 5, 4},
+                                           ResultCase{"BothThisVisit", 3, 2, 3, 3, 4, 5, 5},
+                                           ResultCase{"NothingStored", 0, 1, 1, 1, 1, 5, 3}),
+                         CaseName{});
 
 TEST(ResultPopFlow, TapsBeforeTheButtonsLiveAreDroppedAndTheOtherVerdictOpensTheOffer) {
     DialogRun d("android");
@@ -291,8 +291,10 @@ TEST(TalkLog, AppendedTextShowsNextTickAsPlainTextAndTheBarOnlyWhenTaller) {
     log->popOpen();
     EXPECT_FALSE(log->barShown()) << "an empty log opens with an empty window";
     log->pushLogTxt("\n[客]\n<b>割り勘</b>で\n");
-    auto field = log->child("_dialogMC")->child("_log")->child("_logContainerMC")->child<rt::TextField>(
-        "_logTxt");
+    auto field = log->child("_dialogMC")
+                     ->child("_log")
+                     ->child("_logContainerMC")
+                     ->child<rt::TextField>("_logTxt");
     EXPECT_EQ(field->text(), "");
     log->play_loop();
     // Line breaks read back as CR; the tags stay as typed.
@@ -303,7 +305,8 @@ TEST(TalkLog, AppendedTextShowsNextTickAsPlainTextAndTheBarOnlyWhenTaller) {
     log->pushLogTxt(many);
     log->play_loop();
     EXPECT_TRUE(log->barShown());
-    EXPECT_EQ(log->getLogTxt().size(), std::string("\n[客]\n<b>割り勘</b>で\n").size() + many.size())
+    EXPECT_EQ(log->getLogTxt().size(),
+              std::string("\n[客]\n<b>割り勘</b>で\n").size() + many.size())
         << "each push is kept once";
 }
 
