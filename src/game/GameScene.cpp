@@ -9,6 +9,7 @@
 #include "game/Tables.h"
 #include "game/common/Pro.h"
 #include "game/common/TextWrite.h"
+#include "game/lib/PieChart.h"
 #include "game/lib/Tutility.h"
 #include "game/mc/FadeMC.h"
 #include "game/mc/HakoCartMC.h"
@@ -228,9 +229,29 @@ void GameScene::_start() {
     judge->setVisible(false);
     afterJudgeMC = child("_afterJudgeMC");
     afterTohyoMC = child("_afterTohyoMC");
+    for (const char* mark : {"_yurusuClearMC", "_batsuClearMC"}) {
+        auto m = judge->child(mark);
+        m->setVisible(false);
+        Tutility::toEnabled(*m, false);
+    }
+    judge->child("_yurusuBtn")
+        ->addEventListener(rt::PointerEventType::Release, tickKey(),
+                           [this](rt::PointerEvent& e) { onYurusuUp(e); });
+    judge->child("_batsuBtn")
+        ->addEventListener(rt::PointerEventType::Release, tickKey(),
+                           [this](rt::PointerEvent& e) { onBatsuUp(e); });
     for (const auto& panel : {afterJudgeMC, afterTohyoMC}) {
         panel->setY(panel->y() - saHeight);
         panel->setVisible(false);
+    }
+    {
+        auto manChart = afterTohyoMC->child("_manChart");
+        auto womanChart = afterTohyoMC->child("_womanChart");
+        manChartPie = std::make_unique<PieChart>(222, manChart->child("_yurusuChartMC"));
+        womanChartPie = std::make_unique<PieChart>(222, womanChart->child("_yurusuChartMC"));
+        manChart->gotoAndStop(1);
+        womanChart->gotoAndStop(2);
+        setStatistics();
     }
     // 13
     menuPop->setGameSceneOpenBtn(menuBtn);
@@ -307,6 +328,7 @@ void GameScene::_start() {
         nowSceneJudgeStat = startState;
         changeStageStat(STEP_START_AFTER);
         startMC->setVisible(false);
+        gotoAfter();
         fadeFlg = 4;
     }
     // 26
@@ -356,6 +378,8 @@ void GameScene::play_loop() {
     buttonStat = BTN_NONE;
     // 2
     if (fadeMC && fadeMC->play_loop()) return;
+    // 3
+    if (fage_loop()) return;
     // 4
     if (isTutorialStage() && tutorialPop && tutorialPop->visible()) return;
     if (!stageMC) return;
@@ -476,6 +500,7 @@ bool GameScene::stepLoop() {
             return true;
         case STEP_SCENARIO_2:
             player.textLoop();
+            judge_loop();
             if (hakoPop->clearFrameEndFlg > 0) {
                 hakoPop->clearFrameEndFlg = 0;
                 hakoPop->clearDentatuFlg = 0;
@@ -497,7 +522,7 @@ bool GameScene::stepLoop() {
             if (++delayCnt >= (main ? main->fps : 24) * 2) fadeStartSction();
             return false;
         case STEP_END:
-            resultPop->play_loop();
+            resultLoop();
             return false;
         case STEP_RESULT:
             return false;
@@ -551,6 +576,15 @@ bool GameScene::testLoop() {
         menuBtn->gotoAndStop(1);
         return true;
     }
+    if (menuPop->isAfter()) {
+        menuPop->setIsAfter(false);
+        judgeStat = menuPop->selectJudgeNo();
+        gotoAfter();
+        fadeFlg = 4;
+        menuPop->closeCommon();
+        menuBtn->gotoAndStop(1);
+        return true;
+    }
     return false;
 }
 
@@ -577,9 +611,229 @@ void GameScene::btn_loop(int btn) {
         case BTN_HINT:
             hintPop->popOpen("hint");
             break;
+        case BTN_YURUSU:
+        case BTN_BATHU: {
+            const bool yurusu = btn == BTN_YURUSU;
+            judgeStat = yurusu ? Tables::JUDGE_YURUSU : Tables::JUDGE_BATSU;
+            judge->gotoAndPlay(yurusu ? "YURUSHI_START" : "ZEMDO_START");
+            judgeStep = JUDGE_STEP_SE;
+            Tutility::toEnabled(*judge, false);
+            rt::trace("GameScene verdict " + std::to_string(judgeStat));
+            if (main && main->pro) main->pro->sendStatistics(judgeStat);
+            break;
+        }
         default:
             break;
     }
+}
+
+// --- judgement, vote and after-story
+
+void GameScene::onYurusuUp(rt::PointerEvent&) {
+    if (judgeStep == JUDGE_STEP_STAND) buttonStat = BTN_YURUSU;
+}
+
+void GameScene::onBatsuUp(rt::PointerEvent&) {
+    if (judgeStep == JUDGE_STEP_STAND) buttonStat = BTN_BATHU;
+}
+
+bool GameScene::isYurusuClear() const {
+    const int v = main && main->pro ? main->pro->getJudgeStatFlg(main->pro->getStageSelectNo()) : 0;
+    return v == Tables::JUDGE_YURUSU || v == Tables::JUDGE_COMPLETE;
+}
+
+bool GameScene::isBatsuClear() const {
+    const int v = main && main->pro ? main->pro->getJudgeStatFlg(main->pro->getStageSelectNo()) : 0;
+    return v == Tables::JUDGE_BATSU || v == Tables::JUDGE_COMPLETE;
+}
+
+void GameScene::judge_loop() {
+    const std::string label = judge->currentFrameLabel();
+    switch (judgeStep) {
+        case JUDGE_STEP_START:
+            judge->child("_yurusuClearMC")->setVisible(isYurusuClear());
+            judge->child("_batsuClearMC")->setVisible(isBatsuClear());
+            judge->setVisible(true);
+            Tutility::toEnabled(*judge, false);
+            judge->gotoAndPlay("IN_START");
+            judgeStep = JUDGE_STEP_BTN_IN;
+            break;
+        case JUDGE_STEP_BTN_IN:
+            if (label == "IN_END") {
+                judgeStep = JUDGE_STEP_STAND;
+                Tutility::toEnabled(*judge, true);
+                rt::trace("GameScene judge stand");
+            }
+            break;
+        case JUDGE_STEP_SE:
+            if (label == "YURUSHI_SE_SCALES" || label == "ZEMDO_SE_SCALES") {
+                judgeStep = JUDGE_STEP_BTN_OUT;
+                if (main && main->soundMaster) main->soundMaster->playSE("SE_SCALES");
+            }
+            break;
+        case JUDGE_STEP_BTN_OUT:
+            if (label == "YURUSHI_END" || label == "ZEMDO_END") {
+                judge->setVisible(false);
+                judgeStep = JUDGE_STEP_END;
+                scenarioPlayer->releaseHold(1);
+                afterJudgeMC->child("_icon")->gotoAndStop(judgeStat);
+                afterJudgeMC->setVisible(true);
+                afterJudgeMC->gotoAndPlay(3);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool GameScene::fage_loop() {
+    auto* sound = main ? main->soundMaster.get() : nullptr;
+    switch (fadeFlg) {
+        case 1:
+            fadeFlg = 0;
+            if (oldStageStat == STEP_SCENARIO_3_END) {
+                if (nowSceneJudgeStat == Tables::JUDGE_COMPLETE) {
+                    resultPopOpen("scenario_3");
+                } else {
+                    dogaPop->init(judgeStat % 2 + 1, judgeStat);
+                    std::weak_ptr<GameScene> self =
+                        std::static_pointer_cast<GameScene>(shared_from_this());
+                    dogaPop->popOpen(
+                        [self](const std::string& r) {
+                            if (auto s = self.lock()) s->dogaCallBack(r);
+                        },
+                        [self](const std::string& r) {
+                            if (auto s = self.lock()) s->resultPopOpen(r);
+                        });
+                }
+            } else {
+                changeStageStat(STEP_END);
+                setJudgeClear();
+                gotoAfter();
+                fadeMC->setFadeOut(12, FadeMC::BG_CHECKER_B, 1);
+                fadeFlg = 4;
+                if (main) main->setIsInterAd(true);
+            }
+            return true;
+        case 3:
+        case 4: {
+            const bool replay = fadeFlg == 3;
+            fadeMC->setFadeIn(48, FadeMC::BG_CHECKER_B, 1);
+            scenarioPlayer->setScenario(3);
+            kaiwaWindowMC->setVisible(false);
+            headerMC->gotoAndStop(2);
+            afterJudgeMC->setVisible(true);
+            afterJudgeMC->gotoAndStop(afterJudgeMC->totalFrames());
+            afterJudgeMC->child("_icon")->gotoAndStop(judgeStat);
+            stageFg->setVisible(false);
+            if (replay && (dogaPop->isStatisticsUpdate() || resultPop->isStatisticsUpdate())) {
+                setStatistics();
+                dogaPop->setIsStatisticsUpdate(true);
+                resultPop->setIsStatisticsUpdate(true);
+            }
+            fadeFlg = 5;
+            return true;
+        }
+        case 5: {
+            stageEndBgmNo =
+                main && main->_tables ? main->_tables->getStageEndBgmNo(selectNo, judgeStat) : 1;
+            const std::string bgm = "BGM_SOTO_" + std::to_string(stageEndBgmNo);
+            if (sound) sound->playFadeBGM(bgm, 1000);
+            scenarioPlayer->setLastBGM(bgm);
+            fadeFlg = 0;
+            kaiwaWindowMC->setVisible(true);
+            if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void GameScene::setJudgeClear() {
+    if (main && main->pro) main->pro->setStageJudgeClearFlg(judgeStat);
+    if (nowSceneJudgeStat != judgeStat && nowSceneJudgeStat != Tables::JUDGE_COMPLETE)
+        nowSceneJudgeStat += judgeStat;
+    rt::trace("GameScene verdict recorded " + std::to_string(judgeStat) + " visit " +
+              std::to_string(nowSceneJudgeStat));
+}
+
+void GameScene::gotoAfter() {
+    scenarioPlayer->pushSeparator();
+    if (main && main->soundMaster) main->soundMaster->stopFadeBGM(1500);
+    if (dogaPop && dogaPop->isOpen()) dogaPop->closeCommon();
+    if (resultPop && resultPop->isOpen()) resultPop->closeCommon();
+    rt::trace("GameScene after-story " + std::to_string(judgeStat));
+}
+
+void GameScene::gotoAfterDoga() {
+    judgeStat = dogaPop->judgeState();
+    gotoAfter();
+    fadeFlg = 3;
+    setJudgeClear();
+    if (main) main->setIsInterAd(false);
+}
+
+void GameScene::dogaCallBack(const std::string& _resultStr) {
+    rt::trace("GameScene video " + _resultStr);
+    if (_resultStr == "finished") {
+        gotoAfterDoga();
+    } else if (_resultStr == "canceled") {
+        if (dogaPop->isOpen()) dogaPop->changeAdBtnEnabled(true);
+    } else if (_resultStr == "failed") {
+        if (dogaPop->isOpen()) {
+            dogaPop->adFailed();
+            dogaPop->changeAdBtnEnabled(true);
+        }
+    }
+}
+
+void GameScene::resultPopOpen(const std::string& _str) {
+    resultPop->popOpen(_str, judgeStat, nowSceneJudgeStat);
+    if (dogaPop->isOpen()) dogaPop->closeCommon();
+}
+
+void GameScene::dogaPopClose(const std::string&) {
+    if (dogaPop->isOpen()) dogaPop->closeCommon();
+}
+
+void GameScene::resultLoop() {
+    resultPop->play_loop();
+    if (!resultPop->isAnother()) return;
+    resultPop->setIsAnother(false);
+    judgeStat = resultPop->nextJudge();
+    if (nowSceneJudgeStat == Tables::JUDGE_COMPLETE || nowSceneJudgeStat == judgeStat) {
+        gotoAfter();
+        fadeFlg = 3;
+    } else {
+        gotoAfterDoga();
+        resultPop->frameEnd();
+    }
+}
+
+void GameScene::setStatistics() {
+    Pro* pro = main ? main->pro.get() : nullptr;
+    const int stage = pro ? pro->getStageSelectNo() : 0;
+    const std::pair<int, std::string> sexes[] = {{Pro::SEX_MAN, "_manChart"},
+                                                 {Pro::SEX_WOMAN, "_womanChart"}};
+    for (const auto& [sex, name] : sexes) {
+        const int share =
+            pro ? Pro::getYurusuPer(pro->getStatisticsData(sex, Tables::JUDGE_YURUSU, stage),
+                                    pro->getStatisticsData(sex, Tables::JUDGE_BATSU, stage))
+                : 0;
+        auto chart = afterTohyoMC->child(name);
+        chart->child<rt::TextField>("_yurusuNumText")->setText(std::to_string(share));
+        chart->child<rt::TextField>("_batsuNumText")->setText(std::to_string(100 - share));
+        (sex == Pro::SEX_MAN ? manChartPie : womanChartPie)->setPer(share);
+    }
+}
+
+int GameScene::manChartPer() const {
+    return manChartPie ? manChartPie->per() : 0;
+}
+
+int GameScene::womanChartPer() const {
+    return womanChartPie ? womanChartPie->per() : 0;
 }
 
 // --- handlers
@@ -649,6 +903,11 @@ void GameScene::_remove() {
         for (const auto& o : {kaiwaWindowMC, sagyoHakoHitAreaMC, cartMC})
             if (o) clicks->removeEventListener(o);
     }
+    if (judge) {
+        for (const char* b : {"_yurusuBtn", "_batsuBtn"})
+            if (auto btn = judge->optionalChild(b))
+                btn->removeEventListener(rt::PointerEventType::Release, tickKey());
+    }
 }
 
 void GameScene::_delete() {
@@ -670,6 +929,8 @@ void GameScene::_delete() {
     if (fadeMC) fadeMC->_remove();
     if (scenarioPlayer && scenarioPlayer->getTextWrite()) scenarioPlayer->getTextWrite()->_remove();
     uiBtnVec = {};
+    manChartPie.reset();
+    womanChartPie.reset();
     hakoPop.reset();
     itemPop.reset();
     hintPop.reset();

@@ -36,6 +36,7 @@ class HakoPop;
 class ItemPop;
 class ItemWakuMC;
 class Main;
+class PieChart;
 class STAGE_BASE;
 class SwipeItemMC;
 class HintPop;
@@ -146,7 +147,25 @@ public:
     // Handed to the item dialog by the "item" command; does nothing.
     void itemPopCallBackFunc(const std::string& _tag) { (void)_tag; }
 
+    // --- judgement, vote and after-story
+    void gotoAfter();
+    void gotoAfterDoga();
+    void dogaCallBack(const std::string& _resultStr);
+    void resultPopOpen(const std::string& _str);
+    void dogaPopClose(const std::string& _str);
+    bool isYurusuClear() const;
+    bool isBatsuClear() const;
+
     // --- queries (plays and tests)
+    int getJudgeStat() const { return judgeStat; }
+    int getNowSceneJudgeStat() const { return nowSceneJudgeStat; }
+    int getFadeFlg() const { return fadeFlg; }
+    const std::shared_ptr<ResultPopClass>& getResultPop() const { return resultPop; }
+    const std::shared_ptr<TohyoDogaPopClass>& getDogaPop() const { return dogaPop; }
+    const std::shared_ptr<HintPopClass>& getHintPop() const { return hintPop; }
+    const std::shared_ptr<MenuPopClass>& getMenuPop() const { return menuPop; }
+    int manChartPer() const;
+    int womanChartPer() const;
     int getStageStat() const { return stageStat; }
     int getOldStageStat() const { return oldStageStat; }
     int getJudgeStep() const { return judgeStep; }
@@ -168,6 +187,15 @@ private:
     void onKaiwa(rt::PointerEvent& e);
     void onTutorial();
     void onHakoClear();
+
+    // --- judgement, vote and after-story
+    void onYurusuUp(rt::PointerEvent& e);
+    void onBatsuUp(rt::PointerEvent& e);
+    void judge_loop();
+    bool fage_loop();
+    void setJudgeClear();
+    void setStatistics();
+    void resultLoop();
 
     // --- steps
     void changeStageStat(int step);
@@ -206,6 +234,8 @@ private:
     int judgeStat = 1;
     int nowSceneJudgeStat = 0;
     int judgeStep = JUDGE_STEP_END;
+    int stageEndBgmNo = 0;
+    std::unique_ptr<PieChart> manChartPie, womanChartPie;
 
     // placed children, bound in _start
     std::shared_ptr<rt::Clip> gameAreaMC, stageFg, darkMC, fgMC, cartMC, cartLightMC, lightMC,

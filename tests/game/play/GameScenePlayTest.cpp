@@ -61,7 +61,7 @@ TEST(GameScenePlay, TheTestStageFromTheTitleCardThroughTheBoxToTheVerdict) {
     EXPECT_EQ(tickOf(t, "GameScene box solved", used) - drop, 8);
     EXPECT_EQ(tickOf(t, "sound play SE_LOCK", used) - drop, 32);
     EXPECT_EQ(stat, Tables::STEP_CLEAR_TAIKI) << "the opening is recorded";
-    EXPECT_EQ(judgeStep, GameScene::JUDGE_STEP_START);
+    EXPECT_EQ(judgeStep, GameScene::JUDGE_STEP_BTN_IN) << "the stand rises";
     expectPlaySnapshots(first);
 }
 
