@@ -10,6 +10,8 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/ads/InterAdMC.h"
+#include "game/art/ads/AdsArt.h"
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/lib/TapEffect/EffectMC.h"
@@ -63,6 +65,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
     GuideClips::registerScripts(classes);
+    AdsArt::registerScripts(classes);
 }
 
 void requestGameArt(rt::ArtRequests& wanted) {
@@ -78,6 +81,10 @@ void requestGameArt(rt::ArtRequests& wanted) {
     wanted.requireSymbol("scrollDummyBmp");
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
+    wanted.requireChild(InterAdMC::SYMBOL, "houchiAd");
+    wanted.requireChild("InterAdMCHouchiAd", "ad_dummy");
+    wanted.requireChild("InterAdMCHouchiAd", "close_btn");
+    for (const char* child : {"_w", "_b", "_p"}) wanted.requireChild(AdsArt::CAPTION_SYMBOL, child);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {

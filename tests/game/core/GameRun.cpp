@@ -7,6 +7,7 @@
 
 #include "game/GameEntry.h"
 #include "game/Main.h"
+#include "game/ads/AppLovinMax.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MySqlLite.h"
 #include "game/system/SqlConnection.h"
@@ -72,6 +73,8 @@ GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides, 
     fsys::create_directories(packageDir);
     fsys::copy_file(fsys::path(ZEMDO_BINARY_DIR) / "package" / "zemdoDB_Master.db",
                     packageDir / "zemdoDB_Master.db");
+    fsys::copy(fsys::path(ZEMDO_SOURCE_DIR) / "assets/package", packageDir / "package",
+               fsys::copy_options::recursive);
     if (folders.textFiles)
         fsys::copy(fsys::path(ZEMDO_SOURCE_DIR) / "assets/textfile", packageDir / "textfile");
     files = std::make_unique<rt::FileSystem>(dataDir, packageDir);
@@ -136,6 +139,11 @@ GameRun::~GameRun() {
 Main& GameRun::start() {
     app_ = startGame(platform);
     return *app_;
+}
+
+void GameRun::startAds(const std::string& settingsReply, const std::string& idfa) {
+    app_->adManager->client().onSettings(settingsReply);
+    app_->adManager->setIDFA(idfa);
 }
 
 void GameRun::tick(double ms) {
