@@ -140,6 +140,10 @@ void AppLovinMax::onSettings(const std::string& body) {
     initSDK();
 }
 
+bool AppLovinMax::settingsRetryPending() const {
+    return api && api->retryPending();
+}
+
 double AppLovinMax::retryDelayMs(int attempt) {
     return std::pow(2.0, std::min(4, attempt)) * 1000;
 }

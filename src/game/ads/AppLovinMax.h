@@ -106,6 +106,7 @@ public:
     }
     bool interstitialLoadSuspended() const { return inter.suspended; }
     bool settingsPending() const { return static_cast<bool>(api); }
+    bool settingsRetryPending() const;
     const std::string& videoKind() const { return kind; }
     double mrecWidthShare() const { return lastWidthShare; }
     int mrecCenterX() const { return lastCenterX; }
