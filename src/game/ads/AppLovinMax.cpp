@@ -11,6 +11,7 @@
 #include "game/system/MainShori.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Lifecycle.h"
 #include "runtime/net/UrlCodec.h"
 #include "runtime/platform/Platform.h"
 
@@ -63,6 +64,13 @@ AppLovinMax::AppLovinMax(AdManager* facade, bool enableDebug, IFLogger* logger)
     limitTimer = std::make_unique<rt::Timer>(loop(), VIDEO_LIMIT_MS);
     limitTimer->onTimer = [this, alive] {
         if (!alive.lock() || !playing) return;
+        // Time away from the app does not count: the video waits for the player's return.
+        auto* lifecycle = rt::Platform::available() ? rt::Platform::current().lifecycle : nullptr;
+        if (lifecycle && !lifecycle->active()) {
+            limitTimer->reset();
+            limitTimer->start();
+            return;
+        }
         logWarning("動画の終了が届かないため失敗として終了します。");
         if (resultTimer) resultTimer->stop();
         deliver(std::string(VideoAdResult::FAILED));

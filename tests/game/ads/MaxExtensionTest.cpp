@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "AdUnitID:u1 ,  , AdNetworkName:net ,ErrorCode:-5,", "u1", "net", "-5", ""},
         LevelCase{"LeadingComma", ",AdUnitID:u1", "u1", "", "", ""},
         // An error text naming another unit does not move the event to that unit.
-        LevelCase{"KeyInsideAnErrorText", "AdUnitID:u1,ErrorMessage:no fill AdUnitID:u2", "u1",
-                  "", "", "no fill AdUnitID:u2"},
+        LevelCase{"KeyInsideAnErrorText", "AdUnitID:u1,ErrorMessage:no fill AdUnitID:u2", "u1", "",
+                  "", "no fill AdUnitID:u2"},
         LevelCase{"ErrorTextEndsAtAComma", "ErrorMessage:bad, very bad", "", "", "", "bad"},
         LevelCase{"LaterItemWins", "AdUnitID:u1,AdUnitID:u2", "u2", "", "", ""},
         LevelCase{"BlankInsideAValueStays", "AdNetworkName:Big Net", "", "Big Net", "", ""},
@@ -81,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModeByMaker,
                                            ModeCase{"IosInsideText", "Apple iOS 17", false,
                                                     Mode::Native},
                                            ModeCase{"Windows", "Windows", false, Mode::Desktop},
-                                           ModeCase{"DesktopProfile", "Linux", true,
-                                                    Mode::Desktop},
+                                           ModeCase{"DesktopProfile", "Linux", true, Mode::Desktop},
                                            ModeCase{"Other", "Linux", false, Mode::Inert},
                                            ModeCase{"Empty", "", false, Mode::Inert},
                                            ModeCase{"CaseMatters", "ios", false, Mode::Inert}),
@@ -131,8 +130,10 @@ TEST_F(NativeMode, EachOperationIsOneNamedFunctionWithItsArguments) {
 TEST_F(NativeMode, StatusEventsReachTheListenersOfTheirTypeBetweenTicks) {
     MaxExtension max(run.stage.get());
     std::vector<std::string> got;
-    max.addEventListener("didLoad", [&](const MaxEvent& e) { got.push_back("load " + e.adUnitID()); });
-    max.addEventListener("didHide", [&](const MaxEvent& e) { got.push_back("hide " + e.adUnitID()); });
+    max.addEventListener("didLoad",
+                         [&](const MaxEvent& e) { got.push_back("load " + e.adUnitID()); });
+    max.addEventListener("didHide",
+                         [&](const MaxEvent& e) { got.push_back("hide " + e.adUnitID()); });
     fake->raiseStatus("didLoad", "AdUnitID:I1");
     fake->raiseStatus("didSomethingNew", "AdUnitID:I1");  // reaches no listener
     fake->raiseStatus("", "AdUnitID:I1");                 // no code: dropped
@@ -172,7 +173,8 @@ TEST(InertMode, EveryCallIsIgnoredAndNoEventArrives) {
     MaxExtension max(run.stage.get());
     EXPECT_EQ(max.mode(), Mode::Inert);
     int events = 0;
-    for (auto type : MaxEvent::TYPES) max.addEventListener(type, [&](const MaxEvent&) { ++events; });
+    for (auto type : MaxEvent::TYPES)
+        max.addEventListener(type, [&](const MaxEvent&) { ++events; });
     max.initialize();
     EXPECT_FALSE(max.isInitializedSdk());
     EXPECT_FALSE(max.isReadyInterstitialAd());

@@ -98,8 +98,9 @@ TEST_P(VideoButtons, EachButtonEndsTheVideoItsWay) {
     EXPECT_EQ(lifecycle, (std::vector<std::string>{"deactivate", "activate"}));
     // The callback is used once: a second press on the same showing does nothing.
     events.clear();
-    view->button(MaxStubVideoAdView::LABEL_X)->callListeners(
-        *std::make_unique<rt::PointerEvent>(rt::PointerEventType::Press, true, 0, 0));
+    view->button(MaxStubVideoAdView::LABEL_X)
+        ->callListeners(
+            *std::make_unique<rt::PointerEvent>(rt::PointerEventType::Press, true, 0, 0));
     EXPECT_TRUE(events.empty());
 }
 
