@@ -51,14 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"Empty", "android", "", false, false, "none", "none"},
         SettingsCase{"NoAdsMark", "android", "&chd=0", false, false, "none", "none"},
         SettingsCase{"AllFour", "android", ALL_IDS, true, false, "INTER", "BANNER"},
-        SettingsCase{"PartialIds", "android", "max_in_and=INTER&max_ban_and=", true, false,
-                     "INTER", "none"},
-        SettingsCase{"OnlyTheOtherPlatform", "android", "max_in_ios=I&max_ban_ios=B", false,
+        SettingsCase{"PartialIds", "android", "max_in_and=INTER&max_ban_and=", true, false, "INTER",
+                     "none"},
+        SettingsCase{"OnlyTheOtherPlatform", "android", "max_in_ios=I&max_ban_ios=B", false, false,
+                     "none", "none"},
+        SettingsCase{"IosReadsIosFields", "iphone-notch", "max_in_and=A&max_in_ios=I&max_ban_ios=B",
+                     true, false, "I", "B"},
+        SettingsCase{"ErrorPageWithoutIds", "android", "<html>Service Unavailable</html>", false,
                      false, "none", "none"},
-        SettingsCase{"IosReadsIosFields", "iphone-notch",
-                     "max_in_and=A&max_in_ios=I&max_ban_ios=B", true, false, "I", "B"},
-        SettingsCase{"ErrorPageWithoutIds", "android", "<html>Service Unavailable</html>",
-                     false, false, "none", "none"},
         SettingsCase{"Unparsable", "android", "max_in_and=%zz", false, true, "none", "none"}),
     RowName());
 
@@ -79,12 +79,16 @@ TEST(Settings, TheSdkStartsWhenTheSecondOfIdsAndAdvertisingIdArrives) {
         SCOPED_TRACE(idFirst ? "id first" : "settings first");
         FakeMaxRun f;
         f.start();
-        if (idFirst) f.ads().setIDFA("");  // the id after an error still counts
-        else f.client().onSettings(ALL_IDS);
+        if (idFirst)
+            f.ads().setIDFA("");  // the id after an error still counts
+        else
+            f.client().onSettings(ALL_IDS);
         f.run.ticks(2);
         EXPECT_FALSE(f.client().sdkInitialized());
-        if (idFirst) f.client().onSettings(ALL_IDS);
-        else f.ads().setIDFA("");
+        if (idFirst)
+            f.client().onSettings(ALL_IDS);
+        else
+            f.ads().setIDFA("");
         f.ads().setIDFA("");  // the same id again is not passed on
         f.run.ticks(2);
         EXPECT_TRUE(f.client().sdkInitialized());
@@ -175,10 +179,10 @@ TEST(Loading, OneLoadAtATimeAndNoneWhileTheRetryTimerRuns) {
 
 struct RewardCase {
     const char* name;
-    double shownMs;       // from the show request to the end event
-    const char* before;   // an event of the rewarded unit before the end, or ""
-    const char* end;      // "didHide" or "didFailToDisplay"
-    double rewardAfterMs; // a reward event this long after the hide; negative: none
+    double shownMs;        // from the show request to the end event
+    const char* before;    // an event of the rewarded unit before the end, or ""
+    const char* end;       // "didHide" or "didFailToDisplay"
+    double rewardAfterMs;  // a reward event this long after the hide; negative: none
     const char* result;
 };
 
@@ -212,22 +216,22 @@ TEST_P(RewardRules, TheResultFollowsTheRewardRules) {
     EXPECT_EQ(f.run.app().chudanFlg, 0);
     const auto& events = MainShori::instance()->analytics->events;
     EXPECT_EQ(events, std::string(c.result) == "finished" ? std::vector<std::string>{"RV-Hint"}
-                                                           : std::vector<std::string>{});
+                                                          : std::vector<std::string>{});
     EXPECT_FALSE(f.client().isPlayingVideoAd());
     EXPECT_EQ(f.callsOf("BRVMaxLoadRewardedAd"), 2);  // the next one loads
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardRules,
-    ::testing::Values(
-        RewardCase{"ClosedEarly", 5000, "", "didHide", -1, "canceled"},
-        RewardCase{"Closed14999ms", 14999, "", "didHide", -1, "canceled"},
-        RewardCase{"Closed15000ms", 15000, "", "didHide", -1, "finished"},
-        RewardCase{"RewardEvent", 3000, "didRewardUser", "didHide", -1, "finished"},
-        RewardCase{"Clicked", 3000, "didClick", "didHide", -1, "finished"},
-        RewardCase{"Reward999msAfterHide", 3000, "", "didHide", 999, "finished"},
-        RewardCase{"FailedToDisplay", 100, "", "didFailToDisplay", -1, "failed"},
-        RewardCase{"FailedAfterFifteenSeconds", 15000, "", "didFailToDisplay", -1, "finished"}),
+    ::testing::Values(RewardCase{"ClosedEarly", 5000, "", "didHide", -1, "canceled"},
+                      RewardCase{"Closed14999ms", 14999, "", "didHide", -1, "canceled"},
+                      RewardCase{"Closed15000ms", 15000, "", "didHide", -1, "finished"},
+                      RewardCase{"RewardEvent", 3000, "didRewardUser", "didHide", -1, "finished"},
+                      RewardCase{"Clicked", 3000, "didClick", "didHide", -1, "finished"},
+                      RewardCase{"Reward999msAfterHide", 3000, "", "didHide", 999, "finished"},
+                      RewardCase{"FailedToDisplay", 100, "", "didFailToDisplay", -1, "failed"},
+                      RewardCase{"FailedAfterFifteenSeconds", 15000, "", "didFailToDisplay", -1,
+                                 "finished"}),
     RowName());
 
 TEST(Videos, ARewardAfterTheResultChangesNothing) {
@@ -251,8 +255,8 @@ TEST(Videos, AnInterstitialEndsAtItsHideAndAClickDoesNotChangeIt) {
     f.startSdk();
     std::vector<std::string> results;
     ASSERT_TRUE(f.ads().isReadyInterstitial());
-    f.ads().playInterstitial("HakoOpen", [&](const std::string& r) { results.push_back(r); },
-                             "SceneChange");
+    f.ads().playInterstitial(
+        "HakoOpen", [&](const std::string& r) { results.push_back(r); }, "SceneChange");
     EXPECT_EQ(f.run.app().chudanFlg, 1);
     f.raise("didClick", "INTER");
     f.raise("didHide", "INTER");

@@ -99,8 +99,8 @@ private:
                 return std::optional<rt::NativeValue>(true);
             });
         }
-        for (auto [fn, unit] : {std::pair{"BRVMaxCreateBanner", "BANNER"},
-                                std::pair{"BRVMaxCreateMRec", "MREC"}}) {
+        for (auto [fn, unit] :
+             {std::pair{"BRVMaxCreateBanner", "BANNER"}, std::pair{"BRVMaxCreateMRec", "MREC"}}) {
             std::string u = unit;
             f.respond(fn, [this, u](auto) {
                 fake->raiseStatus("didLoad", "AdUnitID:" + u);
