@@ -145,10 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GateCase{"NoMode", "none", true, true, true, true, "playing", "playing"},
                       GateCase{"Review", "review", false, false, false, false, "playing",
                                "playing"},
-                      GateCase{"NoAds", "noads", false, false, false, false, "playing",
-                               "playing"},
-                      GateCase{"Failure", "failure", false, false, true, true, "failed",
-                               "failed"},
+                      GateCase{"NoAds", "noads", false, false, false, false, "playing", "playing"},
+                      GateCase{"Failure", "failure", false, false, true, true, "failed", "failed"},
                       GateCase{"Skip", "skip", true, true, true, true, "finished", "finished"}),
     RowName());
 
@@ -308,8 +306,8 @@ TEST_P(StubVideos, TheStubsButtonChoosesTheResult) {
     EXPECT_EQ(got, std::vector<std::string>{c.result});
     EXPECT_EQ(run.app().chudanFlg, 0);
     EXPECT_TRUE(bannerUp());
-    EXPECT_EQ(analytics(), *c.event ? std::vector<std::string>{c.event}
-                                    : std::vector<std::string>{});
+    EXPECT_EQ(analytics(),
+              *c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
     EXPECT_EQ(run.logsWith("VIDEO AD START").size(), 1u);
     EXPECT_EQ(run.logsWith("VIDEO AD END").size(), 1u);
 }
@@ -319,8 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StubVideoCase{"RewardedWatched", true, "最後まで視聴した", 2000, "finished", "RV-Hint"},
         StubVideoCase{"RewardedStopped", true, "視聴を中断した", 2000, "canceled", ""},
-        StubVideoCase{"RewardedStoppedLate", true, "視聴を中断した", 15000, "finished",
-                      "RV-Hint"},
+        StubVideoCase{"RewardedStoppedLate", true, "視聴を中断した", 15000, "finished", "RV-Hint"},
         StubVideoCase{"RewardedX", true, "×", 2000, "canceled", ""},
         StubVideoCase{"RewardedFailed", true, "再生失敗した", 2000, "failed", ""},
         StubVideoCase{"InterstitialClosed", false, "閉じる", 2000, "finished", "IS-HakoOpen"},
@@ -433,8 +430,8 @@ TEST_F(AdsTest, TheAdSlotMarkerHidesItselfAndKeepsItsPlace) {
 TEST(CaptionArt, ThePartsJumpWithinTheirRangesOnEveryPass) {
     GameRun run;
     run.start();
-    auto caption = std::dynamic_pointer_cast<rt::Clip>(
-        run.library->instantiate(AdsArt::CAPTION_SYMBOL));
+    auto caption =
+        std::dynamic_pointer_cast<rt::Clip>(run.library->instantiate(AdsArt::CAPTION_SYMBOL));
     ASSERT_TRUE(caption);
     run.app().addChild(caption);
     std::set<double> xs;
