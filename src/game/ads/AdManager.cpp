@@ -11,6 +11,7 @@
 #include "game/system/MainShori.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
 #include "runtime/display/DisplayObject.h"
 
 namespace zemdo {
@@ -346,6 +347,7 @@ bool AdManager::isPlayingVideoAd() const {
 }
 
 void AdManager::deliver(const std::string& result) {
+    rt::trace("ad result " + (eventName.empty() ? std::string("-") : eventName) + " " + result);
     eventName.clear();
     eventNameHeld = false;
     auto callback = std::move(videoCallback);

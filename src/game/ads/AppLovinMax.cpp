@@ -12,6 +12,7 @@
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Lifecycle.h"
+#include "runtime/core/Log.h"
 #include "runtime/net/UrlCodec.h"
 #include "runtime/platform/Platform.h"
 
@@ -291,6 +292,7 @@ void AppLovinMax::onEvent(const MaxEvent& e) {
 
 void AppLovinMax::onSdkInitialized() {
     isInitializedSdk = true;
+    rt::trace("ad sdk started");
     if (isEnabledDebugLog) max->enableCreativeDebugger();
     if (interstitialAdUnitId) {
         max->initInterstitialAd(*interstitialAdUnitId);

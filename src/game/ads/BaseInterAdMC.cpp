@@ -6,6 +6,7 @@
 #include "game/system/SoundMaster.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
 
 namespace zemdo {
 
@@ -63,6 +64,7 @@ void BaseInterAdMC::show(const std::string& interAdType) {
         return;
     }
     _isShown = true;
+    rt::trace("ad still up " + interAdType);
     AdManager* a = ads();
     if (a) a->callInterAdStartCallback(false, interAdType);
     changeDispType(interAdType);
@@ -82,6 +84,7 @@ void BaseInterAdMC::show(const std::string& interAdType) {
 void BaseInterAdMC::close() {
     if (!_isShown) return;
     _isShown = false;
+    rt::trace("ad still down");
     setVisible(false);
     if (main && parent() == main) main->setChildIndex(this, 0);
     systemMute(main, false);

@@ -5,6 +5,7 @@
 namespace zemdo {
 
 InterAdMC::InterAdMC() : BaseInterAdMC(SYMBOL) {
+    setName("InterAdMC");
     houchiAd = child<rt::Clip>("houchiAd");
     dummy = optionalChild<rt::Clip>("dummy");
     setup(houchiAd->child<rt::DisplayObject>("ad_dummy"),

@@ -7,6 +7,7 @@
 #include "game/extension/MaxStubBannerAdView.h"
 #include "game/extension/MaxStubVideoAdView.h"
 #include "runtime/core/Lifecycle.h"
+#include "runtime/core/Log.h"
 #include "runtime/device/Device.h"
 #include "runtime/display/Stage.h"
 #include "runtime/platform/Platform.h"
@@ -98,6 +99,7 @@ bool MaxStub::showInterstitialAd() {
         if (alive.lock()) closeVideo(false, rewarded, failed);
     });
     layer->addChild(video);
+    rt::trace("ad video up interstitial");
     raise(MaxEvent::DID_DISPLAY, interstitialId);
     if (auto* l = lifecycle()) l->postDeactivate();
     return true;
@@ -113,6 +115,7 @@ bool MaxStub::showRewardedAd() {
         if (alive.lock()) closeVideo(true, rewarded, failed);
     });
     layer->addChild(video);
+    rt::trace("ad video up rewarded");
     raise(MaxEvent::DID_DISPLAY, rewardedId);
     if (auto* l = lifecycle()) l->postDeactivate();
     return true;
@@ -121,6 +124,7 @@ bool MaxStub::showRewardedAd() {
 void MaxStub::closeVideo(bool rewardedKind, bool rewarded, bool failed) {
     if (!layer || !video) return;
     if (onLayer(video.get())) layer->removeChild(video.get());
+    rt::trace(std::string("ad video down") + (failed ? " failed" : rewarded ? " watched" : ""));
     if (auto* l = lifecycle()) l->postActivate();
     const auto& id = rewardedKind ? rewardedId : interstitialId;
     if (failed) {
@@ -154,12 +158,19 @@ void MaxStub::updateMRecPosition(double widthShare, double centerX, double cente
 void MaxStub::showMRec() {
     if (!layer || !rect) return;
     layer->addChild(rect);
+    rt::Rect r = rect->getBounds(layer.get());
+    rt::trace("ad rect up at " + std::to_string(static_cast<int>(r.x + r.width / 2)) + "," +
+              std::to_string(static_cast<int>(r.y + r.height / 2)) + " width " +
+              std::to_string(static_cast<int>(r.width)));
     raise(MaxEvent::DID_AD_EXPANDED, mrecId);
 }
 
 void MaxStub::hideMRec() {
     if (!layer || !rect) return;
-    if (onLayer(rect.get())) layer->removeChild(rect.get());
+    if (onLayer(rect.get())) {
+        layer->removeChild(rect.get());
+        rt::trace("ad rect down");
+    }
     raise(MaxEvent::DID_AD_COLLAPSED, mrecId);
 }
 
@@ -190,6 +201,7 @@ void MaxStub::createBanner(const std::string& adUnitId, const MaxAdViewPosition&
 
 void MaxStub::showBanner() {
     if (!layer || !banner) return;
+    if (!onLayer(banner.get())) rt::trace("ad banner up");
     layer->addChild(banner);
     banner->startAutoRefresh();
     raise(MaxEvent::DID_AD_EXPANDED, bannerId);
@@ -200,6 +212,7 @@ void MaxStub::hideBanner() {
     if (onLayer(banner.get())) {
         layer->removeChild(banner.get());
         banner->stopAutoRefresh();
+        rt::trace("ad banner down");
     }
     raise(MaxEvent::DID_AD_COLLAPSED, bannerId);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/TextField.h"
@@ -98,6 +99,7 @@ void MaxStubBannerAdView::onTimer() {
 }
 
 void MaxStubBannerAdView::applyLook(int index) {
+    if (index != look) rt::trace("ad banner look " + std::to_string(index));
     look = index;
     const double scale = index == 0 ? 1.0 : 0.7;
     inner->setScaleX(scale);

@@ -57,9 +57,8 @@ TEST_F(ApiServerTest, OnTheIphoneBothRequestsGoOutAndReviewModeHidesEveryAd) {
                   {200, "max_in_ios=INTER&max_re_ios=REWARD&max_ban_ios=BANNER&max_rec_ios=MREC"});
     server->reply("/api_v1/get_shinsei.php", {200, "sinsei_v_no=1.0.0"});  // the app's version
     auto f = game("iphone-notch");
-    ASSERT_TRUE(runUntil(f->run.loop, [&] {
-        return f->client().settingsReceived() && !f->ads().sinsaPending();
-    }));
+    ASSERT_TRUE(runUntil(
+        f->run.loop, [&] { return f->client().settingsReceived() && !f->ads().sinsaPending(); }));
     ASSERT_EQ(requestsTo("/api_v1/get_max.php").size(), 1u);
     expectFields(requestsTo("/api_v1/get_max.php")[0]);
     ASSERT_EQ(requestsTo("/api_v1/get_shinsei.php").size(), 1u);
@@ -95,9 +94,8 @@ TEST_F(ApiServerTest, OutsideReviewTheBoxOpeningInterstitialPlays) {
                   {200, "max_in_ios=INTER&max_re_ios=REWARD&max_ban_ios=BANNER&max_rec_ios=MREC"});
     server->reply("/api_v1/get_shinsei.php", {200, "sinsei_v_no=0.9.0"});
     auto f = game("iphone-notch");
-    ASSERT_TRUE(runUntil(f->run.loop, [&] {
-        return f->client().settingsReceived() && !f->ads().sinsaPending();
-    }));
+    ASSERT_TRUE(runUntil(
+        f->run.loop, [&] { return f->client().settingsReceived() && !f->ads().sinsaPending(); }));
     EXPECT_FALSE(f->ads().isSinsaMode());
     f->ads().setIDFA("IDFA");
     f->run.ticks(40);
@@ -115,7 +113,8 @@ TEST_F(ApiServerTest, ErrorRepliesAreAskedAgainAndNeverTurnReviewOnOrAdsOff) {
     server->reply("/api_v1/get_shinsei.php", {503, "<html>Service Unavailable</html>"});
     auto f = game("iphone-notch");
     ASSERT_TRUE(runUntil(f->run.loop, [&] {
-        return f->client().settingsRetryPending() && requestsTo("/api_v1/get_shinsei.php").size() == 1 &&
+        return f->client().settingsRetryPending() &&
+               requestsTo("/api_v1/get_shinsei.php").size() == 1 &&
                f->run.logsWith("SinsaCheckApi] <ERROR>").size() == 1;
     }));
     EXPECT_FALSE(f->ads().isSinsaMode());
