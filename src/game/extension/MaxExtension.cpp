@@ -8,16 +8,14 @@
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/Log.h"
 #include "runtime/device/Device.h"
-#include "runtime/fs/FileSystem.h"
 #include "runtime/native/NativeExtension.h"
 #include "runtime/native/NativeExtensionRegistry.h"
+#include "runtime/native/NativeServices.h"
 #include "runtime/platform/Platform.h"
 
 namespace zemdo {
 
 namespace {
-
-rt::NativeExtensionRegistry* registry_ = nullptr;
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -68,25 +66,15 @@ MaxExtension::Mode MaxExtension::currentMode() {
     return modeFor(makerText(), Device::isWindows());
 }
 
-void MaxExtension::setRegistry(rt::NativeExtensionRegistry* registry) {
-    registry_ = registry;
-}
-
 rt::NativeExtensionRegistry* MaxExtension::registry() {
-    return registry_;
+    if (!rt::Platform::available()) return nullptr;
+    const rt::NativeServices* native = rt::Platform::current().native;
+    return native ? native->extensions.get() : nullptr;
 }
 
 std::string MaxExtension::extensionVersion() {
     std::optional<std::string> version;
-    if (registry_) {
-        version = registry_->extensionVersion(EXTENSION_ID);
-    } else if (rt::Platform::available() && rt::Platform::current().files &&
-               rt::Platform::current().loop) {
-        // The descriptor lies in the package whatever answers the plug-in's calls.
-        const auto& p = rt::Platform::current();
-        version = rt::NativeExtensionRegistry(*p.loop, p.files->packageDirectory())
-                      .extensionVersion(EXTENSION_ID);
-    }
+    if (auto* r = registry()) version = r->extensionVersion(EXTENSION_ID);
     if (version) return *version;
     rt::logLine(rt::LogLevel::Error,
                 "[MaxExtension] <ERROR> getExtensionVersion() @ Error: the plug-in's descriptor "
@@ -124,8 +112,9 @@ MaxExtension::MaxExtension(rt::Stage* stage, double scale) : mode_(currentMode()
         };
         return;
     }
-    if (!registry_) throw std::runtime_error("no plug-in registry on this platform");
-    context_ = registry_->create(EXTENSION_ID);
+    rt::NativeExtensionRegistry* r = registry();
+    if (!r) throw std::runtime_error("no plug-in registry on this platform");
+    context_ = r->create(EXTENSION_ID);
     if (!context_)
         throw std::runtime_error("the plug-in " + std::string(EXTENSION_ID) + " cannot be opened");
     std::weak_ptr<const void> owner = alive_;

@@ -48,8 +48,7 @@ public:
     // at commas (white space around them dropped, empty items skipped); an item sets the field
     // whose key it starts with, a later item overriding an earlier one.
     static std::optional<MaxEvent> toMaxEvent(std::string_view code, std::string_view level);
-    // Where native mode opens the plug-in. Not owned.
-    static void setRegistry(rt::NativeExtensionRegistry* registry);
+    // Where native mode opens the plug-in: the platform's native plug-in registry, or null.
     static rt::NativeExtensionRegistry* registry();
 
     // --- building and ending

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <variant>
 
@@ -21,7 +20,6 @@
 #include "game/system/MySqlLite.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/device/Settings.h"
-#include "runtime/net/HttpClient.h"
 #include "runtime/display/Stage.h"
 #include "support/FakeServer.h"
 #include "support/HeadlessPlay.h"
@@ -57,9 +55,7 @@ Played playOnce(const fs::path& dataDir) {
 
     rt::Settings::Inputs in;
     in.overrides = {std::string("package_dir=") + ZEMDO_BINARY_DIR + "/package",
-                    "data_dir=" + dataDir.string(),
-                    "api_host=" + host,
-                    "push_host=" + host,
+                    "data_dir=" + dataDir.string(), "api_host=" + host, "push_host=" + host,
                     "ca_bundle=" + certs.caPath()};
     in.environment = [](const std::string&) { return std::optional<std::string>(); };
     std::string error;
@@ -72,15 +68,8 @@ Played playOnce(const fs::path& dataDir) {
     MySqlLite::forgetAll();
     Device::forget();
     {
+        // Headless, each reply lands on the turn after its request (HTTP lockstep).
         rt::headless::HeadlessDriver driver(*h);
-        // A reply lands on the turn after its request: the clock waits for transfers in flight.
-        driver.setAfterTurn([&] {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (h->http().activeTransfers() > 0 && std::chrono::steady_clock::now() < end) {
-                h->loop().waitIo(20);
-                h->loop().deliver();
-            }
-        });
         auto app = startGame(h->platform());
         AdShowcase::start(*app);
         auto parsed = rt::headless::PlayScript::parse(

@@ -25,16 +25,14 @@ public:
     explicit FakeMaxRun(const char* profile = "android",
                         std::vector<std::string> overrides = {"api_host=127.0.0.1:9",
                                                               "push_host=127.0.0.1:9"})
-        : run(*rt::DeviceProfile::named(profile), std::move(overrides)),
-          registry(run.loop, run.packageDir) {
-        registry.registerFactory(MaxExtension::EXTENSION_ID, [this] {
+        : run(*rt::DeviceProfile::named(profile), std::move(overrides)) {
+        // The platform's plug-in registry makes this fake for the mediation plug-in.
+        run.native.extensions->registerFactory(MaxExtension::EXTENSION_ID, [this] {
             fake = std::make_shared<rt::FakeNativeExtension>();
             script(*fake);
             return fake;
         });
-        MaxExtension::setRegistry(&registry);
     }
-    ~FakeMaxRun() { MaxExtension::setRegistry(nullptr); }
 
     Main& start() {
         Main& app = run.start();
@@ -64,7 +62,6 @@ public:
     std::map<std::string, bool> loaded;
 
     GameRun run;
-    rt::NativeExtensionRegistry registry;
     std::shared_ptr<rt::FakeNativeExtension> fake;
 
 private:

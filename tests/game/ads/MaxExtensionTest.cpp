@@ -8,6 +8,7 @@
 #include "game/extension/MaxExtension.h"
 #include "runtime/native/FakeNativeExtension.h"
 #include "runtime/native/NativeExtensionRegistry.h"
+#include "support/HeadlessPlay.h"
 
 namespace zemdo::test {
 namespace {
@@ -91,17 +92,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModeByMaker,
 
 class NativeMode : public ::testing::Test {
 protected:
-    NativeMode() : run(*rt::DeviceProfile::named("android")), registry(run.loop, run.packageDir) {
-        registry.registerFactory(MaxExtension::EXTENSION_ID, [this] {
+    NativeMode() : run(*rt::DeviceProfile::named("android")) {
+        run.native.extensions->registerFactory(MaxExtension::EXTENSION_ID, [this] {
             fake = std::make_shared<rt::FakeNativeExtension>();
             return fake;
         });
-        MaxExtension::setRegistry(&registry);
     }
-    ~NativeMode() override { MaxExtension::setRegistry(nullptr); }
 
     GameRun run;
-    rt::NativeExtensionRegistry registry;
     std::shared_ptr<rt::FakeNativeExtension> fake;
 };
 
@@ -146,21 +144,22 @@ TEST_F(NativeMode, StatusEventsReachTheListenersOfTheirTypeBetweenTicks) {
 }
 
 TEST_F(NativeMode, WithoutAnImplementationConstructionFails) {
-    registry.unregisterFactory(MaxExtension::EXTENSION_ID);
+    run.native.extensions->unregisterFactory(MaxExtension::EXTENSION_ID);
     EXPECT_THROW(MaxExtension max(run.stage.get()), std::runtime_error);
 }
 
 TEST(ExtensionVersion, ComesFromThePluginsDescriptorOrIsError) {
     GameRun run(*rt::DeviceProfile::named("android"));
-    rt::NativeExtensionRegistry shipped(run.loop, run.packageDir);
-    rt::NativeExtensionRegistry empty(run.loop, run.root.path / "nowhere");
-    MaxExtension::setRegistry(&shipped);
-    EXPECT_EQ(MaxExtension::extensionVersion(), *shipped.extensionVersion("jp.brevanta.Max"));
+    const std::string shipped =
+        readText(std::filesystem::path(ZEMDO_SOURCE_DIR) /
+                 "assets/package/extensions/jp.brevanta.Max/extension.json");
+    const std::string version = MaxExtension::extensionVersion();
+    EXPECT_NE(version, "ERROR");
+    EXPECT_NE(shipped.find("\"" + version + "\""), std::string::npos);
     EXPECT_TRUE(run.logsWith("<ERROR>").empty());
-    MaxExtension::setRegistry(&empty);
+    std::filesystem::remove_all(run.packageDir / "package" / "extensions");
     EXPECT_EQ(MaxExtension::extensionVersion(), "ERROR");
     EXPECT_EQ(run.logsWith("[MaxExtension] <ERROR> getExtensionVersion() @ ").size(), 1u);
-    MaxExtension::setRegistry(nullptr);
 }
 
 // ------------------------------------------------------------------------------ inert, desktop
