@@ -288,6 +288,25 @@ TEST(Videos, AVideoThatNeverEndsFailsAndTheGameResumes) {
     EXPECT_TRUE(MainShori::instance()->analytics->events.empty());
 }
 
+TEST(Videos, EventsOfAnUnknownUnitOrWithoutALevelChangeNothing) {
+    FakeMaxRun f;
+    f.start();
+    f.startSdk();
+    std::vector<std::string> results;
+    f.ads().playInterstitial("HakoOpen", [&](const std::string& r) { results.push_back(r); });
+    f.raise("didHide", "SOMEONE_ELSE");
+    f.fake->raiseStatus("didFailToDisplay", "");
+    f.fake->raiseStatus("didHide", "ErrorMessage:AdUnitID:INTER");
+    f.fake->raiseStatus("didSomethingNew", "AdUnitID:INTER");
+    f.run.away(0);
+    f.run.away(5000);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(f.client().isPlayingVideoAd());
+    f.raise("didHide", "INTER");
+    f.run.away(0);
+    EXPECT_EQ(results, std::vector<std::string>{"finished"});
+}
+
 TEST(Videos, ASecondRequestWhileAVideoIsUpIsRefusedAndTheFirstGoesOn) {
     FakeMaxRun f;
     f.start();
