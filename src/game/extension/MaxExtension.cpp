@@ -233,10 +233,7 @@ void MaxExtension::loadInterstitialAd() {
 }
 
 bool MaxExtension::showInterstitialAd() {
-    if (stub_) {
-        stub_->showInterstitialAd();
-        return true;
-    }
+    if (stub_) return stub_->showInterstitialAd();
     return ask("BRVMaxShowInterstitialAd");
 }
 
@@ -256,10 +253,7 @@ void MaxExtension::loadRewardedAd() {
 }
 
 bool MaxExtension::showRewardedAd() {
-    if (stub_) {
-        stub_->showRewardedAd();
-        return true;
-    }
+    if (stub_) return stub_->showRewardedAd();
     return ask("BRVMaxShowRewardedAd");
 }
 

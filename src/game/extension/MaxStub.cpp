@@ -90,7 +90,11 @@ void MaxStub::loadRewarded() {
 }
 
 bool MaxStub::showInterstitialAd() {
-    if (!layer || !video) return false;
+    if (!layer || !video) {
+        // Reported, so the caller's video ends instead of waiting for a close that never comes.
+        raise(MaxEvent::DID_FAIL_TO_DISPLAY, interstitialId);
+        return false;
+    }
     video->setTitle("ダミー動画インタースティシャル");
     video->setAdUnitId(interstitialId.value_or("null"));
     video->setUseCloseButton();
@@ -106,7 +110,10 @@ bool MaxStub::showInterstitialAd() {
 }
 
 bool MaxStub::showRewardedAd() {
-    if (!layer || !video) return false;
+    if (!layer || !video) {
+        raise(MaxEvent::DID_FAIL_TO_DISPLAY, rewardedId);
+        return false;
+    }
     video->setTitle("ダミー動画リワード");
     video->setAdUnitId(rewardedId.value_or("null"));
     video->setUseRewardAndCancelButton();

@@ -42,7 +42,7 @@ public:
     void initialize();
     bool isInitialized() const { return initialized; }
 
-    // --- videos
+    // --- videos; a show that cannot come up answers false and raises "didFailToDisplay"
     bool isReadyInterstitialAd() const { return initialized; }
     bool isReadyRewardedAd() const { return initialized; }
     void initInterstitialAd(const std::string& adUnitId);

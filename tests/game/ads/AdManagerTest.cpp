@@ -334,6 +334,17 @@ TEST_F(AdsTest, AVideoWithNothingLoadedFailsAtOnceWithoutSuspending) {
     EXPECT_TRUE(analytics().empty());
 }
 
+TEST_F(AdsTest, AStubVideoThatCannotComeUpFailsAndTheGameResumes) {
+    stub().dispose();  // no video view any more
+    ASSERT_TRUE(ads().isReadyRewardedAd());
+    std::vector<std::string> got;
+    ads().playRewardedAd("Hint", [&](const std::string& r) { got.push_back(r); });
+    EXPECT_EQ(got, std::vector<std::string>{"failed"});
+    EXPECT_EQ(run.app().chudanFlg, 0);
+    EXPECT_FALSE(ads().isPlayingVideoAd());
+    EXPECT_TRUE(analytics().empty());
+}
+
 // ------------------------------------------------------------------------------ still interstitial
 
 TEST_F(AdsTest, IdleForAMinuteShowsTheIdleLookAndAClosedOneCountsAgain) {

@@ -198,9 +198,13 @@ TEST(DesktopMode, TheStubAnswersItsCallsAndTheOthersGiveFalse) {
     EXPECT_FALSE(max.setIsAgeRestrictedUser(true));
     EXPECT_FALSE(max.setDoNotSell(true));
     EXPECT_FALSE(max.isMuted());
-    // Reported true whatever the stub did (no video was set up here).
-    EXPECT_TRUE(max.showInterstitialAd());
-    EXPECT_TRUE(max.showRewardedAd());
+    // The stub's failed show (no video was set up here) is reported as failed.
+    std::vector<std::string> failed;
+    max.addEventListener("didFailToDisplay",
+                         [&](const MaxEvent& e) { failed.push_back(e.adUnitID()); });
+    EXPECT_FALSE(max.showInterstitialAd());
+    EXPECT_FALSE(max.showRewardedAd());
+    EXPECT_EQ(failed, (std::vector<std::string>{"null", "null"}));
 }
 
 }  // namespace

@@ -131,11 +131,16 @@ TEST_F(StubTest, TheVideoViewShowsTheButtonsOfItsKind) {
     EXPECT_TRUE(view->button("再生失敗した")->visible());
 }
 
-TEST_F(StubTest, AShowBeforeAnySetUpDoesNothing) {
+TEST_F(StubTest, AShowBeforeAnySetUpShowsNothingAndIsReportedAsFailed) {
     EXPECT_FALSE(stub->showInterstitialAd());
-    EXPECT_FALSE(stub->showRewardedAd());
+    stub->initRewardedAd("REWARD");
+    MaxStub noLayer(nullptr);  // a stub without a stage has no layer to draw on
+    noLayer.statusSink = stub->statusSink;
+    noLayer.initRewardedAd("REWARD");
+    EXPECT_FALSE(noLayer.showRewardedAd());
     run.tick();
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"didFailToDisplay AdUnitID:null",
+                                                "didFailToDisplay AdUnitID:REWARD"}));
     EXPECT_TRUE(lifecycle.empty());
 }
 
