@@ -14,6 +14,7 @@
 #include "game/art/ads/AdsArt.h"
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
+#include "game/lib/AdShowcase.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
 #include "game/mc/FadeMC.h"
@@ -85,6 +86,9 @@ void requestGameArt(rt::ArtRequests& wanted) {
     wanted.requireChild("InterAdMCHouchiAd", "ad_dummy");
     wanted.requireChild("InterAdMCHouchiAd", "close_btn");
     for (const char* child : {"_w", "_b", "_p"}) wanted.requireChild(AdsArt::CAPTION_SYMBOL, child);
+    for (const char* child :
+         {"_rewardBtn", "_interBtn", "_rectBtn", "_againBtn", "_adDummy", "_resultTxt"})
+        wanted.requireChild(AdShowcase::SYMBOL, child);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {

@@ -306,6 +306,7 @@ void AdManager::_start_jishaZengamen() {
     _stop_jishaWall();
     hideAllAds();
     ++zengamenCnt;
+    rt::trace("ad _start_jishaZengamen " + std::to_string(zengamenCnt));
     logInfo("_start_jishaZengamen() @ 自社全面広告はまだ表示できません。");
     unHideAllAds();
 }
@@ -326,6 +327,7 @@ void AdManager::_start_jishaWall() {
     _stop_interAdMC();
     _stop_jishaZengamen();
     hideAllAds();
+    rt::trace("ad _start_jishaWall");
     logInfo("_start_jishaWall() @ 自社ウォールはまだ表示できません。");
     unHideAllAds();
 }

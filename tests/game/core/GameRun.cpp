@@ -82,7 +82,14 @@ GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides, 
     rt::EventLoop::setCurrent(&loop);
     rt::HttpClient::setCurrent(http);
     rt::Random::seedShared(7);
-    rt::setLogSink([this](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
+    rt::setLogSink([this](rt::LogLevel, std::string_view t) {
+        // The ad services' requesters retry the default api_host, a closed port, every few
+        // seconds; their failures are expected there and would hide the lines a test looks for.
+        for (std::string_view api : {"[AppLovinMax_API] <ERROR> error() @ IOError",
+                                     "[SinsaCheckApi] <ERROR> error() @ IOError"})
+            if (t.starts_with(api) && settings.get("api_host") == "127.0.0.1:9") return;
+        logs.emplace_back(t);
+    });
     rt::setTraceSink([this](std::string_view t) {
         traces.push_back("tick " + std::to_string(loop.tickCount()) + ": " + std::string(t));
     });

@@ -92,6 +92,7 @@ TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
     run.pointer->press(50.5, 50);
     app().soundMaster->playBGM("BGM_MAIN");
     run.startAds();
+    app().adManager->setChudanFukkiOn(false);  // no resume interstitial over the footer
     app().adManager->showFooter();
     ASSERT_TRUE(bannerUp());
     app().soundMaster->playSE("SE_CHAKUSHIN_LOOP");
