@@ -11,6 +11,8 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/ads/InterAdMC.h"
+#include "game/art/ads/AdsArt.h"
 #include "game/art/game/GameHaikei23.h"
 #include "game/art/game/GameLight30.h"
 #include "game/art/game/GameMirrorBall24.h"
@@ -20,6 +22,7 @@
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
+#include "game/lib/AdShowcase.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
 #include "game/mc/DogaIconMC.h"
@@ -107,6 +110,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<StandinTohyoDogaPop>(classes);
     registerOnce<StandinTohyoPop>(classes);
     GuideClips::registerScripts(classes);
+    AdsArt::registerScripts(classes);
 }
 
 namespace {
@@ -156,6 +160,13 @@ void requestGameArt(rt::ArtRequests& wanted) {
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
     requestStageContentArt(wanted);
     GameScene::requestArt(wanted);
+    wanted.requireChild(InterAdMC::SYMBOL, "houchiAd");
+    wanted.requireChild("InterAdMCHouchiAd", "ad_dummy");
+    wanted.requireChild("InterAdMCHouchiAd", "close_btn");
+    for (const char* child : {"_w", "_b", "_p"}) wanted.requireChild(AdsArt::CAPTION_SYMBOL, child);
+    for (const char* child :
+         {"_rewardBtn", "_interBtn", "_rectBtn", "_againBtn", "_adDummy", "_resultTxt"})
+        wanted.requireChild(AdShowcase::SYMBOL, child);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {
