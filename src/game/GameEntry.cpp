@@ -1,8 +1,12 @@
 #include "game/GameEntry.h"
 
+#include <array>
+#include <fstream>
 #include <stdexcept>
+#include <variant>
 
 #include "game/AfterSelectScene.h"
+#include "game/DataIkouPopMc.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
@@ -20,6 +24,7 @@
 #include "game/mc/StageDisplayMC.h"
 #include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
+#include "game/pop/ItemPop.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/ReviewPop.h"
 #include "game/pop/SexPop.h"
@@ -27,9 +32,13 @@
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
 #include "game/standin/StandinAfterDogaPop.h"
+#include "game/system/SoundMaster.h"
+#include "game/system/StoreSeed.h"
+#include "runtime/device/Settings.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
+#include "runtime/library/ArtRequests.h"
 #include "runtime/library/Library.h"
 #include "runtime/platform/Platform.h"
 
@@ -63,6 +72,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
     registerOnce<HakoPop>(classes);
+    registerOnce<ItemPop>(classes);
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
@@ -72,6 +82,38 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<SwipeItemMC>(classes);
     registerOnce<DogaIconMC>(classes);
     registerOnce<HakoCartMC>(classes);
+}
+
+void requestGameArt(rt::ArtRequests& wanted) {
+    const std::string main(Main::SYMBOL), loading(Loading::SYMBOL);
+    wanted.requireChild(main, "dummy");
+    wanted.requireChild(loading, "_in");
+    wanted.requireSymbol(std::string(Loading::INNER_SYMBOL));
+    for (const char* child : {"_checker", "_black"}) wanted.requireChild(FadeMC::SYMBOL, child);
+    wanted.requireSymbol(EffectMC::SYMBOL);
+    for (const char* child : {"top_in", "sousin_in", "sousin2_in", "jusin_in", "jusin2_in",
+                              "tushinchu", "embeddedFonts"})
+        wanted.requireChild(std::string(DataIkouPopMc::SYMBOL), child);
+    wanted.requireSymbol("scrollDummyBmp");
+    for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
+    for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
+}
+
+std::string checkSeeds(const rt::Settings& settings) {
+    if (const std::string& path = settings.get("seed_store"); !path.empty()) {
+        auto seed = StoreSeed::read(path);
+        if (auto* error = std::get_if<std::string>(&seed)) return "seed_store: " + *error;
+    }
+    if (const std::string& path = settings.get("seed_db"); !path.empty()) {
+        static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+        std::array<char, 16> head{};
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return "seed_db: cannot read " + path;
+        in.read(head.data(), head.size());
+        if (in.gcount() != 16 || std::string_view(head.data(), head.size()) != kHeader)
+            return "seed_db: " + path + " is not a database file";
+    }
+    return {};
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {
