@@ -41,9 +41,9 @@ TEST_F(StageContentArt, HoldsWhatTheDialogsAndViewsAskFor) {
         wanted.requireChild(pop, "_dialogMC");
         for (const char* l : {"POP_OPEN", "POP_ANIM_END", "POP_CLOSE"}) wanted.requireLabel(pop, l);
     }
-    children("pop.HakoPopDialog", {"_base", "_completeBtn", "_hakoAreaMC", "_kakudaiBackMC",
-                                   "_resetBtn", "_kakudaiBackBtn", "_tutorialMC",
-                                   "_tutorialSwipeMC"});
+    children("pop.HakoPopDialog",
+             {"_base", "_completeBtn", "_hakoAreaMC", "_kakudaiBackMC", "_resetBtn",
+              "_kakudaiBackBtn", "_tutorialMC", "_tutorialSwipeMC"});
     children("pop.HakoPopBase", {"_returnBtn"});
     children("pop.HakoPopHakoArea", {"_animMC"});
     wanted.requireLabel("pop.HakoPopHakoArea", "ANIM_START");
@@ -86,9 +86,9 @@ TEST_F(StageContentArt, TheTestArtHoldsWhatTheTestBoxAndSetAskFor) {
                                 "_gimic2HitAreaMC", "_gimic2MC"});
     children("test.HakoGimic1", {"_output1", "_output2", "_btn1", "_btn2", "_target"});
     children("test.HakoGimic2", {"_pickBtn"});
-    children("test.STAGE_TEST", {"_kyaku1Scenario1MC", "_kyaku1HitAreaMC", "_kyaku1HukidasiMC",
-                                 "_haikeiSotoMC", "_kyaku1Scenario3MC", "_kyaku2Scenario3MC",
-                                 "_waiterMC", "_eventMC"});
+    children("test.STAGE_TEST",
+             {"_kyaku1Scenario1MC", "_kyaku1HitAreaMC", "_kyaku1HukidasiMC", "_haikeiSotoMC",
+              "_kyaku1Scenario3MC", "_kyaku2Scenario3MC", "_waiterMC", "_eventMC"});
     for (const char* l : {"EVENT1", "EVENT2"}) wanted.requireLabel("test.StageEvent", l);
     EXPECT_EQ(library.checkRequested(wanted.entries()), std::vector<std::string>{});
 }

@@ -24,11 +24,13 @@ struct Figure {
     const char* path;
 };
 constexpr Figure FIGURES[] = {
-    {"G", "_kyaku1Scenario1MC"}, {"H", "_kyaku1HitAreaMC"},  {"B", "_kyaku1HukidasiMC"},
-    {"S", "_haikeiSotoMC"},      {"F1", "_kyaku1Scenario3MC"}, {"F2", "_kyaku2Scenario3MC"},
-    {"F3", "_kyaku3Scenario3MC"}, {"F4", "_kyaku4Scenario3MC"}, {"W", "_waiterMC"},
-    {"E1", "_event1MC"},         {"E2", "_event2MC"},        {"shadow", "_shadow"},
-    {"cake", "_cakeMC"},         {"X", "_exitMC"},
+    {"G", "_kyaku1Scenario1MC"},  {"H", "_kyaku1HitAreaMC"},
+    {"B", "_kyaku1HukidasiMC"},   {"S", "_haikeiSotoMC"},
+    {"F1", "_kyaku1Scenario3MC"}, {"F2", "_kyaku2Scenario3MC"},
+    {"F3", "_kyaku3Scenario3MC"}, {"F4", "_kyaku4Scenario3MC"},
+    {"W", "_waiterMC"},           {"E1", "_event1MC"},
+    {"E2", "_event2MC"},          {"shadow", "_shadow"},
+    {"cake", "_cakeMC"},          {"X", "_exitMC"},
 };
 
 struct SetCase {
@@ -48,17 +50,16 @@ void PrintTo(const SetCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StageSetPlay : public ScreenFixture, public ::testing::TestWithParam<SetCase> {
+// A stage's set built as the play screen builds it and ticked every tick.
+class StageSetFixture : public ScreenFixture {
 protected:
-    void SetUp() override {
-        const std::string tag = GetParam().name;
+    void build(const std::string& tag) {
         int no = 0;
         for (int n = 1; n <= 43 && !no; ++n)
             if (app()._tables->getStageTag(n) == tag) no = n;
         ASSERT_GT(no, 0) << "stage " << tag << " in the stage table";
         app().pro->setSelectStageNo(no, Tables::JUDGE_NONE);
-        set = std::dynamic_pointer_cast<STAGE_SET>(
-            run.library->instantiate("stage.STAGE_" + tag));
+        set = std::dynamic_pointer_cast<STAGE_SET>(run.library->instantiate("stage.STAGE_" + tag));
         ASSERT_TRUE(set) << "no stage.STAGE_" << tag;
         app().addChild(set);
         set->_start();
@@ -68,7 +69,7 @@ protected:
             if (auto s = weak.lock()) s->play_loop();
         });
     }
-    void TearDown() override {
+    ~StageSetFixture() {
         if (!set) return;
         set->_remove();
         app().removeChild(set);
@@ -83,8 +84,10 @@ protected:
             obj = at->optionalChild<rt::DisplayObject>(part);
             at = std::dynamic_pointer_cast<rt::Clip>(obj);
         }
-        if (!obj && std::string(path) == "_kyaku2Scenario3MC") return find("_exitMC/_kyaku2Scenario3MC");
-        if (!obj && std::string(path) == "_kyaku4Scenario3MC") return find("_exitMC/_kyaku4Scenario3MC");
+        if (!obj && std::string(path) == "_kyaku2Scenario3MC")
+            return find("_exitMC/_kyaku2Scenario3MC");
+        if (!obj && std::string(path) == "_kyaku4Scenario3MC")
+            return find("_exitMC/_kyaku4Scenario3MC");
         return obj;
     }
     // Shown on screen: the figure and every clip above it up to the set visible.
@@ -136,7 +139,27 @@ protected:
         run.ticks(2);
     }
 
+    // As shown(), each event clip with the label of the frame it stands on and a scale other
+    // than 1 ("E1:EVENT1x0.8"; "E1:" once it has played on).
+    std::string state() const {
+        std::ostringstream out;
+        for (const auto& f : FIGURES) {
+            auto obj = find(f.path);
+            if (std::string(f.name) == "X" || !obj || !onScreen(*obj)) continue;
+            out << (out.tellp() > 0 ? " " : "") << f.name;
+            if (f.name[0] != 'E') continue;
+            out << ":" << std::static_pointer_cast<rt::Clip>(obj)->currentFrameLabel();
+            if (obj->scaleX() != 1) out << "x" << obj->scaleX();
+        }
+        return out.str();
+    }
+
     std::shared_ptr<STAGE_SET> set;
+};
+
+class StageSetPlay : public StageSetFixture, public ::testing::TestWithParam<SetCase> {
+protected:
+    void SetUp() override { build(GetParam().name); }
 };
 
 TEST_P(StageSetPlay, StepsTalksAndAfterStories) {
@@ -193,6 +216,114 @@ TEST_P(StageSetPlay, PlacedClipsAreInertButTheTouchArea) {
         EXPECT_FALSE(obj->mouseEnabled()) << f.path;
     }
     EXPECT_TRUE(find("_kyaku1HitAreaMC")->mouseEnabled());
+}
+
+// --- stage events: five in one after-story, a tick apart, then one after a new step
+struct EventCase {
+    const char* name;
+    const char* states;  // after each event, " | " between; " || " before the new step's
+};
+
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StageEvent : public StageSetFixture, public ::testing::TestWithParam<EventCase> {
+protected:
+    void SetUp() override { build(GetParam().name); }
+};
+
+TEST_P(StageEvent, EventsFollowTheirCount) {
+    set->init();
+    set->changeStep("scenario_3", FORGIVE);
+    std::string states;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(set->stageEvent()) << "the line's text starts at once";
+        states += (i ? " | " : "") + state();
+        run.tick();
+    }
+    set->init();
+    set->changeStep("scenario_3", FORGIVE);
+    set->stageEvent();
+    states += " || " + state();
+    EXPECT_EQ(states, GetParam().states);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage, StageEvent,
+    ::testing::Values(
+        EventCase{"CINDERELLA",
+                  "S F1 F3 E1:EVENT1 | S F1 F3 E1:EVENT2 | S F1 F3 E1:EVENT1 | "
+                  "S F1 F3 E1:EVENT2 | S F1 F3 E1:EVENT1 || S F1 F3 E1:EVENT1"},
+        EventCase{"DAMEO",
+                  "S F1 E1:EVENT1 | S F1 E1:EVENT2 | S F1 E1:EVENT1 | S F1 E1:EVENT2 | "
+                  "S F1 E1:EVENT1 || S F1 E1:EVENT1"},
+        EventCase{"DELICACY",
+                  "S F1 E1:EVENT1 | S F1 E1:EVENT2 | S F1 E1:EVENT1 | "
+                  "S F1 E1:EVENT2 | S F1 E1:EVENT1 || S F1 E1:EVENT1"},
+        EventCase{"HIGH",
+                  "S F1 F2 F3 E1:EVENT1x0.8 | S F1 F2 F3 E1:EVENT2x0.9 | "
+                  "S F1 F2 F3 E1:EVENT3 | S F1 F2 F3 E1:EVENT4 | S F1 F2 F3 E1: || "
+                  "S F1 F2 F3 E1:EVENT1x0.8"},
+        EventCase{"ROMEO",
+                  "S F1 E1:EVENT1 | S F1 E1:EVENT2 E2:EVENT1 | S F1 E1: E2: | "
+                  "S F1 E1: E2: | S F1 E1: E2: || S F1 E1:EVENT1"},
+        EventCase{"SEXY", "S F1 F3 | S F1 F3 | S F1 F3 | S F1 F3 | S F1 F3 || S F1 F3"},
+        EventCase{"STALKER", "S F1 F2 | S F1 F2 | S F1 F2 | S F1 F2 | S F1 F2 || S F1 F2"},
+        // No event of its own: the base's.
+        EventCase{"AIKAGI", "S F1 F2 | S F1 F2 | S F1 F2 | S F1 F2 | S F1 F2 || S F1 F2"}),
+    CaseName{});
+
+// --- SURPRISE: one count over exits and entrances, and the light
+class Surprise : public StageSetFixture, public ::testing::Test {
+protected:
+    void SetUp() override {
+        build("SURPRISE");
+        set->init();
+        set->changeStep("scenario_3", FORGIVE);
+    }
+    // One exit (true) or entrance run to its end; the figure it faded.
+    std::string fade(bool exit) {
+        exit ? set->kyakuExit() : set->kyakuEnter();
+        run.tick();
+        const std::string f = fading();
+        for (int t = 0; t < 25 && set->getKyakuExitFlg() + set->getKyakuEnterFlg() > 0; ++t) {
+            if (set->getKyakuExitFlg() == 2) set->reetKyakuExitFlg();
+            if (set->getKyakuEnterFlg() == 2) set->reetKyakuEnterFlg();
+            run.tick();
+        }
+        return f;
+    }
+};
+
+TEST_F(Surprise, ExitsAndEntrancesShareOneCount) {
+    std::string seq;
+    for (bool exit : {true, true, false, true, false}) seq += fade(exit) + " ";
+    EXPECT_EQ(seq, "F2 F2 W W F2 ") << "a second exit in a row fades F2 again, uncounted";
+    EXPECT_EQ(set->getKyakuCnt(), 4);
+}
+
+TEST_F(Surprise, TheLightComesOnThenItsSecondClipFadesOutOverHundredTicks) {
+    set->stageEvent();
+    EXPECT_EQ(run.tracesWith("sound play SE_LIGHT ").size(), 1u);
+    EXPECT_EQ(shown(), "S F1 F2 W E1 E2");
+    auto e2 = find("_event2MC");
+    set->stageEvent();
+    run.ticks(99);
+    EXPECT_TRUE(e2->visible());
+    EXPECT_NEAR(e2->alpha(), 0.01, 1e-9);
+    run.tick();
+    EXPECT_FALSE(e2->visible());
+    EXPECT_DOUBLE_EQ(e2->alpha(), 1);
+    EXPECT_EQ(set->getEventCnt(), 3);
+    set->stageEvent();
+    EXPECT_FALSE(e2->visible()) << "a third event does nothing";
+    EXPECT_EQ(run.tracesWith("sound play SE_LIGHT ").size(), 1u);
+    set->init();
+    set->changeStep("scenario_3", FORGIVE);
+    EXPECT_EQ(shown(), "S F1 F2") << "a new block hides the light";
+    set->stageEvent();
+    EXPECT_EQ(run.tracesWith("sound play SE_LIGHT ").size(), 2u) << "its first event again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
