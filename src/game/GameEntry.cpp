@@ -7,11 +7,17 @@
 
 #include "game/AfterSelectScene.h"
 #include "game/DataIkouPopMc.h"
+#include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/art/game/GameHaikei23.h"
+#include "game/art/game/GameLight30.h"
+#include "game/art/game/GameMirrorBall24.h"
+#include "game/art/game/GameShinpan83.h"
 #include "game/common/Loading.h"
 #include "game/hako/HakoClasses.h"
+#include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
@@ -32,6 +38,12 @@
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
 #include "game/standin/StandinAfterDogaPop.h"
+#include "game/standin/StandinHintPop.h"
+#include "game/standin/StandinLogPop.h"
+#include "game/standin/StandinMenuPop.h"
+#include "game/standin/StandinResultPop.h"
+#include "game/standin/StandinTohyoDogaPop.h"
+#include "game/standin/StandinTohyoPop.h"
 #include "game/system/SoundMaster.h"
 #include "game/system/StoreSeed.h"
 #include "runtime/device/Settings.h"
@@ -76,13 +88,56 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
-    // the play screen's item pictures, slots, swipe item, offer icon and box on the cart
+    // the play screen, its clips, the frame scripts of its art and its dialogs' stand-ins
+    registerOnce<GameScene>(classes);
     registerOnce<ItemMC>(classes);
     registerOnce<ItemWakuMC>(classes);
     registerOnce<SwipeItemMC>(classes);
     registerOnce<DogaIconMC>(classes);
     registerOnce<HakoCartMC>(classes);
+    registerOnce<GameLight30>(classes);
+    registerOnce<GameShinpan83>(classes);
+    registerOnce<GameHaikei23>(classes);
+    registerOnce<GameMirrorBall24>(classes);
+    registerOnce<StandinHintPop>(classes);
+    registerOnce<StandinLogPop>(classes);
+    registerOnce<StandinMenuPop>(classes);
+    registerOnce<StandinResultPop>(classes);
+    registerOnce<StandinTohyoDogaPop>(classes);
+    registerOnce<StandinTohyoPop>(classes);
 }
+
+namespace {
+
+// The box and item dialogs and the zoomed item views.
+void requestStageContentArt(rt::ArtRequests& wanted) {
+    auto children = [&](const char* symbol, std::initializer_list<const char*> names) {
+        for (const char* n : names) wanted.requireChild(symbol, n);
+    };
+    for (std::string_view v : {HakoPop::SYMBOL, ItemPop::SYMBOL}) {
+        const std::string pop(v);
+        wanted.requireChild(pop, "_dialogMC");
+        wanted.requireWait(pop, "POP_OPEN", "POP_ANIM_END", BasePop::STANDARD.openEnd);
+        wanted.requireLabel(pop, "POP_CLOSE");
+    }
+    children("pop.HakoPopDialog",
+             {"_base", "_completeBtn", "_hakoAreaMC", "_kakudaiBackMC", "_resetBtn",
+              "_kakudaiBackBtn", "_tutorialMC", "_tutorialSwipeMC"});
+    children("pop.HakoPopBase", {"_returnBtn"});
+    children("pop.HakoPopHakoArea", {"_animMC"});
+    wanted.requireLabel("pop.HakoPopHakoArea", "ANIM_START");
+    children("pop.HakoPopTutorial", {"_tuto"});
+    children("pop.ItemPopDialog", {"_base", "_closeBtn", "_itemGetMC", "_itemAnimMC",
+                                   "_kakudaiBackBtn", "_kakudaiBackMC", "_itemHitAreaMC"});
+    children("pop.ItemPopBase", {"_returnBtn"});
+    children("pop.ItemPopCloseBtn", {"_itemNameTxt"});
+    children("pop.ItemPopItemAnim", {"_itemMC"});
+    wanted.requireLabel("pop.ItemPopItemAnim", "ANIM_START");
+    for (const char* n : {"_reelMC", "_outputMask", "_dummy"})
+        wanted.requireChild(std::string(IDOL_KAKUDAI_1_MC::SYMBOL), n);
+}
+
+}  // namespace
 
 void requestGameArt(rt::ArtRequests& wanted) {
     const std::string main(Main::SYMBOL), loading(Loading::SYMBOL);
@@ -97,6 +152,7 @@ void requestGameArt(rt::ArtRequests& wanted) {
     wanted.requireSymbol("scrollDummyBmp");
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
+    requestStageContentArt(wanted);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {

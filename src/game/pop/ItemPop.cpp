@@ -59,7 +59,6 @@ ItemPop::ItemPop() : BasePop(SYMBOL, STANDARD) {
     itemGetMC->setVisible(false);
     closeBtn->setVisible(false);
     itemHitAreaMC->setVisible(false);
-    itemHitAreaMC->setAlpha(0);  // a tap area: not drawn, still hit
     Tutility::toEnabled(*kakudaiBackMC, false);
     if (touchActionFlg) {
         itemHitAreaMC->setVisible(true);

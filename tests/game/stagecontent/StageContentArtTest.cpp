@@ -1,6 +1,6 @@
-// The shipped art holds every child and label the box and item dialogs and the zoomed views ask
-// for, the dialogs' timelines stop where their classes wait, and the test art holds what the test
-// box and stage set ask for.
+// The dialogs' animations stop where their classes wait for their last frame, and the test art
+// holds what the test box and stage set ask for. (What the dialogs and views ask of the shipped
+// art is in requestGameArt, checked by GameArt.)
 
 #include <gtest/gtest.h>
 
@@ -35,30 +35,6 @@ protected:
     rt::Library library;
     rt::ArtRequests wanted;
 };
-
-TEST_F(StageContentArt, HoldsWhatTheDialogsAndViewsAskFor) {
-    for (const char* pop : {"pop.HakoPop", "pop.ItemPop"}) {
-        wanted.requireChild(pop, "_dialogMC");
-        for (const char* l : {"POP_OPEN", "POP_ANIM_END", "POP_CLOSE"}) wanted.requireLabel(pop, l);
-    }
-    children("pop.HakoPopDialog",
-             {"_base", "_completeBtn", "_hakoAreaMC", "_kakudaiBackMC", "_resetBtn",
-              "_kakudaiBackBtn", "_tutorialMC", "_tutorialSwipeMC"});
-    children("pop.HakoPopBase", {"_returnBtn"});
-    children("pop.HakoPopHakoArea", {"_animMC"});
-    wanted.requireLabel("pop.HakoPopHakoArea", "ANIM_START");
-    children("pop.HakoPopTutorial", {"_tuto"});
-    children("pop.ItemPopDialog", {"_base", "_closeBtn", "_itemGetMC", "_itemAnimMC",
-                                   "_kakudaiBackBtn", "_kakudaiBackMC", "_itemHitAreaMC"});
-    children("pop.ItemPopBase", {"_returnBtn"});
-    children("pop.ItemPopCloseBtn", {"_itemNameTxt"});
-    children("pop.ItemPopItemAnim", {"_itemMC"});
-    wanted.requireLabel("pop.ItemPopItemAnim", "ANIM_START");
-    children("kakudaiItem.IDOL_KAKUDAI_1_MC", {"_reelMC", "_outputMask", "_dummy"});
-    for (const char* tag : {"CINDERELLA", "DAIHON", "LYRIC", "SEXY", "SHOKAI", "STALKER", "IDOL"})
-        wanted.requireSymbol(std::string("kakudaiItem.") + tag + "_KAKUDAI_1_MC");
-    EXPECT_EQ(library.checkRequested(wanted.entries()), std::vector<std::string>{});
-}
 
 TEST_F(StageContentArt, TheDialogsStopWhereTheyWaitAndTheirAnimationsEndOnAStop) {
     for (const char* pop : {"pop.HakoPop", "pop.ItemPop"}) {
