@@ -1,5 +1,6 @@
 #include "game/hako/CounterLockBoxes.h"
 
+#include "runtime/library/ArtRequests.h"
 #include "runtime/library/ClassRegistry.h"
 
 namespace zemdo {
@@ -37,6 +38,17 @@ void registerCounterLockBoxes(rt::ClassRegistry& classes) {
     registerOnce<HAKO_WAKARERU>(classes, "hako.HAKO_WAKARERU");
     registerOnce<HAKO_WARIKAN>(classes, "hako.HAKO_WARIKAN");
     registerOnce<HAKO_HIGH>(classes, "hako.HAKO_HIGH");
+}
+
+void requestCounterLockArt(rt::ArtRequests& wanted) {
+    for (const auto& r : HAKO_COUNTER::rows()) {
+        const std::string box = "hako.HAKO_" + r.tag;
+        for (const char* c : {"_hakoCloseMC", "_hakoOpenMC", "_gimic1HitAreaMC", "_gimic1MC"})
+            wanted.requireChild(box, c);
+        if (r.extras & (HAKO_COUNTER::EX_VIEW2 | HAKO_COUNTER::EX_PICKUP))
+            wanted.requireChild(box, "_gimic2HitAreaMC");
+        if (r.extras & HAKO_COUNTER::EX_VIEW2) wanted.requireChild(box, "_gimic2MC");
+    }
 }
 
 }  // namespace zemdo

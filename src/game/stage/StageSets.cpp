@@ -2,6 +2,7 @@
 
 #include "game/Main.h"
 #include "game/system/SoundMaster.h"
+#include "runtime/library/ArtRequests.h"
 #include "runtime/library/ClassRegistry.h"
 
 namespace zemdo {
@@ -111,6 +112,25 @@ void registerStageSets(rt::ClassRegistry& classes) {
     registerOnce<STAGE_WAKARERU>(classes, "stage.STAGE_WAKARERU");
     registerOnce<STAGE_WARIKAN>(classes, "stage.STAGE_WARIKAN");
     registerOnce<STAGE_XMAS>(classes, "stage.STAGE_XMAS");
+}
+
+void requestStageSetArt(rt::ArtRequests& wanted) {
+    for (const auto& r : STAGE_SET::rows()) {
+        const std::string set = "stage.STAGE_" + r.tag;
+        for (const char* c : {"_kyaku1Scenario1MC", "_kyaku1HitAreaMC", "_kyaku1HukidasiMC",
+                              "_haikeiSotoMC", "_kyaku1Scenario3MC"})
+            wanted.requireChild(set, c);
+        const int x = r.extras;
+        wanted.requireChild(set, x & STAGE_SET::X_EXIT ? "_exitMC" : "_kyaku2Scenario3MC");
+        if ((x & STAGE_SET::X_F4) && !(x & STAGE_SET::X_EXIT))
+            wanted.requireChild(set, "_kyaku4Scenario3MC");
+        const std::pair<int, const char*> extras[] = {
+            {STAGE_SET::X_F3, "_kyaku3Scenario3MC"}, {STAGE_SET::X_W, "_waiterMC"},
+            {STAGE_SET::X_E1, "_event1MC"},          {STAGE_SET::X_E2, "_event2MC"},
+            {STAGE_SET::X_SHADOW, "_shadow"},        {STAGE_SET::X_CAKE, "_cakeMC"}};
+        for (const auto& [bit, name] : extras)
+            if (x & bit) wanted.requireChild(set, name);
+    }
 }
 
 }  // namespace zemdo
