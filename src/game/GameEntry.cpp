@@ -15,6 +15,7 @@
 #include "game/art/game/GameLight30.h"
 #include "game/art/game/GameMirrorBall24.h"
 #include "game/art/game/GameShinpan83.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/hako/CounterLockBoxes.h"
 #include "game/hako/HakoClasses.h"
@@ -107,6 +108,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<StandinResultPop>(classes);
     registerOnce<StandinTohyoDogaPop>(classes);
     registerOnce<StandinTohyoPop>(classes);
+    GuideClips::registerScripts(classes);
 }
 
 namespace {
@@ -157,6 +159,7 @@ void requestGameArt(rt::ArtRequests& wanted) {
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
     requestStageContentArt(wanted);
+    GameScene::requestArt(wanted);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {
