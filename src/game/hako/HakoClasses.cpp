@@ -1,10 +1,14 @@
 #include "game/hako/HakoClasses.h"
 
+#include "game/hako/GimmickBoxes.h"
+
 #include "runtime/library/ClassRegistry.h"
 
 namespace zemdo {
 
-// The stages' boxes join here, one line each; until then the box dialog finds none.
-void registerHakoClasses(rt::ClassRegistry&) {}
+// The stages' boxes join here, one line a family; a stage without one gets none.
+void registerHakoClasses(rt::ClassRegistry& classes) {
+    registerGimmickBoxes(classes);
+}
 
 }  // namespace zemdo

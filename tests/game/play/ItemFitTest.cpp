@@ -15,9 +15,9 @@ namespace {
 
 struct Case {
     const char* name;
-    double w, h;              // the picture's natural size
-    double slotW, slotH;      // after the slot's fit
-    double swipeW, swipeH;    // after the finger's fit
+    double w, h;            // the picture's natural size
+    double slotW, slotH;    // after the slot's fit
+    double swipeW, swipeH;  // after the finger's fit
 };
 
 class ItemFit : public ::testing::TestWithParam<Case> {};
@@ -36,16 +36,14 @@ TEST_P(ItemFit, ShrinksToTheLimitsKeepingItsProportions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ItemFit,
-    ::testing::Values(
-        Case{"Small", 40, 30, 40, 30, 40, 30},
-        Case{"Exact", 65, 55, 65, 55, 65, 55},
-        Case{"TallOnly", 50, 110, 25, 55, 50.0 * 67 / 110, 67},
-        Case{"WideOnly", 130, 40, 65, 20, 67, 40.0 * 67 / 130},
-        // height first: 130x110 → 65x55 by height; the finger's fit goes by width
-        Case{"Both", 130, 110, 130.0 * 55 / 110, 55, 67, 110.0 * 67 / 130},
-        // height first, then still too wide: 200x60 → 183.3x55 → 65x19.5
-        Case{"HeightThenWidth", 200, 60, 65, 60.0 * 65 / 200, 67, 60.0 * 67 / 200},
-        Case{"SquareLarge", 100, 100, 55, 55, 67, 67}),
+    ::testing::Values(Case{"Small", 40, 30, 40, 30, 40, 30}, Case{"Exact", 65, 55, 65, 55, 65, 55},
+                      Case{"TallOnly", 50, 110, 25, 55, 50.0 * 67 / 110, 67},
+                      Case{"WideOnly", 130, 40, 65, 20, 67, 40.0 * 67 / 130},
+                      // height first: 130x110 → 65x55 by height; the finger's fit goes by width
+                      Case{"Both", 130, 110, 130.0 * 55 / 110, 55, 67, 110.0 * 67 / 130},
+                      // height first, then still too wide: 200x60 → 183.3x55 → 65x19.5
+                      Case{"HeightThenWidth", 200, 60, 65, 60.0 * 65 / 200, 67, 60.0 * 67 / 200},
+                      Case{"SquareLarge", 100, 100, 55, 55, 67, 67}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ItemFitAfterALargeItem, ASmallPictureKeepsItsNaturalSize) {

@@ -246,19 +246,19 @@ TEST_P(StageStep, ShowsTheStepsFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stage, StageStep,
-    ::testing::Values(
-        StepCase{"Opening", "scenario_-1", 1, "_kyaku1Scenario1MC", false},
-        StepCase{"FirstBlock", "scenario_1", 1, "_kyaku1Scenario1MC", false},
-        StepCase{"Puzzle", "nazotoki", 1, "_kyaku1Scenario1MC,_kyaku1HitAreaMC,_kyaku1HukidasiMC",
-                 true},
-        StepCase{"Interstitial", "interstitial", 1, "_kyaku1Scenario1MC", false},
-        StepCase{"SecondBlock", "scenario_2", 1, "_kyaku1Scenario1MC", false},
-        StepCase{"AfterStoryForgiven", "scenario_3", Tables::JUDGE_YURUSU,
-                 "_haikeiSotoMC,_kyaku1Scenario3MC,_kyaku2Scenario3MC", false},
-        StepCase{"AfterStoryGuiltyAddsTheWaiter", "scenario_3", Tables::JUDGE_BATSU,
-                 "_haikeiSotoMC,_kyaku1Scenario3MC,_kyaku2Scenario3MC,_waiterMC", false},
-        // Unknown names hide everything and leave the touch switch as it was.
-        StepCase{"UnknownStepHidesAll", "scenario_9", 1, "", true}),
+    ::testing::Values(StepCase{"Opening", "scenario_-1", 1, "_kyaku1Scenario1MC", false},
+                      StepCase{"FirstBlock", "scenario_1", 1, "_kyaku1Scenario1MC", false},
+                      StepCase{"Puzzle", "nazotoki", 1,
+                               "_kyaku1Scenario1MC,_kyaku1HitAreaMC,_kyaku1HukidasiMC", true},
+                      StepCase{"Interstitial", "interstitial", 1, "_kyaku1Scenario1MC", false},
+                      StepCase{"SecondBlock", "scenario_2", 1, "_kyaku1Scenario1MC", false},
+                      StepCase{"AfterStoryForgiven", "scenario_3", Tables::JUDGE_YURUSU,
+                               "_haikeiSotoMC,_kyaku1Scenario3MC,_kyaku2Scenario3MC", false},
+                      StepCase{"AfterStoryGuiltyAddsTheWaiter", "scenario_3", Tables::JUDGE_BATSU,
+                               "_haikeiSotoMC,_kyaku1Scenario3MC,_kyaku2Scenario3MC,_waiterMC",
+                               false},
+                      // Unknown names hide everything and leave the touch switch as it was.
+                      StepCase{"UnknownStepHidesAll", "scenario_9", 1, "", true}),
     CaseName{});
 
 TEST_F(StageSet, StageEventsCountUpAndAStepChangeRestartsThem) {
