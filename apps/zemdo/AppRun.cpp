@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <variant>
+#include <vector>
 
 #include "backend/headless/HeadlessDriver.h"
 #include "backend/headless/PlayScript.h"
@@ -74,7 +75,23 @@ private:
     rt::render::PixelBuffer frame_;
 };
 
-int runHeadless(const Options& o, rt::host::Host& host) {
+// Null after a complaint.
+std::optional<rt::headless::PlayScript> readScript(const std::string& file) {
+    std::string text;
+    if (!readFile(file, text)) {
+        complain("cannot read the script " + file);
+        return std::nullopt;
+    }
+    auto parsed = rt::headless::PlayScript::parse(text, file);
+    if (auto* e = std::get_if<rt::headless::ScriptError>(&parsed)) {
+        complain(e->describe());
+        return std::nullopt;
+    }
+    return std::get<rt::headless::PlayScript>(std::move(parsed));
+}
+
+int runHeadless(const Options& o, rt::host::Host& host,
+                const std::optional<rt::headless::PlayScript>& script) {
     rt::headless::HeadlessDriver driver(host);
     std::ofstream traceFile;
     if (o.trace) {
@@ -88,21 +105,6 @@ int runHeadless(const Options& o, rt::host::Host& host) {
             }
             driver.setTraceStream(&traceFile);
         }
-    }
-
-    std::optional<rt::headless::PlayScript> script;
-    if (o.script) {
-        std::string text;
-        if (!readFile(*o.script, text)) {
-            complain("cannot read the script " + *o.script);
-            return 1;
-        }
-        auto parsed = rt::headless::PlayScript::parse(text, *o.script);
-        if (auto* e = std::get_if<rt::headless::ScriptError>(&parsed)) {
-            complain(e->describe());
-            return 1;
-        }
-        script = std::get<rt::headless::PlayScript>(std::move(parsed));
     }
 
     std::optional<Snapshots> snapshots;
@@ -161,7 +163,14 @@ int run(const Options& o) {
         inputs.file = *o.settingsFile;
         inputs.fileRequired = true;
     }
-    inputs.overrides = o.overrides;
+    // A script is read first: its head settings go under the command line's.
+    std::optional<rt::headless::PlayScript> script;
+    if (o.script) {
+        script = readScript(*o.script);
+        if (!script) return 1;
+        inputs.overrides = script->settings;
+    }
+    inputs.overrides.insert(inputs.overrides.end(), o.overrides.begin(), o.overrides.end());
     std::string error;
     auto settings = rt::Settings::load(inputs, error);
     if (!settings) {
@@ -194,7 +203,13 @@ int run(const Options& o) {
         complain(error);
         return 1;
     }
-    if (headless) return runHeadless(o, *host);
+    if (host->settings().get("showcase") != "helpers") {
+        if (std::string bad = zemdo::checkSeeds(host->settings()); !bad.empty()) {
+            complain(bad);
+            return 2;
+        }
+    }
+    if (headless) return runHeadless(o, *host, script);
     return runWindow(o, *host);
 }
 

@@ -32,7 +32,9 @@ const char* kUsage =
     "  --profile NAME        device profile (desktop, iphone-notch, iphone-dynamic-island,\n"
     "                        ipad, android)\n"
     "  --snapshot-dir DIR    where snapshots go (PNG)\n"
-    "  --snapshot-at T,T...  write a snapshot after these ticks (headless)\n";
+    "  --snapshot-at T,T...  write a snapshot after these ticks (headless)\n"
+    "seeded starts: --set seed_store=FILE (key = value lines set in the store),\n"
+    "  --set seed_db=FILE (a database copied over the store's), --set test_mode=N\n";
 
 bool parseCount(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);

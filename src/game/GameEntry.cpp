@@ -1,13 +1,23 @@
 #include "game/GameEntry.h"
 
+#include <array>
+#include <fstream>
 #include <stdexcept>
+#include <variant>
 
 #include "game/AfterSelectScene.h"
+#include "game/DataIkouPopMc.h"
+#include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/art/game/GameHaikei23.h"
+#include "game/art/game/GameLight30.h"
+#include "game/art/game/GameMirrorBall24.h"
+#include "game/art/game/GameShinpan83.h"
 #include "game/common/Loading.h"
 #include "game/hako/HakoClasses.h"
+#include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
@@ -20,6 +30,7 @@
 #include "game/mc/StageDisplayMC.h"
 #include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
+#include "game/pop/ItemPop.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/ReviewPop.h"
 #include "game/pop/SexPop.h"
@@ -27,9 +38,19 @@
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
 #include "game/standin/StandinAfterDogaPop.h"
+#include "game/standin/StandinHintPop.h"
+#include "game/standin/StandinLogPop.h"
+#include "game/standin/StandinMenuPop.h"
+#include "game/standin/StandinResultPop.h"
+#include "game/standin/StandinTohyoDogaPop.h"
+#include "game/standin/StandinTohyoPop.h"
+#include "game/system/SoundMaster.h"
+#include "game/system/StoreSeed.h"
+#include "runtime/device/Settings.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
+#include "runtime/library/ArtRequests.h"
 #include "runtime/library/Library.h"
 #include "runtime/platform/Platform.h"
 
@@ -63,15 +84,92 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
     registerOnce<HakoPop>(classes);
+    registerOnce<ItemPop>(classes);
     registerHakoClasses(classes);
     registerStageClasses(classes);
     registerKakudaiItemClasses(classes);
-    // the play screen's item pictures, slots, swipe item, offer icon and box on the cart
+    // the play screen, its clips, the frame scripts of its art and its dialogs' stand-ins
+    registerOnce<GameScene>(classes);
     registerOnce<ItemMC>(classes);
     registerOnce<ItemWakuMC>(classes);
     registerOnce<SwipeItemMC>(classes);
     registerOnce<DogaIconMC>(classes);
     registerOnce<HakoCartMC>(classes);
+    registerOnce<GameLight30>(classes);
+    registerOnce<GameShinpan83>(classes);
+    registerOnce<GameHaikei23>(classes);
+    registerOnce<GameMirrorBall24>(classes);
+    registerOnce<StandinHintPop>(classes);
+    registerOnce<StandinLogPop>(classes);
+    registerOnce<StandinMenuPop>(classes);
+    registerOnce<StandinResultPop>(classes);
+    registerOnce<StandinTohyoDogaPop>(classes);
+    registerOnce<StandinTohyoPop>(classes);
+}
+
+namespace {
+
+// The box and item dialogs and the zoomed item views.
+void requestStageContentArt(rt::ArtRequests& wanted) {
+    auto children = [&](const char* symbol, std::initializer_list<const char*> names) {
+        for (const char* n : names) wanted.requireChild(symbol, n);
+    };
+    for (std::string_view v : {HakoPop::SYMBOL, ItemPop::SYMBOL}) {
+        const std::string pop(v);
+        wanted.requireChild(pop, "_dialogMC");
+        wanted.requireWait(pop, "POP_OPEN", "POP_ANIM_END", BasePop::STANDARD.openEnd);
+        wanted.requireLabel(pop, "POP_CLOSE");
+    }
+    children("pop.HakoPopDialog",
+             {"_base", "_completeBtn", "_hakoAreaMC", "_kakudaiBackMC", "_resetBtn",
+              "_kakudaiBackBtn", "_tutorialMC", "_tutorialSwipeMC"});
+    children("pop.HakoPopBase", {"_returnBtn"});
+    children("pop.HakoPopHakoArea", {"_animMC"});
+    wanted.requireLabel("pop.HakoPopHakoArea", "ANIM_START");
+    children("pop.HakoPopTutorial", {"_tuto"});
+    children("pop.ItemPopDialog", {"_base", "_closeBtn", "_itemGetMC", "_itemAnimMC",
+                                   "_kakudaiBackBtn", "_kakudaiBackMC", "_itemHitAreaMC"});
+    children("pop.ItemPopBase", {"_returnBtn"});
+    children("pop.ItemPopCloseBtn", {"_itemNameTxt"});
+    children("pop.ItemPopItemAnim", {"_itemMC"});
+    wanted.requireLabel("pop.ItemPopItemAnim", "ANIM_START");
+    for (const char* n : {"_reelMC", "_outputMask", "_dummy"})
+        wanted.requireChild(std::string(IDOL_KAKUDAI_1_MC::SYMBOL), n);
+}
+
+}  // namespace
+
+void requestGameArt(rt::ArtRequests& wanted) {
+    const std::string main(Main::SYMBOL), loading(Loading::SYMBOL);
+    wanted.requireChild(main, "dummy");
+    wanted.requireChild(loading, "_in");
+    wanted.requireSymbol(std::string(Loading::INNER_SYMBOL));
+    for (const char* child : {"_checker", "_black"}) wanted.requireChild(FadeMC::SYMBOL, child);
+    wanted.requireSymbol(EffectMC::SYMBOL);
+    for (const char* child : {"top_in", "sousin_in", "sousin2_in", "jusin_in", "jusin2_in",
+                              "tushinchu", "embeddedFonts"})
+        wanted.requireChild(std::string(DataIkouPopMc::SYMBOL), child);
+    wanted.requireSymbol("scrollDummyBmp");
+    for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
+    for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
+    requestStageContentArt(wanted);
+}
+
+std::string checkSeeds(const rt::Settings& settings) {
+    if (const std::string& path = settings.get("seed_store"); !path.empty()) {
+        auto seed = StoreSeed::read(path);
+        if (auto* error = std::get_if<std::string>(&seed)) return "seed_store: " + *error;
+    }
+    if (const std::string& path = settings.get("seed_db"); !path.empty()) {
+        static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+        std::array<char, 16> head{};
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return "seed_db: cannot read " + path;
+        in.read(head.data(), head.size());
+        if (in.gcount() != 16 || std::string_view(head.data(), head.size()) != kHeader)
+            return "seed_db: " + path + " is not a database file";
+    }
+    return {};
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {

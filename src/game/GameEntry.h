@@ -6,8 +6,12 @@
 
 #include <memory>
 
+#include <string>
+
 namespace rt {
+class ArtRequests;
 class ClassRegistry;
+class Settings;
 struct Platform;
 }  // namespace rt
 
@@ -17,6 +21,16 @@ class Main;
 
 // The classes of the game's art, by their full class names (each once per registry).
 void registerGameClasses(rt::ClassRegistry& classes);
+
+// What the game's code asks of the art: every symbol, label and child it looks up by name and
+// every label it waits for (with the stop it relies on). A part that does so adds its needs
+// here; a test checks the list against every manifest.
+void requestGameArt(rt::ArtRequests& wanted);
+
+// Checks the seeded start the settings ask for (seed_store parses, seed_db is a database file)
+// before the game starts; the fault names the file (and line), else empty. Start-up applies
+// the seeds: seed_db is copied over the store's files, then seed_store's values are set.
+std::string checkSeeds(const rt::Settings& settings);
 
 // The application object, already the stage's child.
 std::shared_ptr<Main> startGame(rt::Platform& platform);

@@ -1,17 +1,26 @@
 #include "game/Main.h"
 
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <variant>
+#include <vector>
 
 #include "game/AfterSelectScene.h"
+#include "game/GameScene.h"
 #include "game/SelectScene.h"
 #include "game/SoundDG.h"
-#include "game/standin/StandinGameScene.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
 #include "game/system/ServerAccess/ServerAccessEvent.h"
+#include "game/system/StoreSeed.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/Log.h"
 #include "runtime/device/Settings.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/library/Library.h"
 #include "runtime/platform/Platform.h"
 
@@ -38,6 +47,27 @@ void reportMissingHosts() {
                                     " がありません。そのサーバーを使うオンライン機能はオフです。");
 }
 
+const rt::Settings* settings() {
+    if (!rt::Platform::available()) return nullptr;
+    return rt::Platform::current().settings;
+}
+
+// The developer switch; the settings have checked that it is a whole number.
+int testModeSetting() {
+    const rt::Settings* s = settings();
+    if (!s) return 0;
+    const std::string& v = s->get("test_mode");
+    int mode = 0;
+    std::from_chars(v.data(), v.data() + v.size(), mode);
+    return mode;
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::shared_ptr<rt::DisplayObject> picture(std::string_view name) {
     if (!rt::Platform::available() || !rt::Platform::current().library) return nullptr;
     return rt::Platform::current().library->instantiate(name);
@@ -59,6 +89,7 @@ Main::Main()
     domain = hostSetting("api_host");
     push_domain = hostSetting("push_host");
     reportMissingHosts();
+    TEST_MODE = testModeSetting();
     startUp();
 }
 
@@ -73,8 +104,10 @@ void Main::startUp() {
         throw std::logic_error(
             "Main: the platform needs a loop, audio, sounds, a library and files");
 
+    seedDatabase();
     step("store " + appPrefix);
     so = MySqlLiteClass::getLocal(appPrefix);
+    seedStore();
 
     step("mainShori.init");
     mainShori->init();
@@ -99,7 +132,7 @@ void Main::startUp() {
     sceneController->registScence(TitleScene::cls());
     sceneController->registScence(SelectScene::cls());
     sceneController->registScence(AfterSelectScene::cls());
-    sceneController->registScence(StandinGameScene::cls());
+    sceneController->registScence(GameScene::cls());
 
     step("myClickManager");
     myClickManager = std::make_shared<MyClickManagerClass>(-0.3, this);
@@ -164,6 +197,39 @@ void Main::startUp() {
     sceneController->onetime_set_fps_ok_per(60);
     sceneController->onetime_set_fps_ok_sec(0.1);
     sceneController->toScene(*titleSceneClass);
+}
+
+// --- seeded starts (settings seed_db and seed_store); checkSeeds has refused bad ones
+
+void Main::seedDatabase() {
+    const rt::Settings* s = settings();
+    if (!s || s->get("seed_db").empty()) return;
+    const std::string& path = s->get("seed_db");
+    bool ok = false;
+    const std::vector<std::uint8_t> bytes = fileBytes(path, ok);
+    rt::FileSystem& files = *rt::Platform::current().files;
+    // The engine's file names (OneSQL). Working file and backup both: the store opens the seed, and
+    // a recovery finds it too.
+    if (!ok || !files.writeBytes(appPrefix + "DB.db", bytes) ||
+        !files.writeBytes(appPrefix + "DB_BACKUP.db", bytes)) {
+        Log::logError("Main", "seedDatabase() @ " + path + " を複製できません。");
+        return;
+    }
+    files.remove(appPrefix + "DB.dbtmp");
+    step("seed_db " + std::filesystem::path(path).filename().string());
+}
+
+void Main::seedStore() {
+    const rt::Settings* s = settings();
+    if (!s || s->get("seed_store").empty()) return;
+    auto seed = StoreSeed::read(s->get("seed_store"));
+    if (auto* error = std::get_if<std::string>(&seed)) {
+        Log::logError("Main", "seedStore() @ " + *error);
+        return;
+    }
+    std::get<StoreSeed>(seed).applyTo(so->data);
+    so->flush();
+    step("seed_store " + std::filesystem::path(s->get("seed_store")).filename().string());
 }
 
 // --- hooks

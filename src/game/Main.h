@@ -123,6 +123,8 @@ public:
 
 private:
     void startUp();
+    void seedDatabase();
+    void seedStore();
     static Main* _instance;
 };
 

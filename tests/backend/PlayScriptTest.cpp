@@ -2,6 +2,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "backend/headless/PlayScript.h"
 
@@ -49,6 +50,18 @@ TEST(PlayScript, ParsesEveryCommand) {
     EXPECT_EQ(c[12].line, 15);
 }
 
+TEST(PlayScript, HeadSettingsAreKeptApartFromTheCommands) {
+    auto r = PlayScript::parse(
+        "# seeded\nset seed_store=stage12.seed\nset test_mode=-1\nset seed_db=/abs/f.db\nwait 1\n",
+        "plays/s.play");
+    ASSERT_TRUE(std::holds_alternative<PlayScript>(r)) << std::get<ScriptError>(r).describe();
+    const auto& p = std::get<PlayScript>(r);
+    EXPECT_EQ(p.settings, (std::vector<std::string>{"seed_store=plays/stage12.seed", "test_mode=-1",
+                                                    "seed_db=/abs/f.db"}));
+    ASSERT_EQ(p.commands.size(), 1u);
+    EXPECT_EQ(p.commands[0].line, 5);
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -85,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"NotANumberPoint", "wait 1\ntap nan,nan\n", 2, "bad point"},
                       BadCase{"InfinitePoint", "drag 1,2 3,inf\n", 1, "bad point"},
                       BadCase{"ExitCodeTooLarge", "exit 256\n", 1, "from 0 to 255"},
-                      BadCase{"EmptySnapshotName", "snapshot \"\"\n", 1, "needs a name"}),
+                      BadCase{"EmptySnapshotName", "snapshot \"\"\n", 1, "needs a name"},
+                      BadCase{"SetAfterACommand", "set a=1\nwait 1\nset b=2\n", 3,
+                              "set comes before the first command"},
+                      BadCase{"SetWithoutValue", "set test_mode\n", 1, "set needs key=value"},
+                      BadCase{"SetWithoutKey", "set =3\n", 1, "set needs key=value"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

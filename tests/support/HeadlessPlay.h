@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "backend/host/Host.h"
 
@@ -24,12 +25,15 @@ inline std::string readText(const std::filesystem::path& p) {
 }
 
 // Null, with `error` set, when the settings or the host cannot start. The environment is
-// ignored so a developer's ZEMDO_ variables cannot change a test.
-inline std::unique_ptr<rt::host::Host> headlessHost(const std::filesystem::path& dataDir,
-                                                    std::string& error) {
+// ignored so a developer's ZEMDO_ variables cannot change a test. `extra` settings
+// ("key=value", a play script's head) come after the folders.
+inline std::unique_ptr<rt::host::Host> headlessHost(
+    const std::filesystem::path& dataDir, std::string& error,
+    const std::vector<std::string>& extra = {},
+    const std::string& packageDir = std::string(ZEMDO_SOURCE_DIR) + "/assets") {
     rt::Settings::Inputs in;
-    in.overrides = {std::string("package_dir=") + ZEMDO_SOURCE_DIR + "/assets",
-                    "data_dir=" + dataDir.string()};
+    in.overrides = {"package_dir=" + packageDir, "data_dir=" + dataDir.string()};
+    in.overrides.insert(in.overrides.end(), extra.begin(), extra.end());
     in.environment = [](const std::string&) { return std::optional<std::string>(); };
     auto settings = rt::Settings::load(in, error);
     if (!settings) return nullptr;

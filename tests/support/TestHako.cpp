@@ -1,6 +1,7 @@
 #include "support/TestHako.h"
 
 #include "game/Main.h"
+#include "game/mc/SwipeItemMC.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SoundMaster.h"
 
@@ -91,7 +92,7 @@ bool TestHako::dropItem(int no, const rt::DisplayObject& dragged) {
 }
 
 bool TestHako::hitTestMC(SwipeItemMC& mc) {
-    return HAKO_BASE::hitTestMC(mc);
+    return dropItem(mc.getItemNo(), mc) || HAKO_BASE::hitTestMC(mc);
 }
 
 void TestHako::_remove() {

@@ -1,5 +1,5 @@
 // build_content: writes the stage table, the scenario and the stage picture manifest from the
-// per-stage sources, and checks the shipped files.
+// per-stage sources and the stage sets' manifest from its table, and checks the shipped files.
 //
 //   build_content [--root DIR] [--allow-missing]
 //       generate from DIR/assets-src/stages (DIR defaults to the current folder); with
@@ -18,12 +18,14 @@
 
 #include "build_content/ContentBuilder.h"
 #include "build_content/ScenarioLint.h"
+#include "build_content/StageSetArt.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using zemdo::content::ContentBuilder;
 using zemdo::content::ScenarioLint;
+using zemdo::content::StageSetArt;
 
 std::string readFile(const fs::path& p, bool& ok) {
     std::ifstream in(p, std::ios::binary);
@@ -93,10 +95,17 @@ int main(int argc, char** argv) {
         std::cerr << "note: " << tag << ": no source, stand-in blocks\n";
     if (!built.ok()) return report(built.faults);
 
+    bool tableRead = false;
+    const StageSetArt::Result sets = StageSetArt::build(
+        readFile(root / StageSetArt::SOURCE_PATH, tableRead), StageSetArt::SOURCE_PATH);
+    if (!tableRead) return report({std::string(StageSetArt::SOURCE_PATH) + ": cannot read"});
+    if (!sets.ok()) return report(sets.faults);
+
     const std::vector<std::pair<const char*, const std::string*>> files = {
         {ContentBuilder::STAGE_DATA_PATH, &built.files.stageData},
         {ContentBuilder::SCENARIO_DATA_PATH, &built.files.scenarioData},
-        {ContentBuilder::PICTURES_PATH, &built.files.pictures}};
+        {ContentBuilder::PICTURES_PATH, &built.files.pictures},
+        {StageSetArt::MANIFEST_PATH, &sets.manifest}};
 
     if (!check) {
         for (const auto& [path, text] : files)

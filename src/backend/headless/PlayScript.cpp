@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace rt::headless {
@@ -195,6 +196,19 @@ Command parseLine(const std::vector<std::string>& w) {
     return c;
 }
 
+// A head line "set key=value"; a relative file of a seed_ key is taken from the script's folder.
+std::string parseSetting(const std::vector<std::string>& w, bool afterCommands,
+                         const std::string& file) {
+    if (afterCommands) throw Fail{"set comes before the first command"};
+    arity(w, 1, 1);
+    const auto eq = w[1].find('=');
+    if (eq == std::string::npos || eq == 0) throw Fail{"set needs key=value, got \"" + w[1] + "\""};
+    const std::string key = w[1].substr(0, eq), value = w[1].substr(eq + 1);
+    if (key.rfind("seed_", 0) == 0 && !value.empty() && std::filesystem::path(value).is_relative())
+        return key + "=" + (std::filesystem::path(file).parent_path() / value).string();
+    return w[1];
+}
+
 }  // namespace
 
 std::string ScriptError::describe() const {
@@ -216,6 +230,10 @@ std::variant<PlayScript, ScriptError> PlayScript::parse(const std::string& text,
         try {
             auto w = words(line);
             if (w.empty()) continue;
+            if (w[0] == "set") {
+                script.settings.push_back(parseSetting(w, !script.commands.empty(), file));
+                continue;
+            }
             Command c = parseLine(w);
             c.line = n;
             script.commands.push_back(std::move(c));

@@ -21,6 +21,13 @@
 //   tracking-id <id> | tracking-id-error <message>   answers the advertising id request
 // Each raises its event for the next turn and runs that turn.
 //
+// Settings of the run come first, before any command (applied before start-up; --set on the
+// command line still wins); a relative file named by a seed_ key is taken from the script's
+// folder:
+//
+//   set <key>=<value>            e.g. set seed_store=stage12.seed, set test_mode=2,
+//                                     set device_profile=iphone-notch
+//
 // A target is a point "x,y" in stage coordinates or a path of names from the stage, separated
 // by '/' ("_titleMC/_startBtn"); a path taps the centre of the object's bounds.
 
@@ -81,6 +88,8 @@ struct ScriptError {
 struct PlayScript {
     std::string file;
     std::vector<Command> commands;
+    // "key=value" lines of the head, in script order, seed_ files resolved.
+    std::vector<std::string> settings;
 
     // Parses the whole script; the first error names its line.
     static std::variant<PlayScript, ScriptError> parse(const std::string& text,

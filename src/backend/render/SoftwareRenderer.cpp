@@ -199,7 +199,7 @@ void SoftwareRenderer::drawClipLook(const Clip& clip, const Matrix& m, const Col
     const ClipDef::Look& look = def.look;
     if (def.width <= 0 || def.height <= 0) return;
     if (!look.fill && !look.border && look.caption.empty()) return;
-    const Rect box{0, 0, def.width, def.height};
+    const Rect box = clip.lookBox();
     if (look.fill) fillRect(box, m, *look.fill, ct);
     if (look.border) strokeRectInside(box, kBorder, m, *look.border, ct);
     std::string caption = look.caption.empty() ? def.name : look.caption;

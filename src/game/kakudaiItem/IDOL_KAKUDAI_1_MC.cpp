@@ -14,7 +14,6 @@ IDOL_KAKUDAI_1_MC::IDOL_KAKUDAI_1_MC() : KakudaiBaseMC(SYMBOL) {
     Tutility::toEnabled(*reelMC, false);
     Tutility::toEnabled(*outputMask, false);
     reelMC->setMask(outputMask);
-    dummy->setAlpha(0);  // a tap area: not drawn, still hit
     gotoAndStop(1);
     reel = std::make_unique<ReelMC>(1, reelMC, OUTPUT_MAX, ReelMC::DIRECTION_X, REAL_START_Y,
                                     REAL_SIZE, REAL_SPEED);

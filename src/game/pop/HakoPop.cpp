@@ -62,6 +62,7 @@ bool HakoPop::setHako(const std::string& tag) {
         Log::logWarning("HakoPop", "setHako() @ 箱のクラス " + name + " がありません。");
         return false;
     }
+    hakoMC->setName("HAKO_" + tag);  // the short class name: plays address it by path
     animMC->addChild(hakoMC);
     hakoMC->setTag(tag);
     hakoMC->restartStep();

@@ -14,7 +14,7 @@ namespace rt {
 namespace {
 
 // Hosts and keys have no built-in values: a run gets them from its settings.
-constexpr std::array<Settings::Key, 15> kKeys = {{
+constexpr std::array<Settings::Key, 18> kKeys = {{
     {"api_host", "", false, "host of the app's API server"},
     {"push_host", "", false, "host of the push registration server"},
     {"site_host", "", false, "host of the maker's web site (privacy page)"},
@@ -30,6 +30,9 @@ constexpr std::array<Settings::Key, 15> kKeys = {{
     {"random_seed", "", false, "seed of the random source; empty: from the clock"},
     {"font_file", "", false, "the Japanese font file; empty: found through fontconfig"},
     {"showcase", "", false, "helpers: the helper showcase in place of the game; empty: the game"},
+    {"test_mode", "0", false, "the game's developer switch (a whole number; 0 is off)"},
+    {"seed_store", "", false, "a file of key = value lines set in the store at start-up"},
+    {"seed_db", "", false, "a database file copied over the store's before start-up"},
 }};
 
 constexpr std::string_view kMask = "********";
@@ -224,6 +227,11 @@ bool Settings::validate(std::string& error) const {
     }
     if (!isBoolText(get("log"))) {
         error = "log: \"" + get("log") + "\" is not true or false";
+        return false;
+    }
+    if (const std::string& mode = get("test_mode");
+        mode.empty() || !isDigits(mode.front() == '-' ? mode.substr(1) : mode) || mode.size() > 9) {
+        error = "test_mode: \"" + mode + "\" is not a whole number";
         return false;
     }
     const std::string& seed = get("random_seed");

@@ -65,7 +65,17 @@ void Clip::build() {
         obj->setY(obj->y() + c->y);
         if (c->width) obj->setWidth(*c->width);
         if (c->height) obj->setHeight(*c->height);
-        obj->setVisible(c->visible);
+        // Applied before the class's constructor body in the art's model: a class that hides
+        // itself stays hidden.
+        if (!c->visible) obj->setVisible(false);
+        if (c->alpha != 1) obj->setAlpha(c->alpha);
+        if (c->regX != 0 || c->regY != 0) {
+            if (auto clip = std::dynamic_pointer_cast<Clip>(obj))
+                clip->setRegistration({c->regX, c->regY});
+            else
+                logLine(LogLevel::Error, "[display] symbol '" + def_->name + "': child '" +
+                                             c->name + "': a registration point needs a clip");
+        }
         const std::uint32_t placements = obj->placements();
         placed_.push_back({c, std::move(obj), true, placements});
     }
@@ -302,14 +312,27 @@ void Clip::runEnteredScript() {
 
 // --- content
 
+void Clip::setRegistration(Point p) {
+    const double dx = p.x - registration_.x, dy = p.y - registration_.y;
+    registration_ = p;
+    for (const Placed& c : placed_) {
+        c.obj->setX(c.obj->x() - dx);
+        c.obj->setY(c.obj->y() - dy);
+    }
+}
+
+Rect Clip::lookBox() const {
+    return {-registration_.x, -registration_.y, def_->width, def_->height};
+}
+
 Rect Clip::contentBounds() const {
     const auto& look = def_->look;
     if (!look.fill && !look.border) return {};
-    return {0, 0, def_->width, def_->height};
+    return lookBox();
 }
 
 bool Clip::hitTestLocal(Point local) const {
-    return def_->look.fill && Rect{0, 0, def_->width, def_->height}.contains(local);
+    return def_->look.fill && lookBox().contains(local);
 }
 
 }  // namespace rt

@@ -101,6 +101,14 @@ public:
     void runEnteredScript();
 
     // --- content: the placeholder rectangle of the symbol's look (hit only when filled)
+    // The registration point: the point of the art (look and placed children) that lies at
+    // the clip's origin, so the clip is placed, scaled and turned about it (0, 0 unless the
+    // owner's art sets it). Setting it moves the look and every placed child.
+    Point registration() const { return registration_; }
+    void setRegistration(Point p);
+    // The placeholder look's rectangle in the clip's space.
+    Rect lookBox() const;
+
     Rect contentBounds() const override;
     bool hitTestLocal(Point local) const override;
 
@@ -129,6 +137,7 @@ private:
     std::shared_ptr<const ClipDef> def_;
     std::map<int, FrameScript> scripts_;
     std::vector<Placed> placed_;  // back to front
+    Point registration_;
     int frame_ = 1;
     bool playing_ = true;
     bool fresh_ = true;

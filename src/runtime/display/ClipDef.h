@@ -63,8 +63,10 @@ struct ClipDef {
         std::optional<double> width, height;  // absent: the symbol's own size
         bool visible = true;
         int firstFrame = 1;
-        int lastFrame = 0;              // 0: to the owner's last frame
-        int depth = 0;                  // back to front; ties keep list order
+        int lastFrame = 0;  // 0: to the owner's last frame
+        int depth = 0;      // back to front; ties keep list order
+        double alpha = 1;
+        double regX = 0, regY = 0;      // registration point in the child's own space
         std::optional<TextProps> text;  // kind Text
     };
 

@@ -46,8 +46,10 @@ struct ArtSymbol {
         std::optional<double> width, height;  // absent: the symbol's own size
         bool visible = true;
         int firstFrame = 1;
-        int lastFrame = 0;  // 0: to the symbol's last frame
-        int z = 0;          // back to front; ties keep file order
+        int lastFrame = 0;          // 0: to the symbol's last frame
+        int z = 0;                  // back to front; ties keep file order
+        double alpha = 1;           // 0..1; 0 is invisible yet hit
+        double regX = 0, regY = 0;  // registration point in the child's own space
     };
 
     std::string name;  // full dotted class name, UTF-8

@@ -42,6 +42,8 @@ void checkChildren(const ArtSymbol& s, const Index& index, std::vector<std::stri
         else if (it->second->kind == SymbolKind::Sound)
             errors.push_back(prefix(s) + who + "symbol " + inQuotes(c.symbol) +
                              " is a sound, not a display symbol");
+        else if ((c.regX != 0 || c.regY != 0) && it->second->kind != SymbolKind::Clip)
+            errors.push_back(prefix(s) + who + "a registration point needs a clip symbol");
     }
     for (const auto& script : s.scripts) {
         for (const auto& a : script.actions) {
@@ -221,6 +223,9 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
         out.firstFrame = c.firstFrame;
         out.lastFrame = c.lastFrame;
         out.depth = c.z;
+        out.alpha = c.alpha;
+        out.regX = c.regX;
+        out.regY = c.regY;
         d.children.push_back(std::move(out));
     }
     d.look = {s.look.fill, s.look.border, s.look.caption};
@@ -368,6 +373,37 @@ void Library::registerSounds(SoundLibrary& sounds) const {
 
 // --- checks
 
+namespace {
+
+// The timeline rule of a wait (ArtRequests::requireWait), or empty when it holds.
+std::string checkWait(const ArtSymbol& s, const ArtRequests::Entry& w) {
+    if (s.kind != SymbolKind::Clip) return "is not a clip, so no wait for " + inQuotes(w.name);
+    const ArtSymbol::Label* from = s.findLabel(w.from);
+    const ArtSymbol::Label* to = s.findLabel(w.name);
+    if (!from || !to)
+        return "no label " + inQuotes(from ? w.name : w.from) + " for the wait for " +
+               inQuotes(w.name);
+    if (w.stopFrame > s.frames)
+        return "code stops on frame " + std::to_string(w.stopFrame) + ", beyond the frame count " +
+               std::to_string(s.frames);
+    const std::string what = "label " + inQuotes(w.name) + " on frame " + std::to_string(to->frame);
+    if (to->frame < from->frame)
+        return what + " lies before " + inQuotes(w.from) + " on frame " +
+               std::to_string(from->frame) + ", where code plays from";
+    int stop = w.stopFrame >= from->frame ? w.stopFrame : 0;
+    for (const auto& sc : s.scripts) {
+        if (sc.frame < from->frame || (stop && sc.frame >= stop)) continue;
+        for (const auto& a : sc.actions)
+            if (a.op == ClipDef::Action::Op::Stop) stop = sc.frame;
+    }
+    if (stop && to->frame > stop)
+        return what + " lies after the stop on frame " + std::to_string(stop) +
+               ": code that plays from " + inQuotes(w.from) + " waits for it in vain";
+    return {};
+}
+
+}  // namespace
+
 std::vector<std::string> Library::checkRequested(
     const std::vector<ArtRequests::Entry>& wanted) const {
     using Kind = ArtRequests::Entry::Kind;
@@ -382,6 +418,9 @@ std::vector<std::string> Library::checkRequested(
             missing.push_back(prefix(*s) + "no label " + inQuotes(w.name));
         if (w.kind == Kind::Child && !s->findChild(w.name))
             missing.push_back(prefix(*s) + "no child " + inQuotes(w.name));
+        if (w.kind == Kind::Wait)
+            if (std::string fault = checkWait(*s, w); !fault.empty())
+                missing.push_back(prefix(*s) + fault);
     }
     for (const auto& name : classes_.classNames()) {
         const ArtSymbol* s = symbol(name);

@@ -206,6 +206,28 @@ ArtSymbol::Look readLook(const Json& v, const std::string& where, Faults& f) {
     return look;
 }
 
+// A placed child's opacity (0 to 1) and registration point [x, y].
+void readAlphaAndRegistration(const Json& c, ArtSymbol::Child& child, const std::string& where,
+                              Faults& f) {
+    if (auto a = readNumber(c, "alpha", where, f)) {
+        if (*a < 0 || *a > 1)
+            f.add(where, "alpha must lie between 0 and 1");
+        else
+            child.alpha = *a;
+    }
+    if (const Json* reg = field(c, "registration")) {
+        auto finite = [](const Json& n) { return n.is_number() && std::isfinite(n.get<double>()); };
+        if (!reg->is_array() || reg->size() != 2 || !finite((*reg)[0]) || !finite((*reg)[1]))
+            f.add(where, "field \"registration\" must be [x, y]");
+        else if (field(c, "text"))
+            f.add(where, "a registration point needs a clip symbol");
+        else {
+            child.regX = (*reg)[0].get<double>();
+            child.regY = (*reg)[1].get<double>();
+        }
+    }
+}
+
 void readChildren(const Json& v, ArtSymbol& s, Faults& f) {
     if (!v.is_array()) {
         f.add("", "field \"children\" must be a list");
@@ -228,7 +250,8 @@ void readChildren(const Json& v, ArtSymbol& s, Faults& f) {
                 f.add("", "duplicate child name " + inQuotes(child.name));
         }
         checkKeys(c,
-                  {"name", "symbol", "text", "x", "y", "width", "height", "visible", "frames", "z"},
+                  {"name", "symbol", "text", "x", "y", "width", "height", "visible", "frames", "z",
+                   "alpha", "registration"},
                   where, f);
         if (auto sym = readString(c, "symbol", where, f)) child.symbol = *sym;
         if (const Json* t = field(c, "text")) child.text = readText(*t, where, f);
@@ -243,6 +266,7 @@ void readChildren(const Json& v, ArtSymbol& s, Faults& f) {
             f.add(where, "size must not be negative");
         if (auto vis = readBool(c, "visible", where, f)) child.visible = *vis;
         if (auto z = readInt(c, "z", where, f)) child.z = *z;
+        readAlphaAndRegistration(c, child, where, f);
         if (const Json* span = field(c, "frames")) {
             if (!span->is_array() || span->size() != 2) {
                 f.add(where, "field \"frames\" must be [first, last]");

@@ -7,6 +7,7 @@
 #include "ScreenFixture.h"
 #include "game/hako/HAKO_BASE.h"
 #include "game/pop/HakoPop.h"
+#include "game/system/MyClickManager.h"
 #include "support/HakoDriver.h"
 #include "support/TestHako.h"
 #include "support/TestStageContent.h"
@@ -311,6 +312,50 @@ TEST_F(HakoBox, TheBoxDoesNotAdvanceWhileTheDialogIsClosed) {
 }
 
 // --- bad input
+TEST_F(HakoBox, TapsWhileTheBoxChecksOrPlaysItsClearAreIgnored) {
+    ASSERT_TRUE(driver->open());
+    oneShort();
+    driver->tap("_gimic1MC/_btn2");
+    driver->ticks(10);  // the check has passed: the clear runs
+    driver->tap("_gimic1MC/_btn1");
+    EXPECT_EQ(box().value(0), TestHako::ANSWER[0]) << "input locked from the check on";
+    driver->ticks(60);
+    EXPECT_TRUE(box().check());
+    EXPECT_TRUE(driver->findInDialog("_completeBtn")->visible());
+}
+
+TEST(HakoPopBadInput, AClearBeforeTheDialogsButtonsAreHandedOverSkipsThem) {
+    ScreenFixture f;
+    useTestStageContent(*f.run.library, TAG);
+    auto box = std::dynamic_pointer_cast<TestHako>(f.run.library->instantiate("hako.HAKO_TEST"));
+    ASSERT_TRUE(box);
+    f.app().addChild(box);
+    box->restartStep();
+    box->isDebugeClear = true;
+    box->hakoPopOpenAnimEnd();
+    for (int i = 0; i < 60; ++i) box->play_loop();
+    EXPECT_EQ(box->getStep(), HAKO_BASE::STEP_END);
+    EXPECT_TRUE(box->optionalChild<rt::DisplayObject>("_hakoOpenMC")->visible());
+    box->_remove();
+    f.app().removeChild(box);
+}
+
+TEST(HakoPopBadInput, TheDialogsTeardownReleasesTheBoxsRegistrations) {
+    ScreenFixture f;
+    useTestStageContent(*f.run.library, TAG);
+    auto driver = std::make_unique<HakoDriver>(f.run, TAG);
+    auto key = driver->find("_gimic1MC/_btn1");
+    auto hit = driver->find("_gimic1HitAreaMC");
+    auto reset = driver->findInDialog("_resetBtn");
+    auto& clicks = *f.app().myClickManager;
+    ASSERT_TRUE(clicks.hitCheck(key));
+    ASSERT_TRUE(clicks.hitCheck(hit));
+    driver.reset();
+    EXPECT_FALSE(clicks.hitCheck(key));
+    EXPECT_FALSE(clicks.hitCheck(hit));
+    EXPECT_FALSE(f.app().buttonManager->hitAreaOf(std::dynamic_pointer_cast<rt::Clip>(reset)));
+}
+
 TEST(HakoPopBadInput, AStageWithoutABoxClassIsLoggedAndTheDialogStaysShut) {
     ScreenFixture f;
     HakoDriver driver(f.run, "NOSUCHBOX");

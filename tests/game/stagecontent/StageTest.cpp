@@ -8,6 +8,7 @@
 #include "game/Tables.h"
 #include "game/common/Pro.h"
 #include "game/stage/STAGE_BASE.h"
+#include "game/system/MyClickManager.h"
 #include "support/TestStage.h"
 #include "support/TestStageContent.h"
 
@@ -198,6 +199,16 @@ TEST_F(StageSet, InitZeroesTheFadesAndTheTalkCount) {
     set->init();
     EXPECT_EQ(set->getKyakuExitFlg(), 0);
     EXPECT_EQ(set->getTalk1Flg(), 0);
+}
+
+TEST_F(StageSet, RemoveDropsTheTouchAreasRegistration) {
+    build();
+    auto area = set->figure("_kyaku1HitAreaMC");
+    ASSERT_TRUE(app().myClickManager->hitCheck(area));
+    set->_remove();
+    EXPECT_FALSE(app().myClickManager->hitCheck(area));
+    app().removeChild(set);
+    set.reset();
 }
 
 // A set with no figure for the call: the flag stays 0, so the play screen's wait goes on.

@@ -188,7 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailCase{"SeedNotNumber",
                      "log = 0\n",
                      {"random_seed=12a"},
-                     "random_seed: \"12a\" is not a whole number"}),
+                     "random_seed: \"12a\" is not a whole number"},
+        LoadFailCase{"TestModeNotWhole",
+                     "log = 0\n",
+                     {"test_mode=-"},
+                     "test_mode: \"-\" is not a whole number"},
+        LoadFailCase{
+            "TestModeEmpty", "test_mode =\n", {}, "test_mode: \"\" is not a whole number"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SettingsFixture, AnUnnamedMissingFileLeavesDefaults) {

@@ -68,6 +68,69 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"no symbol \"mc.Gone\"", "no child \"_out\""}}),
     [](const ::testing::TestParamInfo<RequestCase>& i) { return std::string(i.param.name); });
 
+// The timeline rule of a wait, on a dialog whose art stops on frame 8 before its opening has
+// reached "POP_ANIM_END" on frame 10, and on a dialog that gets it right.
+constexpr const char* kDialogs = R"({"symbols": [
+  {"name": "pop.Early", "frames": 18,
+   "labels": {"2": "POP_OPEN", "10": "POP_ANIM_END", "11": "POP_CLOSE"},
+   "scripts": {"1": ["stop"], "8": ["stop"]}},
+  {"name": "pop.Good", "frames": 18,
+   "labels": {"2": "POP_OPEN", "10": "POP_ANIM_END", "11": "POP_CLOSE"},
+   "scripts": {"1": ["stop"], "18": ["stop"]}},
+  {"name": "pop.Face", "kind": "picture", "width": 10, "height": 10}]})";
+
+struct WaitCase {
+    const char* name;
+    const char* symbol;
+    const char* from;
+    const char* awaited;
+    int codeStop;
+    const char* fault;  // empty: the rule holds
+};
+
+class WaitRule : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitRule, AwaitedLabelLiesBetweenTheStartAndTheFirstStop) {
+    const auto& c = GetParam();
+    rt::Library lib;
+    ASSERT_TRUE(lib.loadTexts({{"pop.json", kDialogs}}).ok());
+    rt::ArtRequests wanted;
+    wanted.requireWait(c.symbol, c.from, c.awaited, c.codeStop);
+    auto got = lib.checkRequested(wanted.entries());
+    if (std::string(c.fault).empty()) {
+        EXPECT_EQ(got, std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        EXPECT_EQ(got[0], c.fault);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, WaitRule,
+    ::testing::Values(
+        WaitCase{"StopOnTheAwaitedFrame", "pop.Good", "POP_OPEN", "POP_ANIM_END", 10, ""},
+        WaitCase{"NoStopBeforeTheArtsLast", "pop.Good", "POP_OPEN", "POP_ANIM_END", 0, ""},
+        WaitCase{"CodeStopsBeforeTheLabel", "pop.Good", "POP_OPEN", "POP_ANIM_END", 9,
+                 "pop.json: symbol \"pop.Good\": label \"POP_ANIM_END\" on frame 10 lies after "
+                 "the stop on frame 9: code that plays from \"POP_OPEN\" waits for it in vain"},
+        WaitCase{"ArtStopsBeforeTheLabel", "pop.Early", "POP_OPEN", "POP_ANIM_END", 10,
+                 "pop.json: symbol \"pop.Early\": label \"POP_ANIM_END\" on frame 10 lies "
+                 "after the stop on frame 8: code that plays from \"POP_OPEN\" waits for it in "
+                 "vain"},
+        WaitCase{"LabelBeforeTheStart", "pop.Good", "POP_CLOSE", "POP_ANIM_END", 18,
+                 "pop.json: symbol \"pop.Good\": label \"POP_ANIM_END\" on frame 10 lies before "
+                 "\"POP_CLOSE\" on frame 11, where code plays from"},
+        WaitCase{"MissingLabel", "pop.Good", "POP_OPEN", "POP_END", 10,
+                 "pop.json: symbol \"pop.Good\": no label \"POP_END\" for the wait for "
+                 "\"POP_END\""},
+        WaitCase{"CodeStopBeyondTheFrames", "pop.Good", "POP_OPEN", "POP_ANIM_END", 19,
+                 "pop.json: symbol \"pop.Good\": code stops on frame 19, beyond the frame "
+                 "count 18"},
+        WaitCase{"NotAClip", "pop.Face", "POP_OPEN", "POP_ANIM_END", 0,
+                 "pop.json: symbol \"pop.Face\": is not a clip, so no wait for "
+                 "\"POP_ANIM_END\""}),
+    [](const ::testing::TestParamInfo<WaitCase>& i) { return std::string(i.param.name); });
+
 // The art shipped with the game must load as a whole.
 TEST(ShippedArt, EveryManifestUnderAssetsArtLoads) {
     rt::Library lib;
