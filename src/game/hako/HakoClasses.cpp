@@ -1,13 +1,14 @@
 #include "game/hako/HakoClasses.h"
 
+#include "game/hako/CounterLockBoxes.h"
 #include "game/hako/GimmickBoxes.h"
-
 #include "runtime/library/ClassRegistry.h"
 
 namespace zemdo {
 
-// The stages' boxes join here, one line a family; a stage without one gets none.
+// One line a family; a stage whose box is not registered gets none from the box dialog.
 void registerHakoClasses(rt::ClassRegistry& classes) {
+    registerCounterLockBoxes(classes);
     registerGimmickBoxes(classes);
 }
 
