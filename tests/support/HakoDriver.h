@@ -80,6 +80,12 @@ public:
         tap(obj);
     }
     void ticks(int n) { run.ticks(n); }
+    // Counts clearTimeline() from now, as tap() does after its release tick; for inputs that are
+    // not taps.
+    void markNow() {
+        tapTick = run.loop.tickCount();
+        traceMark = run.traces.size();
+    }
 
     // The clear steps since the last tap: "<ticks after it> clear|SE_LOCK|SE_HAKO_OPEN".
     std::string clearTimeline() const {

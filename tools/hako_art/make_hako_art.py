@@ -23,7 +23,7 @@ def text(value, x, y, w, h, size=24, color=INK, align="center", bold=False, fram
     return c
 
 
-def put(symbol, x=0, y=0, name=None, visible=True, frames=None, z=None):
+def put(symbol, x=0, y=0, name=None, visible=True, frames=None, z=None, alpha=None):
     c = {"symbol": symbol, "x": x, "y": y}
     if name:
         c = {"name": name, **c}
@@ -33,6 +33,8 @@ def put(symbol, x=0, y=0, name=None, visible=True, frames=None, z=None):
         c["frames"] = frames
     if z is not None:
         c["z"] = z
+    if alpha is not None:
+        c["alpha"] = alpha
     return c
 
 
@@ -289,9 +291,11 @@ PW, PH = 93, 92
 def slide_art():
     art = Art()
     frame = art.add(sym("hako.IZON_Frame", 4 * PW + 20, 5 * PH + 20, "#402030", " "))
-    board = art.add(sym("hako.IZON_Board", 4 * PW, 5 * PH, "#F8F0E8", " "))
     goal = art.add(sym("hako.IZON_Goal", PW, 2 * PH, "#FFE8A0", "ゴール", border=None))
-    kids = [put(board, 0, 0, "_input"), put(goal, 3 * PW, 3 * PH)]
+    # The touch area under the pieces covers the field; the goal is drawn on it.
+    board = art.add(sym("hako.IZON_Board", 4 * PW, 5 * PH, "#F8F0E8", " ",
+                        children=[put(goal, 3 * PW, 3 * PH)]))
+    kids = [put(board, 0, 0, "_input")]
     for name, who, cells, fill in PIECES:
         cell = art.add(sym("hako.IZON_%s" % name.strip("_"), PW - 4, PH - 4, fill, " "))
         parts = [put(cell, c * PW + 2, r * PH + 2) for c, r in cells]
@@ -486,8 +490,9 @@ def board_art():
     group = art.add(sym("hako.SNOW_Bars", 0, 0, children=bars))
     window = art.add(sym("hako.SNOW_Window", 356, 300, "#FFFFFF", " "))
     tap = art.add(sym("hako.SNOW_Tap", 356, 300, "#E8F0F8", " "))
-    kids = [put(tap, 290 - 178, 160, "_dummy"), put(group, 290, 160, "_bar"),
-            put(window, 290 - 178, 160, "_inputMask"),
+    # The tap area lies over the bars, invisible.
+    kids = [put(group, 290, 160, "_bar"), put(window, 290 - 178, 160, "_inputMask"),
+            put(tap, 290 - 178, 160, "_dummy", alpha=0),
             text("列をタップするとバーが1段ずつ上下する", 10, 480, 560, 30, 20)]
     photo = [text("ゲレンデの写真", 40, 110, 500, 40, 30, bold=True),
              text("左から ピンク（2番目に高い）・黄（いちばん低い）", 20, 190, 540, 36, 22),

@@ -26,8 +26,8 @@ HAKO_FACE::HAKO_FACE() : HAKO_BASE(SYMBOL) {
     btnVec = hakoparts::clips(*_gimic1MC, "_btn", 1, KEY_MAX);
     stripVec = hakoparts::clips(*outputMC, "_output", 1, KEY_MAX);
     for (int i = 0; i < KEY_MAX; ++i) {
-        outputVec.push_back(std::make_unique<ReelMC>(i, stripVec[i], OUTPUT_MAX, ReelMC::DIRECTION_Y,
-                                                     REAL_START_Y, REAL_SIZE, REAL_SPEED));
+        outputVec.push_back(std::make_unique<ReelMC>(
+            i, stripVec[i], OUTPUT_MAX, ReelMC::DIRECTION_Y, REAL_START_Y, REAL_SIZE, REAL_SPEED));
         outputVec.back()->setIdxPos(INIT_STAT);
     }
     hakoparts::noInput({outputMC});

@@ -22,8 +22,7 @@ HAKO_GAKUWARI::HAKO_GAKUWARI() : HAKO_BASE(SYMBOL) {
     hakoparts::noInput({output});
     if (main && main->myClickManager) {
         auto up = [this](rt::PointerEvent& e) { onUp(e); };
-        main->myClickManager->addEventListenerDown(btn,
-                                                   [this](rt::PointerEvent& e) { onDown(e); });
+        main->myClickManager->addEventListenerDown(btn, [this](rt::PointerEvent& e) { onDown(e); });
         main->myClickManager->addEventListenerUP(btn, up);
         main->myClickManager->addEventListenerOut(btn, up);
     }

@@ -108,8 +108,7 @@ void HAKO_IZON::onMove(rt::PointerEvent& e) {
     hakoparts::playSE(main, "SE_INPUT");
 }
 
-bool HAKO_IZON::moveOn(Board& board, int addX, int addY, int no, int* anchorCol,
-                       int* anchorRow) {
+bool HAKO_IZON::moveOn(Board& board, int addX, int addY, int no, int* anchorCol, int* anchorRow) {
     Board next = board;
     for (auto& r : next)
         for (int& c : r)
@@ -142,7 +141,8 @@ int HAKO_IZON::swipeOn(Board& board, int addX, int addY, int no) {
 bool HAKO_IZON::move(int _addX, int _addY, int _no) {
     int col = 0, row = 0;
     if (!moveOn(panelIdxVec, _addX, _addY, _no, &col, &row)) return false;
-    movePoint = {static_cast<double>((col - 1) * PANEL_W), static_cast<double>((row - 1) * PANEL_H)};
+    movePoint = {static_cast<double>((col - 1) * PANEL_W),
+                 static_cast<double>((row - 1) * PANEL_H)};
     return true;
 }
 

@@ -18,7 +18,7 @@ public:
     static constexpr int INPUT_OFSET_Y = 55;
     static constexpr int BAR_OFSET_X = 89;
     static constexpr int INIT_POS = 3;
-    static constexpr int DIRECTION_UP = 1;    // rising position numbers
+    static constexpr int DIRECTION_UP = 1;  // rising position numbers
     static constexpr int DIRECTION_DOWN = -1;
     static constexpr std::array<int, KEY_MAX> ANS_LIST{0, 1, 3, 2};
 

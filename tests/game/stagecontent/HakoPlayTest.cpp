@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "HakoCases.h"
+#include "HakoInputs.h"
 #include "ScreenFixture.h"
 #include "game/hako/HAKO_BASE.h"
 #include "support/HakoDriver.h"
@@ -25,9 +26,15 @@ protected:
         const auto& in = GetParam().answer;
         for (std::size_t i = 0; i < in.size(); ++i)
             for (int t = 0; t < in[i].times - (i + 1 == in.size() ? 1 : 0); ++t)
-                driver.tap(in[i].path);
+                perform(driver, in[i], false);
     }
-    void last() { driver.tap(GetParam().answer.back().path); }
+    void last() { perform(driver, GetParam().answer.back(), true); }
+    // The clear's timeline of this box and the tick of its opening.
+    std::string opens() const { return GetParam().opens.empty() ? OPENS : GetParam().opens; }
+    int openTick() const {
+        const std::string o = opens();
+        return std::stoi(o.substr(o.rfind(", ") + 2));
+    }
     bool opened() { return driver.find("_hakoOpenMC")->visible(); }
     bool completeShown() { return driver.findInDialog("_completeBtn")->visible(); }
     HakoDriver driver;
@@ -37,7 +44,10 @@ TEST_P(HakoPlay, TheAnswerOpensTheBox) {
     allButLast();
     const std::size_t mark = run.traces.size();
     last();
-    EXPECT_EQ(driver.box().getStep(), HAKO_BASE::STEP_CHECK) << "the last input starts the check";
+    if (GetParam().opens.empty()) {
+        EXPECT_EQ(driver.box().getStep(), HAKO_BASE::STEP_CHECK)
+            << "the last input starts the check";
+    }
     if (!GetParam().inputSound.empty()) {
         bool played = false;
         for (std::size_t i = mark; i < run.traces.size(); ++i)
@@ -45,10 +55,10 @@ TEST_P(HakoPlay, TheAnswerOpensTheBox) {
                       std::string::npos;
         EXPECT_TRUE(played) << "the input sound " << GetParam().inputSound;
     }
-    driver.ticks(54);  // after the tap's last tick (+1), up to +55
-    EXPECT_FALSE(opened()) << "shut until +56";
+    driver.ticks(openTick() - 2);  // after the tap's last tick (+1), up to one before
+    EXPECT_FALSE(opened()) << "shut until +" << openTick();
     driver.ticks(1);
-    EXPECT_EQ(driver.clearTimeline(), OPENS);
+    EXPECT_EQ(driver.clearTimeline(), opens());
     EXPECT_TRUE(opened());
     EXPECT_TRUE(completeShown());
     EXPECT_EQ(driver.box().getStep(), HAKO_BASE::STEP_END);
@@ -68,8 +78,16 @@ TEST_P(HakoPlay, OneMoreWithin7TicksStaysShut) {
     allButLast();
     last();
     driver.ticks(2);
-    last();  // lands 5 ticks after the completing tap
+    // lands within 7 ticks of the completing input
+    if (GetParam().breaker.empty())
+        last();
+    else
+        for (const auto& in : GetParam().breaker) perform(driver, in, false);
     driver.ticks(70);
+    if (GetParam().locksInput) {
+        EXPECT_TRUE(opened()) << "the box ignores input from its completed answer on";
+        return;
+    }
     EXPECT_EQ(driver.clearTimeline(), "");
     EXPECT_FALSE(opened());
     EXPECT_FALSE(completeShown());
