@@ -17,6 +17,7 @@
 #include "backend/sdl/DesktopBackend.h"
 #include "game/GameEntry.h"
 #include "game/lib/HelperShowcase.h"
+#include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/Container.h"
 #include "runtime/display/Stage.h"
@@ -140,10 +141,27 @@ int runHeadless(const Options& o, rt::host::Host& host,
     return host.loop().exitCode();
 }
 
+// A window run: --ticks stops it after that many ticks (one tick a turn at most, so it stops
+// exactly there), --trace writes "<tick> <event>" lines, each flushed at once.
 int runWindow(const Options& o, rt::host::Host& host) {
     rt::sdl::DesktopOptions desktop;
     if (o.snapshotDir) desktop.screenshotDir = *o.snapshotDir;
     desktop.webViews = host.native().webViews.get();
+    if (o.ticks) desktop.maxCatchUpTicks = 1;
+    std::ofstream traceFile;
+    std::ostream* traceOut = nullptr;
+    if (o.trace) {
+        if (*o.trace == "-") {
+            traceOut = &std::cout;
+        } else {
+            traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
+            if (!traceFile) {
+                complain("cannot write the trace file " + *o.trace);
+                return 1;
+            }
+            traceOut = &traceFile;
+        }
+    }
     rt::sdl::DesktopBackend window(host.loop(), host.stage(), host.lifecycle(), &host.pointer(),
                                    desktop);
     std::string error;
@@ -151,8 +169,23 @@ int runWindow(const Options& o, rt::host::Host& host) {
         complain("cannot open the window: " + error);
         return 1;
     }
+    rt::EventLoop& loop = host.loop();
+    if (traceOut)
+        rt::setTraceSink([traceOut, &loop](std::string_view event) {
+            *traceOut << loop.tickCount() << ' ' << event << '\n';
+            traceOut->flush();
+        });
     startApplication(host);
-    return window.run();
+    int code = 0;
+    if (o.ticks) {
+        const auto stopAt = loop.tickCount() + static_cast<std::uint64_t>(*o.ticks);
+        while (!loop.exitRequested() && loop.tickCount() < stopAt) window.turn();
+        code = loop.exitRequested() ? loop.exitCode() : 0;
+    } else {
+        code = window.run();
+    }
+    rt::setTraceSink({});
+    return code;
 }
 
 }  // namespace
@@ -179,7 +212,8 @@ int run(const Options& o) {
     }
     if (o.log || settings->flag("log")) rt::setLogSink(rt::stderrLogSink());
 
-    bool headless = o.headless;
+    // A script and snapshots at chosen ticks count headless turns: they run headless.
+    bool headless = o.headless || (!o.window && (o.script || !o.snapshotAt.empty()));
     if (!headless) {
         std::string why;
         if (!rt::sdl::DesktopBackend::displayAvailable(&why)) {

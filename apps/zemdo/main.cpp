@@ -22,9 +22,10 @@ const char* kUsage =
     "usage: zemdo [options]\n"
     "  --headless            run without a window (the default when no display exists)\n"
     "  --window              insist on a window\n"
-    "  --ticks N             stop after N ticks (headless; default 240 without a script)\n"
-    "  --script FILE         play a script (headless)\n"
-    "  --trace FILE|-        write the run's trace to FILE or stdout\n"
+    "  --ticks N             stop after N ticks (headless default: 240 without a script;\n"
+    "                        a window runs until closed without it)\n"
+    "  --script FILE         play a script (headless; implies --headless)\n"
+    "  --trace FILE|-        write the run's trace to FILE or stdout (window too)\n"
     "  --log                 the game's log lines on stderr\n"
     "  --data-dir DIR        the private storage folder\n"
     "  --settings FILE       a settings file (key = value lines)\n"
@@ -32,7 +33,7 @@ const char* kUsage =
     "  --profile NAME        device profile (desktop, iphone-notch, iphone-dynamic-island,\n"
     "                        ipad, android)\n"
     "  --snapshot-dir DIR    where snapshots go (PNG)\n"
-    "  --snapshot-at T,T...  write a snapshot after these ticks (headless)\n"
+    "  --snapshot-at T,T...  write a snapshot after these ticks (headless; implies --headless)\n"
     "seeded starts: --set seed_store=FILE (key = value lines set in the store),\n"
     "  --set seed_db=FILE (a database copied over the store's), --set test_mode=N\n";
 
@@ -98,6 +99,10 @@ std::string parseOptions(int argc, char** argv, zemdo::app::Options& o) {
         }
     }
     if (o.headless && o.window) return "--headless and --window exclude each other";
+    if (o.window && o.script)
+        return "--script plays headless only (its waits count headless turns); drop --window";
+    if (o.window && !o.snapshotAt.empty())
+        return "--snapshot-at is headless only; in a window F12 writes a screenshot";
     return {};
 }
 

@@ -206,10 +206,13 @@ void ButtonManager::upStep(const std::weak_ptr<rt::Clip>& hitArea, rt::PointerEv
     }
     restore(*h);
     b->downTimeSa = now() - b->downTime;
-    // Taken before the handler runs: it may tear the button down.
-    const std::string se = b->sound;
+    // Read again once the handler has returned, so a handler that changes or silences its own
+    // button's sound is obeyed; one that tears the button down keeps the name it pressed.
+    std::string se = b->sound;
+    std::weak_ptr<rt::Clip> button = h->buttonMC;
     Handler fn = h->function;
     fn(e);
+    if (const ButtonEntry* after = buttonEntry(button.lock().get())) se = after->sound;
     if (!se.empty()) {
         if (auto s = sound_.lock()) s->playSE(se);
     }

@@ -15,7 +15,9 @@
 #include "game/art/game/GameLight30.h"
 #include "game/art/game/GameMirrorBall24.h"
 #include "game/art/game/GameShinpan83.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
+#include "game/hako/CounterLockBoxes.h"
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
@@ -37,6 +39,7 @@
 #include "game/pop/SharePop.h"
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
+#include "game/stage/StageSets.h"
 #include "game/standin/StandinAfterDogaPop.h"
 #include "game/standin/StandinHintPop.h"
 #include "game/standin/StandinLogPop.h"
@@ -105,6 +108,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<StandinResultPop>(classes);
     registerOnce<StandinTohyoDogaPop>(classes);
     registerOnce<StandinTohyoPop>(classes);
+    GuideClips::registerScripts(classes);
 }
 
 namespace {
@@ -135,6 +139,8 @@ void requestStageContentArt(rt::ArtRequests& wanted) {
     wanted.requireLabel("pop.ItemPopItemAnim", "ANIM_START");
     for (const char* n : {"_reelMC", "_outputMask", "_dummy"})
         wanted.requireChild(std::string(IDOL_KAKUDAI_1_MC::SYMBOL), n);
+    requestCounterLockArt(wanted);
+    requestStageSetArt(wanted);
 }
 
 }  // namespace
@@ -153,6 +159,7 @@ void requestGameArt(rt::ArtRequests& wanted) {
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
     requestStageContentArt(wanted);
+    GameScene::requestArt(wanted);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {

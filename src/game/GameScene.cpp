@@ -14,6 +14,7 @@
 #include "game/mc/HakoCartMC.h"
 #include "game/mc/ItemWakuMC.h"
 #include "game/mc/SwipeItemMC.h"
+#include "game/pop/BasePop.h"
 #include "game/pop/HakoPop.h"
 #include "game/pop/ItemPop.h"
 #include "game/stage/STAGE_BASE.h"
@@ -516,12 +517,18 @@ bool GameScene::menuLoop(int btn) {
     if (!menuPop->isOpen()) {
         menuPop->popOpen();
         menuBtn->gotoAndStop(2);
-        setUiBtnVisible(false);
+        for (std::size_t i = 0; i < uiBtnVec.size(); ++i) {
+            menuUiBtnStatVec[i] = uiBtnVec[i] && uiBtnVec[i]->visible();
+            if (uiBtnVec[i]) uiBtnVec[i]->setVisible(false);
+        }
         menuBtn->setVisible(true);
+        rt::trace("GameScene menu open");
     } else if (menuPop->getAnimStat() == 0) {
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
-        RestoreUiBtnVisible();
+        for (std::size_t i = 0; i < uiBtnVec.size(); ++i)
+            if (uiBtnVec[i]) uiBtnVec[i]->setVisible(menuUiBtnStatVec[i]);
+        rt::trace("GameScene menu close");
     }
     return true;
 }
@@ -744,6 +751,7 @@ void GameScene::requestArt(rt::ArtRequests& wanted) {
     children("ゲーム_ライト_30", {"_top", "_lightL", "_lightR", "_spot"});
     labels("game.SideLamp", {"TO_START"});
     labels("game.Spot", {"CUT_IN_START", "OUT_START", "OUT_END"});
+    wanted.requireWait("game.Spot", "OUT_START", "OUT_END");
     children("ゲーム_背景_23", {"_mirrorBall"});
     children("ゲーム_背景_ミラーボール_アニメ_24",
              {"_ball", "_w1", "_w2", "_w3", "_w4", "_p1", "_p2", "_p3"});
@@ -770,10 +778,14 @@ void GameScene::requestArt(rt::ArtRequests& wanted) {
     children("mc.SwipeItemMC", {"_itemMC"});
     children("game.TutorialPop", {"_btn"});
     labels("game.HakoCutIn", {"CHANGE", "SE"});
-    for (const char* pop : {"pop.HintPop", "pop.LogPop", "pop.MenuPop", "pop.ResultPop",
-                            "pop.TohyoDogaPop", "pop.TohyoPop"}) {
+    const std::pair<const char*, int> pops[] = {
+        {"pop.HintPop", BasePop::STANDARD.openEnd},  {"pop.LogPop", BasePop::STANDARD.openEnd},
+        {"pop.MenuPop", BasePop::STANDARD.openEnd},  {"pop.ResultPop", BasePop::LONG.openEnd},
+        {"pop.TohyoDogaPop", BasePop::LONG.openEnd}, {"pop.TohyoPop", BasePop::LONG.openEnd}};
+    for (const auto& [pop, stop] : pops) {
         wanted.requireChild(pop, "_dialogMC");
         labels(pop, {"POP_OPEN", "POP_ANIM_END", "POP_CLOSE"});
+        wanted.requireWait(pop, "POP_OPEN", "POP_ANIM_END", stop);
     }
     children("pop.HintPopDialog", {"_closeBtn"});
     children("pop.LogPopDialog", {"_closeBtn", "_logTxt"});

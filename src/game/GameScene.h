@@ -195,6 +195,9 @@ private:
     std::shared_ptr<STAGE_BASE> stageMC;
     std::array<std::shared_ptr<rt::DisplayObject>, 6> uiBtnVec;
     std::array<bool, 6> uiBtnStatVec{};
+    // The menu's own copy of what it hid: a block start or the box cut-in while the menu is open
+    // remembers into uiBtnStatVec and must not change what the menu gives back.
+    std::array<bool, 6> menuUiBtnStatVec{};
     int delayCnt = 0;
     int fadeFlg = 0;
     int saHeight = 0;

@@ -88,6 +88,7 @@ Main::Main()
     _instance = this;
     domain = hostSetting("api_host");
     push_domain = hostSetting("push_host");
+    site_domain = hostSetting("site_host");
     reportMissingHosts();
     TEST_MODE = testModeSetting();
     startUp();

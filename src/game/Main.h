@@ -69,6 +69,7 @@ public:
     std::string domain;  // the API server's host (setting api_host)
     std::string push_client_id = "1";
     std::string push_domain;  // the push registration server's host (setting push_host)
+    std::string site_domain;  // the maker's web site's host (setting site_host): privacy page
     std::shared_ptr<MySqlLiteClass> so;
     int chudanFlg = 0;
     int fps = 24;

@@ -14,6 +14,7 @@
 #include "GameRun.h"
 #include "game/Main.h"
 #include "game/hako/HAKO_BASE.h"
+#include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
 #include "runtime/display/Clip.h"
 
@@ -21,9 +22,9 @@ namespace zemdo::test {
 
 class HakoDriver {
 public:
-    HakoDriver(GameRun& r, const std::string& tag) : run(r), pop(std::make_shared<HakoPop>()) {
+    HakoDriver(GameRun& r, const std::string& tag_) : run(r), pop(std::make_shared<HakoPop>()) {
         run.app().addChild(pop);
-        built = pop->setHako(tag);
+        built = pop->setHako(tag_);
         if (built) pop->reset();
         std::weak_ptr<HakoPop> weak = pop;
         run.loop.addTickListener(weak, [weak] {
@@ -87,6 +88,33 @@ public:
         traceMark = run.traces.size();
     }
 
+    // Item `no` dragged from slot 1 and released with its drop point (the dragged item's
+    // position, 100 px above the finger) on the object's centre, as the play screen drops it in
+    // its tick: true when the box took it. Counted like a tap: its effects follow from the next
+    // tick on.
+    bool drop(int no, const std::shared_ptr<rt::DisplayObject>& obj) {
+        auto swipe = std::make_shared<SwipeItemMC>();
+        run.app().addChild(swipe);
+        swipe->itemSet(tag, no, 1);
+        swipe->useItemStart();
+        const auto b = obj->getBounds(nullptr);
+        swipe->setX(b.x + b.width / 2);
+        swipe->setY(b.y + b.height / 2);
+        const bool used = pop->hitTestMC(*swipe);
+        swipe->upItemMC();
+        swipe->_remove();
+        run.app().removeChild(swipe);
+        tapTick = run.loop.tickCount();
+        traceMark = run.traces.size();
+        run.tick();
+        return used;
+    }
+    bool drop(int no, const std::string& path) {
+        auto obj = find(path);
+        if (!obj) throw std::invalid_argument("no object at " + path);
+        return drop(no, obj);
+    }
+
     // The clear steps since the last tap: "<ticks after it> clear|SE_LOCK|SE_HAKO_OPEN".
     std::string clearTimeline() const {
         std::ostringstream out;
@@ -106,6 +134,7 @@ public:
     }
 
     GameRun& run;
+    std::string tag;
     std::shared_ptr<HakoPop> pop;
     bool built = false;
 

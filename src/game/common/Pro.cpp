@@ -49,6 +49,13 @@ bool completed(const rt::Map& res) {
     return res.get("as_stat").toInt() == 1 && res.get("http_stat").toString() == "complete";
 }
 
+// " (why)" for the log line of a failed request: the form client's cause, else the result.
+std::string failureCause(const MyHTTP& http, const rt::Map& res) {
+    if (!http.lastError().empty()) return " (" + http.lastError() + ")";
+    return " (as_stat " + res.get("as_stat").toString() + ", http_stat " +
+           res.get("http_stat").toString() + ")";
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------ set-up
@@ -425,7 +432,8 @@ void Pro::getStatisticsCallBack(const rt::Map& res) {
     if (ok)
         STATISTICS_ARR = res;
     else
-        Log::logWarning(LOG_NAME, "getStatisticsCallBack() @ 集計を取得できませんでした。");
+        Log::logWarning(LOG_NAME, "getStatisticsCallBack() @ 集計を取得できませんでした。" +
+                                      failureCause(*myHTTP, res));
     if (callback) callback(ok);
     pump();
 }
@@ -473,7 +481,8 @@ void Pro::setStatisticsCallBack(const rt::Map& res) {
         soFlushFlg = 1;
     } else {
         Log::logWarning(LOG_NAME,
-                        "setStatisticsCallBack() @ 投票を送れませんでした。後で送り直します。");
+                        "setStatisticsCallBack() @ 投票を送れませんでした。後で送り直します。" +
+                            failureCause(*myHTTP, res));
         voteRetryTimer->reset();
         voteRetryTimer->start();
     }

@@ -5,8 +5,9 @@
 #include "game/hako/HAKO_COUNTER.h"
 
 namespace rt {
+class ArtRequests;
 class ClassRegistry;
-}
+}  // namespace rt
 
 namespace zemdo {
 
@@ -121,5 +122,7 @@ public:
 };
 
 void registerCounterLockBoxes(rt::ClassRegistry& classes);
+// The placed clips each box takes from its symbol.
+void requestCounterLockArt(rt::ArtRequests& wanted);
 
 }  // namespace zemdo

@@ -2,6 +2,7 @@
 
 #include "game/Main.h"
 #include "game/system/SoundMaster.h"
+#include "runtime/library/ArtRequests.h"
 #include "runtime/library/ClassRegistry.h"
 
 namespace zemdo {
@@ -57,50 +58,79 @@ void STAGE_SURPRISE::play_loop() {
     }
 }
 
+namespace {
+
+// A name a test has registered first keeps its class.
+template <class T>
+void registerOnce(rt::ClassRegistry& classes, const char* name) {
+    if (!classes.hasClass(name)) classes.registerClass<T>(name);
+}
+
+}  // namespace
+
 void registerStageSets(rt::ClassRegistry& classes) {
-    classes.registerClass<STAGE_AIKAGI>("stage.STAGE_AIKAGI");
-    classes.registerClass<STAGE_ANIME>("stage.STAGE_ANIME");
-    classes.registerClass<STAGE_BUYUDEN>("stage.STAGE_BUYUDEN");
-    classes.registerClass<STAGE_CINDERELLA>("stage.STAGE_CINDERELLA");
-    classes.registerClass<STAGE_DAIHON>("stage.STAGE_DAIHON");
-    classes.registerClass<STAGE_DAMEO>("stage.STAGE_DAMEO");
-    classes.registerClass<STAGE_DELICACY>("stage.STAGE_DELICACY");
-    classes.registerClass<STAGE_ETO>("stage.STAGE_ETO");
-    classes.registerClass<STAGE_FACE>("stage.STAGE_FACE");
-    classes.registerClass<STAGE_FORGET>("stage.STAGE_FORGET");
-    classes.registerClass<STAGE_GAKUWARI>("stage.STAGE_GAKUWARI");
-    classes.registerClass<STAGE_GAP>("stage.STAGE_GAP");
-    classes.registerClass<STAGE_GOKON>("stage.STAGE_GOKON");
-    classes.registerClass<STAGE_HIGH>("stage.STAGE_HIGH");
-    classes.registerClass<STAGE_IDOL>("stage.STAGE_IDOL");
-    classes.registerClass<STAGE_ITAZURA>("stage.STAGE_ITAZURA");
-    classes.registerClass<STAGE_IZON>("stage.STAGE_IZON");
-    classes.registerClass<STAGE_KAJI>("stage.STAGE_KAJI");
-    classes.registerClass<STAGE_KAREPIPPI>("stage.STAGE_KAREPIPPI");
-    classes.registerClass<STAGE_KINENBI>("stage.STAGE_KINENBI");
-    classes.registerClass<STAGE_LOVE_LETTER>("stage.STAGE_LOVE_LETTER");
-    classes.registerClass<STAGE_LYRIC>("stage.STAGE_LYRIC");
-    classes.registerClass<STAGE_MAZAKON>("stage.STAGE_MAZAKON");
-    classes.registerClass<STAGE_MINICAR>("stage.STAGE_MINICAR");
-    classes.registerClass<STAGE_MOTETEKU>("stage.STAGE_MOTETEKU");
-    classes.registerClass<STAGE_NANDEMO>("stage.STAGE_NANDEMO");
-    classes.registerClass<STAGE_NIOWASE>("stage.STAGE_NIOWASE");
-    classes.registerClass<STAGE_NUKEGAKE>("stage.STAGE_NUKEGAKE");
-    classes.registerClass<STAGE_PRESENT>("stage.STAGE_PRESENT");
-    classes.registerClass<STAGE_RABBIT>("stage.STAGE_RABBIT");
-    classes.registerClass<STAGE_ROMEO>("stage.STAGE_ROMEO");
-    classes.registerClass<STAGE_SEISAN>("stage.STAGE_SEISAN");
-    classes.registerClass<STAGE_SEXY>("stage.STAGE_SEXY");
-    classes.registerClass<STAGE_SHOKAI>("stage.STAGE_SHOKAI");
-    classes.registerClass<STAGE_SNOW>("stage.STAGE_SNOW");
-    classes.registerClass<STAGE_SOKUBAKU>("stage.STAGE_SOKUBAKU");
-    classes.registerClass<STAGE_STALKER>("stage.STAGE_STALKER");
-    classes.registerClass<STAGE_SURPRISE>("stage.STAGE_SURPRISE");
-    classes.registerClass<STAGE_SURUSAGI>("stage.STAGE_SURUSAGI");
-    classes.registerClass<STAGE_TARASHI>("stage.STAGE_TARASHI");
-    classes.registerClass<STAGE_WAKARERU>("stage.STAGE_WAKARERU");
-    classes.registerClass<STAGE_WARIKAN>("stage.STAGE_WARIKAN");
-    classes.registerClass<STAGE_XMAS>("stage.STAGE_XMAS");
+    registerOnce<STAGE_AIKAGI>(classes, "stage.STAGE_AIKAGI");
+    registerOnce<STAGE_ANIME>(classes, "stage.STAGE_ANIME");
+    registerOnce<STAGE_BUYUDEN>(classes, "stage.STAGE_BUYUDEN");
+    registerOnce<STAGE_CINDERELLA>(classes, "stage.STAGE_CINDERELLA");
+    registerOnce<STAGE_DAIHON>(classes, "stage.STAGE_DAIHON");
+    registerOnce<STAGE_DAMEO>(classes, "stage.STAGE_DAMEO");
+    registerOnce<STAGE_DELICACY>(classes, "stage.STAGE_DELICACY");
+    registerOnce<STAGE_ETO>(classes, "stage.STAGE_ETO");
+    registerOnce<STAGE_FACE>(classes, "stage.STAGE_FACE");
+    registerOnce<STAGE_FORGET>(classes, "stage.STAGE_FORGET");
+    registerOnce<STAGE_GAKUWARI>(classes, "stage.STAGE_GAKUWARI");
+    registerOnce<STAGE_GAP>(classes, "stage.STAGE_GAP");
+    registerOnce<STAGE_GOKON>(classes, "stage.STAGE_GOKON");
+    registerOnce<STAGE_HIGH>(classes, "stage.STAGE_HIGH");
+    registerOnce<STAGE_IDOL>(classes, "stage.STAGE_IDOL");
+    registerOnce<STAGE_ITAZURA>(classes, "stage.STAGE_ITAZURA");
+    registerOnce<STAGE_IZON>(classes, "stage.STAGE_IZON");
+    registerOnce<STAGE_KAJI>(classes, "stage.STAGE_KAJI");
+    registerOnce<STAGE_KAREPIPPI>(classes, "stage.STAGE_KAREPIPPI");
+    registerOnce<STAGE_KINENBI>(classes, "stage.STAGE_KINENBI");
+    registerOnce<STAGE_LOVE_LETTER>(classes, "stage.STAGE_LOVE_LETTER");
+    registerOnce<STAGE_LYRIC>(classes, "stage.STAGE_LYRIC");
+    registerOnce<STAGE_MAZAKON>(classes, "stage.STAGE_MAZAKON");
+    registerOnce<STAGE_MINICAR>(classes, "stage.STAGE_MINICAR");
+    registerOnce<STAGE_MOTETEKU>(classes, "stage.STAGE_MOTETEKU");
+    registerOnce<STAGE_NANDEMO>(classes, "stage.STAGE_NANDEMO");
+    registerOnce<STAGE_NIOWASE>(classes, "stage.STAGE_NIOWASE");
+    registerOnce<STAGE_NUKEGAKE>(classes, "stage.STAGE_NUKEGAKE");
+    registerOnce<STAGE_PRESENT>(classes, "stage.STAGE_PRESENT");
+    registerOnce<STAGE_RABBIT>(classes, "stage.STAGE_RABBIT");
+    registerOnce<STAGE_ROMEO>(classes, "stage.STAGE_ROMEO");
+    registerOnce<STAGE_SEISAN>(classes, "stage.STAGE_SEISAN");
+    registerOnce<STAGE_SEXY>(classes, "stage.STAGE_SEXY");
+    registerOnce<STAGE_SHOKAI>(classes, "stage.STAGE_SHOKAI");
+    registerOnce<STAGE_SNOW>(classes, "stage.STAGE_SNOW");
+    registerOnce<STAGE_SOKUBAKU>(classes, "stage.STAGE_SOKUBAKU");
+    registerOnce<STAGE_STALKER>(classes, "stage.STAGE_STALKER");
+    registerOnce<STAGE_SURPRISE>(classes, "stage.STAGE_SURPRISE");
+    registerOnce<STAGE_SURUSAGI>(classes, "stage.STAGE_SURUSAGI");
+    registerOnce<STAGE_TARASHI>(classes, "stage.STAGE_TARASHI");
+    registerOnce<STAGE_WAKARERU>(classes, "stage.STAGE_WAKARERU");
+    registerOnce<STAGE_WARIKAN>(classes, "stage.STAGE_WARIKAN");
+    registerOnce<STAGE_XMAS>(classes, "stage.STAGE_XMAS");
+}
+
+void requestStageSetArt(rt::ArtRequests& wanted) {
+    for (const auto& r : STAGE_SET::rows()) {
+        const std::string set = "stage.STAGE_" + r.tag;
+        for (const char* c : {"_kyaku1Scenario1MC", "_kyaku1HitAreaMC", "_kyaku1HukidasiMC",
+                              "_haikeiSotoMC", "_kyaku1Scenario3MC"})
+            wanted.requireChild(set, c);
+        const int x = r.extras;
+        wanted.requireChild(set, x & STAGE_SET::X_EXIT ? "_exitMC" : "_kyaku2Scenario3MC");
+        if ((x & STAGE_SET::X_F4) && !(x & STAGE_SET::X_EXIT))
+            wanted.requireChild(set, "_kyaku4Scenario3MC");
+        const std::pair<int, const char*> extras[] = {
+            {STAGE_SET::X_F3, "_kyaku3Scenario3MC"}, {STAGE_SET::X_W, "_waiterMC"},
+            {STAGE_SET::X_E1, "_event1MC"},          {STAGE_SET::X_E2, "_event2MC"},
+            {STAGE_SET::X_SHADOW, "_shadow"},        {STAGE_SET::X_CAKE, "_cakeMC"}};
+        for (const auto& [bit, name] : extras)
+            if (x & bit) wanted.requireChild(set, name);
+    }
 }
 
 }  // namespace zemdo

@@ -5,8 +5,9 @@
 #include "game/stage/STAGE_SET.h"
 
 namespace rt {
+class ArtRequests;
 class ClassRegistry;
-}
+}  // namespace rt
 
 namespace zemdo {
 
@@ -237,5 +238,7 @@ public:
 };
 
 void registerStageSets(rt::ClassRegistry& classes);
+// The placed clips each set takes from its symbol.
+void requestStageSetArt(rt::ArtRequests& wanted);
 
 }  // namespace zemdo

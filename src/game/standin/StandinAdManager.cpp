@@ -59,9 +59,8 @@ bool StandinAdManager::isNoAdMode() const {
 
 void StandinAdManager::playInterstitial(const std::string& eventName, const VideoCallback& callback,
                                         const std::string& interAdType) {
-    (void)eventName;
-    (void)interAdType;
-    if (callback) callback("failed");
+    record("playInterstitial(" + eventName + ", " + interAdType + ")");
+    if (callback) callback(videoResult);
 }
 
 bool StandinAdManager::_start_interAdMC(const std::string& interAdType) {

@@ -46,12 +46,12 @@ public:
     bool _is_disp_interAdMC() const { return interAdShown; }
     void interAdKeepTop() { record("interAdKeepTop"); }
     bool isPlayingInterstitial() const { return false; }
-    bool isSinsaMode() const { return false; }
+    bool isSinsaMode() const { return sinsaMode; }
     bool sinsaCheck() const { return !isSinsaMode(); }
     bool isNoAdMode() const;
-    bool isReadyInterstitial() const { return false; }
+    bool isReadyInterstitial() const { return videoReady; }
     bool isReadyInterAdRectan() const { return rectanReady; }
-    // Nothing to play: "failed" at once.
+    // Answers videoResult at once ("failed" unless a test says otherwise).
     void playInterstitial(const std::string& eventName, const VideoCallback& callback,
                           const std::string& interAdType = "Any");
     // Shows nothing; reports a start only while the rectangle is said to be ready.
@@ -76,7 +76,10 @@ public:
     bool rectanReady = false;
     bool interAdShown = false;
     bool footerShown = false;
+    bool sinsaMode = false;
+    bool videoReady = false;  // a video "plays" and answers videoResult at once
     std::string idfa;
+    std::string videoResult = "failed";
 
 private:
     void record(std::string call) { calls.push_back(std::move(call)); }

@@ -431,8 +431,13 @@ void MyClickManager::poll(const Rec& r) {
     if (r->down_flg != 1 || !r->setFunc3 || !o || !o->stage() || !r->back_e) return;
     if (pointer_.x == r->back_eX && pointer_.y == r->back_eY) return;
     rt::PointerEvent& kept = *r->back_e;
-    if (auto ct = kept.currentTarget()) {
-        rt::Point local = ct->globalToLocal(pointer_);
+    // Local coordinates in the space of the event's target (the innermost object pressed), not
+    // of the registered object; the stage coordinates follow from them.
+    auto space = kept.target();
+    if (!space) space = kept.currentTarget();
+    if (space) {
+        kept.setCurrentTarget(space);
+        rt::Point local = space->globalToLocal(pointer_);
         kept.setLocalX(local.x);
         kept.setLocalY(local.y);
     }

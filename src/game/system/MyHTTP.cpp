@@ -19,7 +19,7 @@ MyHTTP::MyHTTP(std::string domain_)
     : domain(std::move(domain_)),
       url_header("http://" + domain + "/"),
       timeout_timer(*rt::EventLoop::current(), TIMEOUT_MS) {
-    timeout_timer.onTimer = [this] { end(AS_STAT_TIMEOUT, nullptr); };
+    timeout_timer.onTimer = [this] { end(AS_STAT_TIMEOUT, nullptr, "no reply within 5 s"); };
 }
 
 MyHTTP::~MyHTTP() = default;
@@ -64,18 +64,24 @@ void MyHTTP::start(const rt::HttpRequest& request, Callback call_func) {
     loader->onStatus = [this](int code) { httpStatus_ = code; };
     loader->onComplete = [this](const std::string& body) {
         bool ok = httpStatus_ == -1 || (httpStatus_ >= 200 && httpStatus_ <= 299);
-        end(ok ? AS_STAT_COMPLETE : AS_STAT_ERROR, ok ? &body : nullptr);
+        if (ok)
+            end(AS_STAT_COMPLETE, &body);
+        else
+            end(AS_STAT_ERROR, nullptr, "HTTP status " + std::to_string(httpStatus_));
     };
-    loader->onIoError = [this](const std::string&) { end(AS_STAT_ERROR, nullptr); };
-    loader->onSecurityError = [this](const std::string&) { end(AS_STAT_ERROR, nullptr); };
+    loader->onIoError = [this](const std::string& why) { end(AS_STAT_ERROR, nullptr, why); };
+    loader->onSecurityError = [this](const std::string& why) {
+        end(AS_STAT_ERROR, nullptr, "TLS: " + why);
+    };
     loader->load(request);
     timeout_timer.reset();
     timeout_timer.start();
 }
 
-void MyHTTP::end(int asStat, const std::string* body) {
+void MyHTTP::end(int asStat, const std::string* body, std::string why) {
     if (setuzokuchu == 0) return;
     setuzokuchu = 0;
+    lastError_ = std::move(why);
     timeout_timer.stop();
     // The loader copies its handlers before calling them, so it may go here.
     if (loader) loader->close();

@@ -43,13 +43,16 @@ public:
     }
     const std::string& getRootURL() const { return url_header; }
     bool is_setuzokuchu() const { return setuzokuchu == 1; }
+    // Why the last request ended without a usable reply ("HTTP status 500", "no reply within
+    // 5 s", or the transfer's own text: refused, reset, resolver); empty after a success.
+    const std::string& lastError() const { return lastError_; }
 
     // The URL of the last request, without the fields.
     std::string url;
 
 private:
     void start(const rt::HttpRequest& request, Callback call_func);
-    void end(int asStat, const std::string* body);
+    void end(int asStat, const std::string* body, std::string why = {});
 
     std::string domain;
     std::string url_header;
@@ -59,6 +62,7 @@ private:
     std::string root_dir;
     rt::Timer timeout_timer;
     int httpStatus_ = -1;
+    std::string lastError_;
 };
 
 }  // namespace zemdo

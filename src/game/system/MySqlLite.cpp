@@ -129,7 +129,8 @@ void MySqlLite::load() {
 
 bool MySqlLite::flush() {
     if (torikomiSaikidou) return false;
-    if (!oneSQL->isWriterOpen() || oneSQL->stopped()) return false;
+    // While storage is stopped the engine writes nothing, yet the answer follows the writer.
+    if (!oneSQL->isWriterOpen()) return false;
     oneSQL->flush(data, dataLast, flushSql_);
     return true;
 }

@@ -496,8 +496,15 @@ bool OneSQL::backupNow() {
     bool wasOpen = connIns.isOpen();
     if (wasOpen) connIns.close();
     SqlError e = openWorking(connIns, SqlConnection::Mode::ReadWriteCreate);
-    bool ok = !e && files_->copy(rt::FileRoot::Storage, dbFile_, dbFileBackup_);
-    if (e) Log::logError(kLogName, "backupEXE() @ " + e.fullText());
+    if (e) {
+        // The working file no longer opens (damage the flushes never touched): storage stops
+        // under the save-data notice, as an opening failure of the writer would.
+        Log::logError(kLogName, "backupEXE() @ " + e.fullText());
+        disp_err_pop(saveDataText(ERR_CONN_INS, backupDateText()), std::string(BACKUP_BUTTON),
+                     [this] { _backup(); });
+        return false;
+    }
+    bool ok = files_->copy(rt::FileRoot::Storage, dbFile_, dbFileBackup_);
     if (!wasOpen) connIns.close();
     if (ok) backUpupdFlg = 0;
     return ok;

@@ -74,6 +74,13 @@ void SceneController::toScene(const SceneClass& cls) {
 }
 
 void SceneController::startChange() {
+    // A change takes over a running request: one handler drives the cover from here on.
+    if (requestRunning()) {
+        loop().removeTickListener(tickKey(), SLOT_REQUEST);
+        rt::trace("scene request taken over by the change");
+    }
+    inter_hairu_flg = 0;
+    inter_hairu_cnt = 0;
     cm_disp_checkFlg = true;
     currentInterEventTag = "SceneChange";
     is_start = false;
@@ -387,6 +394,7 @@ bool SceneController::requestRunning() const {
 // --- suspend and resume
 
 void SceneController::_chudan() {
+    suspendedAt_ = loop().now();
     if (!is_start || !targetScene) return;
     chudanScene = targetScene;
     try {
@@ -397,6 +405,11 @@ void SceneController::_chudan() {
 }
 
 void SceneController::_active() {
+    // Time away does not count against the settle bound of a running change.
+    if (suspendedAt_ >= 0) {
+        changeStartTime += loop().now() - suspendedAt_;
+        suspendedAt_ = -1;
+    }
     if (!is_start || !targetScene || chudanScene.lock() != targetScene) return;
     try {
         targetScene->_active();

@@ -2,8 +2,9 @@
 // One screen at a time: the registry of screen classes, and every change hidden behind the
 // loading cover. A change: _remove of the old screen at once; at the covered frame its _delete,
 // the new screen built, the store's backup copy, the opt-in after the title screen; then a wait
-// until the frame rate has settled (bounded: after MAX_SETTLE_MS the cover lifts anyway), a hold
-// while an interstitial is up; then the cover lifts and the new screen gets _start.
+// until the frame rate has settled (bounded: after MAX_SETTLE_MS, not counting time suspended,
+// the cover lifts anyway), a hold while an interstitial is up; then the cover lifts and the new
+// screen gets _start. A change asked during an interstitial on request takes the cover over.
 //
 // Sections: set-up · changes · interstitial on request · suspend and resume · bands ·
 //           queries · scene stack · per-tick work
@@ -136,6 +137,7 @@ private:
     std::vector<std::weak_ptr<rt::Clip>> chudanMC;
 
     double changeStartTime = 0;  // ms clock at the start of the change (the settle bound)
+    double suspendedAt_ = -1;    // ms clock at the suspension in force, else -1
     std::string pendingError_;   // an unregistered class, raised at the end of the tick
     std::shared_ptr<IFScene> skippedTaiki_;  // a two-level return deletes it
 };

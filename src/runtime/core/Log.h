@@ -2,6 +2,7 @@
 // Log and trace sinks of the runtime. Both are process-wide: one thread, one run.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace rt {
@@ -12,7 +13,13 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 
 // Replaces the sink; an empty sink drops every line (the default).
 void setLogSink(LogSink sink);
+// Hands the sink one line: outside bytes inside it (reply text, URLs, decoder errors) cannot
+// split or forge lines, since the text goes through escapeLine first.
 void logLine(LogLevel level, std::string_view text);
+// The text as one clean line of UTF-8: LF, CR and tab become \n, \r and \t, other control
+// characters (C0, DEL) and bytes that are not well-formed UTF-8 become \xHH; the rest, and
+// so every well-formed line, stays as it is.
+std::string escapeLine(std::string_view text);
 // A sink that writes each line to stderr.
 LogSink stderrLogSink();
 
@@ -21,6 +28,7 @@ LogSink stderrLogSink();
 using TraceSink = std::function<void(std::string_view)>;
 void setTraceSink(TraceSink sink);
 bool traceEnabled();
+// Escaped as log lines are.
 void trace(std::string_view line);
 
 }  // namespace rt

@@ -192,6 +192,9 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
     if (!ok) return fail("unsupported URL");
 
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // Cancelling a transfer whose host name is still being resolved must not wait for the
+    // resolver thread: it is left to end on its own and clean up after itself.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->body);

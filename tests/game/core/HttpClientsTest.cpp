@@ -120,7 +120,8 @@ struct ReplyCase {
     FakeReply reply;
     int asStat;
     const char* httpStat;
-    std::size_t size;  // fields of the result
+    std::size_t size;   // fields of the result
+    const char* cause;  // the start of lastError(); empty after a success
 };
 
 class MyHTTPReply : public MyHTTPTest, public ::testing::WithParamInterface<ReplyCase> {};
@@ -132,20 +133,31 @@ TEST_P(MyHTTPReply, ResultTellsHowTheRequestEnded) {
     EXPECT_EQ(r.get("as_stat"), rt::Value(c.asStat));
     EXPECT_EQ(r.get("http_stat"), rt::Value(c.httpStat));
     EXPECT_EQ(r.size(), c.size);
+    EXPECT_TRUE(http->lastError().starts_with(c.cause)) << http->lastError();
+    EXPECT_EQ(http->lastError().empty(), std::string(c.cause).empty()) << http->lastError();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MyHTTPReply,
     ::testing::Values(
-        ReplyCase{"EmptyReply", {200, ""}, 1, "complete", 2},
-        ReplyCase{"BlanksAndBarsTrimmed", {200, " |\r\n1_1_3=40\r\n "}, 1, "complete", 3},
+        ReplyCase{"EmptyReply", {200, ""}, 1, "complete", 2, ""},
+        ReplyCase{"BlanksAndBarsTrimmed", {200, " |\r\n1_1_3=40\r\n "}, 1, "complete", 3, ""},
         // The client's own result stands; a reply cannot claim another outcome.
-        ReplyCase{
-            "ReplyNamesTheStatusFields", {200, "as_stat=9&http_stat=error&k=v"}, 1, "complete", 3},
-        ReplyCase{"ServerError", {500, "a=1"}, 9, "error", 2},
-        ReplyCase{"NotFound", {404, "a=1"}, 9, "error", 2},
-        ReplyCase{"Dropped", {200, "", "text/plain", 0ms, true}, 9, "error", 2},
-        ReplyCase{"Undecodable", {200, "a=%zz"}, 1, "complete", 2}),
+        ReplyCase{"ReplyNamesTheStatusFields",
+                  {200, "as_stat=9&http_stat=error&k=v"},
+                  1,
+                  "complete",
+                  3,
+                  ""},
+        ReplyCase{"ServerError", {500, "a=1"}, 9, "error", 2, "HTTP status 500"},
+        ReplyCase{"NotFound", {404, "a=1"}, 9, "error", 2, "HTTP status 404"},
+        ReplyCase{"Dropped",
+                  {200, "", "text/plain", 0ms, true},
+                  9,
+                  "error",
+                  2,
+                  "Server returned nothing"},
+        ReplyCase{"Undecodable", {200, "a=%zz"}, 1, "complete", 2, ""}),
     RowName());
 
 TEST_F(MyHTTPTest, ReplyFieldsStayTexts) {
@@ -172,6 +184,7 @@ TEST_F(MyHTTPTest, TimesOutAfterFiveSecondsAndANewRequestGetsItsOwnFiveSeconds) 
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].get("as_stat"), rt::Value(8));
     EXPECT_EQ(results[0].get("http_stat"), rt::Value("timeout"));
+    EXPECT_EQ(http->lastError(), "no reply within 5 s");
     EXPECT_TRUE(http->is_setuzokuchu());
     advance(4999);
     EXPECT_EQ(results.size(), 1u);
@@ -199,6 +212,7 @@ TEST_F(MyHTTPTest, UnreachableServerGivesAnError) {
     ASSERT_TRUE(nowhere._request_get("x.php", {}, [&](const rt::Map& r) { result = r; }));
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_EQ(result->get("as_stat"), rt::Value(9));
+    EXPECT_TRUE(nowhere.lastError().starts_with("Couldn't connect")) << nowhere.lastError();
 }
 
 // ---------------------------------------------------------------------------- ApiHelper

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "GameRun.h"
 #include "RowName.h"
 #include "game/DataIkouPopMc.h"
 #include "game/Main.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
@@ -201,6 +205,127 @@ TEST_F(SceneControllerTest, SuspensionDuringAChangeFreezesItsCount) {
     EXPECT_EQ(calls().back(), "B _start");
 }
 
+// --- suspension during a change or a request
+
+TEST_F(SceneControllerTest, TimeSuspendedMidChangeDoesNotCountAgainstTheSettleBound) {
+    sc().toScene(ProbeB::cls());
+    run.ticks(12);  // covered, settling
+    run.lifecycle.postDeactivate();
+    run.tick();
+    run.away(60'000);
+    run.lifecycle.postActivate();
+    run.tick();
+    EXPECT_TRUE(sc().changing()) << "the cover lifted unsettled";
+    EXPECT_TRUE(cover().isShown());
+    run.ticks(60);
+    EXPECT_TRUE(run.logsWith("フレームレートが安定しないまま").empty());
+    EXPECT_EQ(calls().back(), "B _start");
+}
+
+TEST_F(SceneControllerTest, RebootDuringAnInterstitialOnRequestTakesTheCoverOver) {
+    run.app().adManager->rectanReady = true;
+    sc().showInterNow("HakoOpen");
+    run.ticks(12);  // the cover is closed and held, the lead-in counts
+    ASSERT_TRUE(sc().requestRunning());
+    run.lifecycle.postDeactivate();
+    run.tick();
+    run.away(16 * 60'000.0);  // long enough for a reboot to the title screen
+    run.lifecycle.postActivate();
+    run.tick();
+    ASSERT_EQ(run.logsWith("rebootCallback").size(), 1u);
+    EXPECT_FALSE(sc().requestRunning());
+    run.ticks(60);
+    EXPECT_FALSE(sc().changing());
+    EXPECT_FALSE(cover().isShown());
+    ASSERT_TRUE(sc().getStartScene());
+    EXPECT_EQ(sc().getStartClass(), run.app().titleSceneClass);
+    EXPECT_EQ(std::vector<std::string>(calls().begin(), calls().begin() + 4),
+              (std::vector<std::string>{"A _chudan", "A _active", "A _remove", "A _delete"}));
+    EXPECT_FALSE(run.app().getChildByName("ProbeA"));
+}
+
+// --- interstitial on request
+
+struct RequestCase {
+    const char* name;
+    std::function<void(Main&)> arrange;
+    std::string started;  // the ad facade's call that shows it; empty: the gate says no
+};
+
+class InterstitialOnRequest : public SceneControllerTest,
+                              public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(InterstitialOnRequest, GateLeadInStartAndLift) {
+    const RequestCase& c = GetParam();
+    auto& ads = *run.app().adManager;
+    c.arrange(run.app());
+    ads.calls.clear();
+    sc().showInterNow("HakoOpen");
+    if (c.started.empty()) {
+        EXPECT_FALSE(sc().requestRunning());
+        EXPECT_FALSE(cover().isShown());
+        EXPECT_TRUE(ads.calls.empty());
+        return;
+    }
+    ASSERT_TRUE(sc().requestRunning());
+    EXPECT_EQ(run.app().getChildIndex(sc().loading), run.app().numChildren() - 1);
+    EXPECT_EQ(cover().inner()->currentFrame(), 2);  // the interstitial face
+    EXPECT_EQ(ads.calls, std::vector<std::string>{"hideAllAds"});
+    // Closed on the 8th tick; the lead-in counts 20 ticks from there.
+    run.ticks(26);
+    EXPECT_TRUE(cover().isShown());
+    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), c.started), 0);
+    run.tick();
+    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), c.started), 1);
+    EXPECT_EQ(cover().currentFrame(), BaseLoading::FRAME_HELD);
+    run.ticks(12);
+    EXPECT_FALSE(sc().requestRunning());
+    EXPECT_FALSE(cover().isShown());
+    EXPECT_EQ(ads.calls.back(), "unHideAllAds");  // the end callback, once the cover is gone
+    EXPECT_TRUE(calls().empty()) << "no screen is touched";
+    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), c.started), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gate, InterstitialOnRequest,
+    ::testing::Values(RequestCase{"ReviewMode",
+                                  [](Main& m) {
+                                      m.adManager->rectanReady = true;
+                                      m.adManager->sinsaMode = true;
+                                  },
+                                  ""},
+                      RequestCase{"NoAdsMode",
+                                  [](Main& m) {
+                                      m.adManager->rectanReady = true;
+                                      m.so->data.set("noad", rt::Value(1));
+                                  },
+                                  ""},
+                      RequestCase{"StillAdShown",
+                                  [](Main& m) {
+                                      m.adManager->rectanReady = true;
+                                      m.adManager->interAdShown = true;
+                                  },
+                                  ""},
+                      RequestCase{"NothingReady", [](Main&) {}, ""},
+                      RequestCase{"RectangleReady",
+                                  [](Main& m) { m.adManager->rectanReady = true; },
+                                  "_start_interAdMC(SceneChange)"},
+                      RequestCase{"VideoReady", [](Main& m) { m.adManager->videoReady = true; },
+                                  "playInterstitial(HakoOpen, SceneChange)"}),
+    RowName());
+
+TEST_F(SceneControllerTest, FailedVideoOnRequestFallsBackToTheStillAndEndsThroughTheHook) {
+    auto& ads = *run.app().adManager;
+    ads.videoReady = true;
+    sc().showInterNow("HakoOpen");
+    run.ticks(27);
+    // "failed" with no rectangle: only the end hook.
+    EXPECT_EQ(run.logsWith("interAdEndCallback() @ 静止インステ終了。").size(), 1u);
+    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), "_start_interAdMC(SceneChange)"), 0);
+    run.ticks(12);
+    EXPECT_FALSE(cover().isShown());
+}
+
 // --- the cover's frame protocol
 
 TEST_F(SceneControllerTest, CoverAskedAgainWhileOpeningCoversFromFrameTwoAndCallsBackOnce) {
@@ -223,6 +348,26 @@ TEST_F(SceneControllerTest, CoverAskedAgainWhileOpeningCoversFromFrameTwoAndCall
     EXPECT_FALSE(cover().isShown());
     run.ticks(30);
     EXPECT_EQ(called, 1);
+}
+
+TEST_F(SceneControllerTest, GuideClipsManageThemselvesFromTheirFirstFrame) {
+    auto holder = std::make_shared<rt::Container>();
+    run.app().addChild(holder);
+    auto placeholder = run.library->instantiate(GuideClips::PLACEHOLDER);
+    auto guide = run.library->instantiate(GuideClips::FIT_GUIDE);
+    ASSERT_TRUE(placeholder && guide);
+    holder->addChild(placeholder);
+    holder->addChild(guide);
+    EXPECT_EQ(placeholder->alpha(), 1);
+    EXPECT_TRUE(guide->visible());
+    run.tick();
+    EXPECT_EQ(placeholder->alpha(), 0);
+    EXPECT_TRUE(placeholder->visible());
+    EXPECT_EQ(placeholder->parent(), holder.get()) << "the placeholder stays in place";
+    EXPECT_FALSE(guide->visible());
+    EXPECT_EQ(guide->parent(), nullptr);
+    run.ticks(3);
+    EXPECT_EQ(holder->numChildren(), 1);
 }
 
 TEST_F(SceneControllerTest, CoverFramesShowAndHideIt) {

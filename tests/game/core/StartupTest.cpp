@@ -14,6 +14,7 @@
 #include "game/SoundDG.h"
 #include "game/Tables.h"
 #include "game/TitleScene.h"
+#include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
@@ -324,6 +325,15 @@ TEST(Startup, SecondApplicationObjectBuildsNothing) {
     EXPECT_EQ(run.tracesWith("startup store").size(), 1u);
 }
 
+TEST(Startup, KeepsTheThreeHostSettings) {
+    GameRun run(*rt::DeviceProfile::named("desktop"),
+                {"api_host=127.0.0.1:9", "push_host=127.0.0.1:8", "site_host=site.example.test"});
+    Main& app = run.start();
+    EXPECT_EQ(app.domain, "127.0.0.1:9");
+    EXPECT_EQ(app.push_domain, "127.0.0.1:8");
+    EXPECT_EQ(app.site_domain, "site.example.test");  // the title's privacy page
+}
+
 // With no servers set, one line says so; the server calls fail at once without a request.
 TEST(Startup, MissingHostSettingsAreLoggedOnceAndNothingIsSent) {
     GameRun run(*rt::DeviceProfile::named("desktop"), {});
@@ -333,6 +343,7 @@ TEST(Startup, MissingHostSettingsAreLoggedOnceAndNothingIsSent) {
                                        "site_host がありません。そのサーバーを使うオンライン機能は"
                                        "オフです。"});
     EXPECT_EQ(app.domain, "");
+    EXPECT_EQ(app.site_domain, "");
     run.ticks(20);
     EXPECT_TRUE(app.sceneController->getStartScene());
     EXPECT_TRUE(run.tracesWith("http").empty());
@@ -355,6 +366,9 @@ TEST(Art, WhatTheCoreAsksForIsInTheManifests) {
     wanted.requireSymbol(std::string(Loading::SYMBOL));
     wanted.requireChild(std::string(Loading::SYMBOL), "_in");
     wanted.requireSymbol(std::string(Loading::INNER_SYMBOL));
+    wanted.requireSymbol(std::string(GuideClips::PLACEHOLDER));
+    wanted.requireSymbol(std::string(GuideClips::FIT_GUIDE));
+    run.start();  // registers the classes and the code frame scripts the check also covers
     EXPECT_TRUE(run.library->checkRequested(wanted.entries()).empty());
     const rt::ClipDef* cover = run.library->find(Loading::SYMBOL);
     ASSERT_TRUE(cover);

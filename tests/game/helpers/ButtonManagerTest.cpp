@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -116,6 +119,48 @@ TEST_F(ButtonTest, TapSoundFollowsTheHandler) {
     // "SE_TAP" sounds the message asset
     EXPECT_EQ(sounds(), (std::vector<std::string>{"SE_LOCK", "SE_MES"}));
 }
+
+struct OwnSoundCase {
+    const char* name;
+    std::function<void(ButtonManager&, const std::shared_ptr<rt::Clip>&)> inHandler;
+    std::vector<std::string> played;
+};
+
+void PrintTo(const OwnSoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnSound : public ButtonTest, public ::testing::WithParamInterface<OwnSoundCase> {};
+
+TEST_P(OwnSound, IsReadAfterTheHandlerReturns) {
+    buttons->addEventListenerDownUp(
+        btn, [this](rt::PointerEvent&) { GetParam().inHandler(*buttons, btn); }, 0.9);
+    ms(200);
+    tapAt(200, 200);
+    EXPECT_EQ(sounds(), GetParam().played);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, OwnSound,
+    ::testing::Values(OwnSoundCase{"Unchanged",
+                                   [](ButtonManager&, const std::shared_ptr<rt::Clip>&) {},
+                                   {"SE_MES"}},
+                      OwnSoundCase{"ChangedByItsHandler",
+                                   [](ButtonManager& m, const std::shared_ptr<rt::Clip>& b) {
+                                       m.changeSoundEfect(b, std::string("SE_LOCK"));
+                                   },
+                                   {"SE_LOCK"}},
+                      OwnSoundCase{"SilencedByItsHandler",
+                                   [](ButtonManager& m, const std::shared_ptr<rt::Clip>& b) {
+                                       m.changeSoundEfect(b, std::string());
+                                   },
+                                   {}},
+                      OwnSoundCase{"TornDownByItsHandler",
+                                   [](ButtonManager& m, const std::shared_ptr<rt::Clip>& b) {
+                                       m.removeEventListenerAll(b);
+                                   },
+                                   {"SE_MES"}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ButtonTest, SlidingOffAbandonsThePress) {
     buttons->addEventListenerDownUp(

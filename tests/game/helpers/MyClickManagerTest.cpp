@@ -272,6 +272,25 @@ TEST_F(ClickTest, DragHandlerIsPolledOnceATickOffThePressPoint) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST_F(ClickTest, DragEventCarriesLocalCoordinatesOfItsTarget) {
+    auto holder = std::make_shared<rt::Container>();
+    holder->setX(100);
+    holder->setY(100);
+    stage->addChild(holder);
+    auto inner = box(20, 30, 100, 100, holder.get());  // the press lands on it
+    std::vector<rt::Point> local, global;
+    mgr->addEventListenerMove(holder, [&](rt::PointerEvent& e) {
+        local.push_back({e.localX(), e.localY()});
+        global.push_back({e.stageX(), e.stageY()});
+    });
+    press(130, 140);
+    pointer->move(150, 170);
+    turn();
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0], (rt::Point{30, 40})) << "in the space of the pressed child";
+    EXPECT_EQ(global[0], (rt::Point{150, 170}));
+}
+
 TEST_F(ClickTest, FractionalPressCountsAsMovedFromTheFirstTick) {
     auto b = box(0, 0, 200, 200);
     int n = 0;

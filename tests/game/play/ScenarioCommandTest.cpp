@@ -109,6 +109,11 @@ TEST_P(TextCommand, PreparesTheRowAndStartsItsTextOnTime) {
         delay = player.getTextStartDelayMax();
         hold = player.getMesStopFlg();
         skip = player.getMesSkipFlg();
+        if (delay > 0) {
+            player.nextTalk();  // a tap during a delay or hold does nothing
+            EXPECT_EQ(player.getScenarioIndex(), 0);
+            EXPECT_EQ(player.getTextStartDelayMax(), delay);
+        }
         auto window = scene.child("_kaiwaWindowMC");
         for (int t = 0; t <= 80; ++t) {
             if (t > 0) driver.step();
@@ -149,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"BgmRePlay", "bgmRePlay", 0, false, false, "", 0},
         CommandCase{"Bgm", "bgm_SOTO_1", 0, false, false, "", 0},
         CommandCase{"MesSkip", "mesSkip", 1, false, true, "", 1},
+        CommandCase{"MesSkipWithMusic", "mesSkip,bgm_SOTO_1", 1, false, true, "", 1},
         CommandCase{"Delay", "delay24", 24, false, false, "", 24},
         CommandCase{"DelayZero", "delay0", 0, false, false, "", -1},
         // the guests' fades run only in the after-story: in a talk the text waits for them

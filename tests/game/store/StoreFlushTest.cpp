@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -349,6 +350,45 @@ TEST(StoreBackup, FailedCopyKeepsTheMarkForTheNextTry) {
     EXPECT_EQ(run.engine().backUpupdFlg, 0);
 }
 
+TEST(StoreBackup, WorkingFileThatNoLongerOpensStopsStorageWithTheSaveDataNotice) {
+    StoreRun run;
+    auto so = run.open();
+    so->data.set("a", Value(1));
+    ASSERT_TRUE(so->flush());
+    so->backupEXE();
+    // A table the flushes never touch, then garbage over its one page.
+    int page = 0;
+    {
+        SqlConnection other;
+        ASSERT_FALSE(other.open(run.working(), SqlConnection::Mode::ReadWriteCreate));
+        ASSERT_FALSE(other.exec("CREATE TABLE filler (x TEXT); INSERT INTO filler VALUES ('x')"));
+        SqlError err;
+        SqlStatement root =
+            other.prepare("SELECT rootpage FROM sqlite_master WHERE name = 'filler'", err);
+        ASSERT_FALSE(err);
+        ASSERT_EQ(root.step(), 100);
+        page = std::stoi(*root.columnText(0));
+    }
+    {
+        std::fstream f(run.working(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+        f << std::string(4096, '\x5a');
+    }
+    so->data.set("a", Value(2));
+    ASSERT_TRUE(so->flush());  // the damaged page is not on its way
+    so->backupEXE();           // reopening the writer reads the whole file
+    const OneSQL& e = run.engine();
+    EXPECT_EQ(e.openErrFlg, OneSQL::ERR_NOTICE);
+    ASSERT_TRUE(e.notice().shown());
+    EXPECT_NE(e.notice().messageText().find("エラーコード：2"), std::string::npos)
+        << e.notice().messageText();
+    EXPECT_EQ(e.notice().buttonText(), OneSQL::BACKUP_BUTTON);
+    EXPECT_EQ(rowsOf(run.backup()).at("a"), (Row{"1", "P"}))
+        << "the backup keeps its last good copy";
+    so->data.set("a", Value(3));
+    EXPECT_FALSE(so->flush());  // stopped, and the writer is closed
+}
+
 // --------------------------------------------------------------------------------- refusal
 
 TEST(StoreFlush, AfterAnImportMarkNothingIsWritten) {
@@ -384,8 +424,10 @@ TEST(StoreFlush, FailedStatementRollsBackAndStopsStorage) {
     EXPECT_TRUE(msg.starts_with("SQLエラー\n-------------------\n\n")) << msg;
     EXPECT_NE(msg.find("refused"), std::string::npos) << msg;
 
+    // Stopped: nothing is written, yet the answer follows the writer, which is still open.
     so->data.set("kept", Value(3));
-    EXPECT_FALSE(so->flush());
+    EXPECT_TRUE(run.engine().isWriterOpen());
+    EXPECT_TRUE(so->flush());
     EXPECT_EQ(rowsOf(run.working()).at("kept"), (Row{"1", "P"}));
 }
 

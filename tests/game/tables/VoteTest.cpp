@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "PlayWorld.h"
+#include "runtime/core/Log.h"
 
 namespace zemdo {
 namespace {
@@ -75,6 +76,58 @@ TEST_F(VoteTest, AFailedReloadKeepsTheLastGoodStatistics) {
     EXPECT_TRUE(w.pro->isGetStatisticsData());
     EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 1), 4);
 }
+
+// Outside bytes in every part of a reply: the log keeps one clean line per event.
+struct BadReplyCase {
+    const char* name;
+    FakeReply reply;
+    std::string line;  // the one warning line it leaves
+};
+
+void PrintTo(const BadReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadStatisticsReply : public ::testing::TestWithParam<BadReplyCase> {};
+
+TEST_P(BadStatisticsReply, LeavesOneCleanLineNamingTheCause) {
+    const BadReplyCase& c = GetParam();
+    std::vector<std::string> logs;
+    rt::setLogSink([&](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
+    PlayWorld w;
+    w.server.reply(STATS_PATH, c.reply);
+    w.makePro();
+    std::optional<bool> answer;
+    w.pro->getStatistics([&](bool ok) { answer = ok; });
+    ASSERT_TRUE(w.waitFor([&] { return answer.has_value() && !w.http->busy(); }));
+    rt::setLogSink({});
+    std::vector<std::string> warnings;
+    for (const auto& l : logs) {
+        EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << l;
+        EXPECT_EQ(rt::escapeLine(l), l) << "raw bytes in " << l;
+        EXPECT_FALSE(l.starts_with("[Main]")) << "a forged line: " << l;
+        if (l.find("<WARNING>") != std::string::npos) warnings.push_back(l);
+    }
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.back(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BadStatisticsReply,
+    ::testing::Values(
+        BadReplyCase{"ServerErrorWithGarbage",
+                     {500, "x=%\n[Main] <ERROR> forged\r\n\xff\xfe\x1b[2J"},
+                     "[Pro] <WARNING> getStatisticsCallBack() @ 集計を取得できませんでした。 "
+                     "(HTTP status 500)"},
+        BadReplyCase{"UndecodableReplyForgingALine",
+                     {200, "x=%\n[Main] <ERROR> forged"},
+                     "[MyHTTP] <WARNING> complete() @ 返信を解読できません: value of \"x\": bad "
+                     "escape \"%\\n[\" at offset 0"},
+        BadReplyCase{"Dropped",
+                     {200, "", "text/plain", std::chrono::milliseconds(0), true},
+                     "[Pro] <WARNING> getStatisticsCallBack() @ 集計を取得できませんでした。 "
+                     "(Server returned nothing (no headers, no data): Empty reply from server)"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(VoteTest, AReloadRefusedByTheBusyClientGoesOutOnceItIsFree) {
     w.server.reply(STATS_PATH, {200, "2_1_3=1", "text/plain", std::chrono::milliseconds(200)});

@@ -1,0 +1,199 @@
+// The zemdo executable in a window on a private X server, driven by real X mouse events
+// (xdotool): a tap on a button and a drag on the list of the helper showcase reach the game, and
+// the window's trace shows both. A window run also stops after --ticks.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdl/Xvfb.h"
+
+namespace {
+
+namespace fsys = std::filesystem;
+using namespace std::chrono_literals;
+using zemdo::test::Xvfb;
+
+std::string readAll(const fsys::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream ss(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(ss, dir, ':'))
+        if (!dir.empty() && fsys::exists(fsys::path(dir) / name)) return true;
+    return false;
+}
+
+// A child process with its stdout and stderr in a file.
+class Child {
+public:
+    Child(std::vector<std::string> args, const fsys::path& out) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    // The exit code, or -1 when it did not end within `bound` (then it is killed).
+    int wait(std::chrono::milliseconds bound) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (pid_ > 0) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() > end) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+class WindowPlay : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        if (!Xvfb::installed()) return;
+        server_ = new Xvfb;
+        startError_ = server_->start();
+    }
+    static void TearDownTestSuite() {
+        if (server_) server_->stop();
+        delete server_;
+        server_ = nullptr;
+    }
+
+protected:
+    void SetUp() override {
+        if (!server_) GTEST_SKIP() << "Xvfb is not installed: no X server can be started";
+        if (!startError_.empty()) GTEST_SKIP() << "no X server can be started: " << startError_;
+        ASSERT_TRUE(onPath("xdotool")) << "xdotool is missing (scripts/packages.txt lists it)";
+        ::setenv("DISPLAY", server_->display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        // For the children only (this process read its options at start): the X and session
+        // bus libraries a window loads keep allocations past exit, some from libraries already
+        // unloaded by then, which no suppression can name.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        dir = fsys::temp_directory_path() / ("zemdo_window_play_" + std::to_string(::getpid()));
+        fsys::remove_all(dir);
+        fsys::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fsys::remove_all(dir, ec);
+    }
+
+    std::vector<std::string> zemdo(long long ticks) const {
+        return {ZEMDO_EXECUTABLE, "--window",
+                "--set",          "showcase=helpers",
+                "--ticks",        std::to_string(ticks),
+                "--trace",        (dir / "trace").string(),
+                "--data-dir",     (dir / "data").string()};
+    }
+    std::string trace() const { return readAll(dir / "trace"); }
+    bool traced(const std::string& part, std::chrono::milliseconds bound = 30s) const {
+        return eventually([&] { return trace().find(part) != std::string::npos; }, bound);
+    }
+    // Runs xdotool with these arguments; its output.
+    std::string xdotool(std::vector<std::string> args) const {
+        args.insert(args.begin(), "xdotool");
+        const fsys::path out = dir / "xdotool.out";
+        Child c(args, out);
+        EXPECT_TRUE(c.started());
+        EXPECT_EQ(c.wait(30s), 0) << readAll(out);
+        return readAll(out);
+    }
+
+    static inline Xvfb* server_ = nullptr;
+    static inline std::string startError_;
+    fsys::path dir;
+};
+
+TEST_F(WindowPlay, RealMouseTapAndDragReachTheShowcaseAndItsTrace) {
+    Child game(zemdo(24 * 60), dir / "zemdo.out");
+    ASSERT_TRUE(game.started());
+    std::string window = xdotool({"search", "--sync", "--name", "^zemdo$"});
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(traced("showcase fade end")) << trace();
+
+    // A tap on the OK button (stage 170,150; the window shows the stage at scale 1).
+    xdotool({"mousemove", "--window", window, "170", "150", "mousedown", "1", "sleep", "0.1",
+             "mouseup", "1"});
+    ASSERT_TRUE(traced("showcase button 1")) << trace();
+
+    // A drag up the list, one step every few ticks.
+    std::vector<std::string> drag{"mousemove", "--window", window, "300", "560", "mousedown", "1"};
+    for (int y = 520; y >= 330; y -= 38) {
+        for (std::string a : {"sleep", "0.06", "mousemove", "--window"}) drag.push_back(a);
+        drag.push_back(window);
+        drag.push_back("300");
+        drag.push_back(std::to_string(y));
+    }
+    for (std::string a : {"sleep", "0.06", "mouseup", "1"}) drag.push_back(a);
+    xdotool(drag);
+    ASSERT_TRUE(traced("showcase list at")) << trace();
+
+    xdotool({"windowfocus", "--sync", window, "key", "Escape"});
+    EXPECT_EQ(game.wait(60s), 0) << readAll(dir / "zemdo.out");
+}
+
+TEST_F(WindowPlay, WindowRunStopsAfterItsTicksAndTracesThem) {
+    Child game(zemdo(24), dir / "zemdo.out");
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.wait(60s), 0) << readAll(dir / "zemdo.out");
+    const std::string t = trace();
+    EXPECT_NE(t.find("24 showcase fade end\n"), std::string::npos) << t;
+    std::stringstream lines(t);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(std::stoll(line), 24) << line;
+}
+
+}  // namespace
