@@ -5,20 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "HakoCases.h"
-#include "HakoInputs.h"
 #include "ScreenFixture.h"
 #include "game/hako/HAKO_IZON.h"
+#include "support/HakoAnswers.h"
 #include "support/HakoDriver.h"
 
 namespace zemdo::test {
 namespace {
 
 TEST(SlidingBlock, TheStartBoardsShortestSolutionTakesTenSwipes) {
-    for (const auto& c : hakoCases())
-        if (c.name == "IZON") {
-            EXPECT_EQ(c.answer.size(), 11u) << "the view, then ten swipes";
-        }
+    EXPECT_EQ(gimmick::shortestSlide().size(), 10u);
 }
 
 class Gimmick : public ScreenFixture, public ::testing::Test {

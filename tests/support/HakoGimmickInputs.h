@@ -1,7 +1,9 @@
 #pragma once
-// Enters one input of the table of box cases (HakoCases.h) through the real pointer, the click
-// registry and the box dialog. An input that completes the answer leaves the driver's timeline
-// counting from the first box tick after the completion, as tap() does for a tap.
+// The inputs of the answer table (HakoAnswers.h) that are more than one tap or drop: taps off an
+// object's centre, swipes, strokes through dots, holds, waits for a clip, and inputs that
+// complete the answer in the box's own tick. Entered through the real pointer, the click
+// registry and the box dialog; the one that completes the answer leaves the driver's timeline
+// counting as tap() does for a tap.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +11,30 @@
 #include <stdexcept>
 #include <string>
 
-#include "HakoCases.h"
+#include <vector>
+
 #include "game/hako/HAKO_BASE.h"
-#include "game/mc/SwipeItemMC.h"
 #include "support/HakoDriver.h"
 
 namespace zemdo::test {
+
+struct GimmickInput {
+    enum class Kind { Tap, Swipe, Stroke, Hold, Drop, Until };
+    std::string path;  // below the box ("_gimic1MC/_btn2")
+    Kind kind = Kind::Tap;
+    double dx = 0, dy = 0;  // Tap: off the object's centre; Swipe: the finger's travel
+    int after = 2;          // ticks after an input that does not complete the answer (its
+                            // release reaches the registry, then its handler runs) ...
+    int wait = 0;           // ... and more before the next input
+    // The input completes the answer; `inLoop`: in the box's tick (after a turn, a slide, a
+    // taken key), not in its handler.
+    bool completes = false;
+    bool inLoop = false;
+    int ticks = 0;                       // Hold: ticks held
+    int item = 0;                        // Drop: the item's number
+    int frame = 0;                       // Until: the clip at `path` shows this frame (0: visible)
+    std::vector<std::string> through{};  // Stroke: the dots passed after `path`
+};
 
 inline rt::Point centreOf(HakoDriver& d, const std::string& path) {
     auto obj = d.find(path);
@@ -30,22 +50,9 @@ inline bool completed(HakoDriver& d) {
            s == HAKO_BASE::STEP_CLEAR_EFF;
 }
 
-// The item of `no` dropped with its drop point on the object's centre; true when it was used.
-inline bool dropItem(HakoDriver& d, int no, const std::string& path) {
-    const rt::Point p = centreOf(d, path);
-    auto item = std::make_shared<SwipeItemMC>();
-    d.run.app().addChild(item);
-    item->itemSet("TEST", no, 1);
-    item->setX(p.x);
-    item->setY(p.y);
-    const bool used = d.pop->hitTestMC(*item);
-    d.run.app().removeChild(item);
-    return used;
-}
-
-// One repetition of the input; `completing` for the one that completes the answer.
-inline void perform(HakoDriver& d, const HakoInput& in, bool completing) {
-    using K = HakoInput::Kind;
+inline void perform(HakoDriver& d, const GimmickInput& in) {
+    using K = GimmickInput::Kind;
+    const bool completing = in.completes;
     auto& run = d.run;
     switch (in.kind) {
         case K::Tap: {
@@ -84,15 +91,20 @@ inline void perform(HakoDriver& d, const HakoInput& in, bool completing) {
             run.pointer->release(c.x, c.y);
             break;
         }
-        case K::Drop:
-            EXPECT_TRUE(dropItem(d, in.item, in.path) || !completing)
-                << "item " << in.item << " on " << in.path;
-            break;
+        case K::Drop: {
+            // Counted from the drop, as the driver does; a refused drop changes nothing.
+            const bool used = d.drop(in.item, in.path);
+            EXPECT_TRUE(used || !completing) << "item " << in.item << " on " << in.path;
+            if (completing) return;
+            run.ticks(in.after - 1 + in.wait);
+            return;
+        }
         case K::Until: {
             for (int i = 0; i < 400; ++i) {
                 auto obj = d.find(in.path);
                 auto clip = std::dynamic_pointer_cast<rt::Clip>(obj);
-                if (obj && obj->visible() && (in.frame == 0 || (clip && clip->currentFrame() == in.frame)))
+                if (obj && obj->visible() &&
+                    (in.frame == 0 || (clip && clip->currentFrame() == in.frame)))
                     return;
                 run.tick();
             }
@@ -112,8 +124,8 @@ inline void perform(HakoDriver& d, const HakoInput& in, bool completing) {
     }
     // As tap(): the release reaches the registry in the next tick and its handler runs before the
     // tick after, which is the first counted; a completion in
-    // the box's own tick, or at once (a dropped item), is counted from that tick.
-    if (in.inLoop || in.kind == K::Drop) {
+    // the box's own tick is counted from that tick.
+    if (in.inLoop) {
         for (int i = 0; i < 400 && !completed(d); ++i) run.tick();
     } else {
         run.tick();
