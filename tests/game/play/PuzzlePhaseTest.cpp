@@ -98,6 +98,31 @@ TEST(BoxOpening, WithoutAVideoTheScreenFadesToBlackAndBackWithoutTheHostsLine) {
     EXPECT_EQ(tickOf("GameScene block scenario_2") - tickOf("STEP_SCENARIO_2_START"), 25);
 }
 
+TEST(BoxCutIn, ATapWhileTheCutInPlaysIsLostAndOneAfterItOpensTheBox) {
+    StagePlay play;
+    play.seedPlayed();
+    std::string during, after;
+    auto played = play.run([&](rt::headless::HeadlessDriver& driver, Main&, GameScene& scene) {
+        ASSERT_TRUE(stepUntilTrace(driver, "GameScene step STEP_SCENARIO_1", 200));
+        scene.scenario().kaiwaEnd();
+        // the puzzle phase starts at the cut-in's "CHANGE"; the cut-in plays on to its end
+        ASSERT_TRUE(stepUntilTrace(driver, "sound play SE_HAKO_CUTIN1", 40));
+        ASSERT_EQ(scene.getStageStat(), GameScene::STEP_NAZOTOKI);
+        during = runScript(driver, "tap GameScene/_sagyoBtn\nwait 6\n");
+        after = runScript(driver,
+                          "wait 30\ntap GameScene/_sagyoBtn\nwait-until trace "
+                          "\"GameScene box dialog open\" 6\n");
+    });
+    ASSERT_EQ(played.error, "");
+    EXPECT_EQ(during, "");
+    EXPECT_EQ(after, "");
+    const auto& t = played.trace;
+    const auto firstTap = t.find("script tap");
+    ASSERT_NE(firstTap, std::string::npos);
+    const auto open = t.find("GameScene box dialog open");
+    EXPECT_GT(open, t.find("script tap", firstTap + 1)) << "the first tap was lost";
+}
+
 TEST(MenuButton, GivesBackTheButtonsItHidEvenAfterABlockStartHidThemAgain) {
     StagePlay play;
     play.seedPlayed();

@@ -6,6 +6,7 @@
 
 #include "ScreenFixture.h"
 #include "game/hako/HAKO_COUNTER.h"
+#include "support/HakoAnswers.h"
 #include "support/HakoDriver.h"
 
 namespace zemdo::test {
@@ -134,6 +135,40 @@ TEST_F(CounterLock, TheLampBoardSwitchesLampsAndStartsDark) {
     driver->tap(driver->findInDialog("_resetBtn"));
     EXPECT_FALSE(lamp->visible()) << "a reset puts every lamp out";
 }
+
+// --- each member's input sound on its answer, and the open box not before +56
+struct SoundCase {
+    const char* name;  // the stage tag, a row of the answer table
+    const char* sound;
+};
+
+class CounterSound : public ScreenFixture, public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(CounterSound, KeysPlayTheirSoundAndTheBoxOpensOnTick56) {
+    const std::string tag = GetParam().name;
+    const HakoAnswer* row = nullptr;
+    for (const auto& a : hakoAnswers())
+        if (a.tag == tag) row = &a;
+    ASSERT_TRUE(row) << tag << " in the answer table";
+    HakoDriver driver(run, tag);
+    ASSERT_TRUE(driver.open());
+    for (const auto& in : row->inputs) give(driver, in);
+    EXPECT_EQ(run.tracesWith(std::string("sound play ") + GetParam().sound + " ").size(),
+              row->inputs.size() - 1)
+        << "one a key tap";
+    driver.ticks(54);  // after the last tap's own tick (+1), up to +55
+    EXPECT_FALSE(driver.find("_hakoOpenMC")->visible());
+    driver.ticks(1);
+    EXPECT_TRUE(driver.find("_hakoOpenMC")->visible());
+    EXPECT_FALSE(driver.find("_hakoCloseMC")->visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, CounterSound,
+                         ::testing::Values(SoundCase{"DAIHON", "SE_INPUT_PLASTIC"},
+                                           SoundCase{"WARIKAN", "SE_INPUT_METAL"},
+                                           SoundCase{"BUYUDEN", "SE_INPUT"},
+                                           SoundCase{"HIGH", "SE_INPUT"}),
+                         CaseName{});
 
 }  // namespace
 }  // namespace zemdo::test
