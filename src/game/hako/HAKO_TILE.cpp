@@ -11,7 +11,7 @@ const std::vector<HAKO_TILE::Row>& HAKO_TILE::rows() {
     static const std::vector<Row> table{
         {"ITAZURA", 6, 6, {2, 6, 4, 5, 3, 1}, PIECE_NONE, 0, true, true},
         {"SOKUBAKU", 6, 6, {2, 4, 1, 5, 6, 3}, PIECE_NONE, 0, false, true},
-        {"ETO", 12, 13, {5, 11, 7, 9, 6, 8, 3, 2, 10, 1, 12, 13}, 4, 1, false, false},
+        {"ETO", 12, 13, {5, 11, 7, 9, 6, 8, 3, 2, 10, 1, 12, 13}, 4, 1, false, true},
     };
     return table;
 }

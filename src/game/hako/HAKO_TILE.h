@@ -30,7 +30,7 @@ public:
         int piece;                   // the piece's picture, PIECE_NONE for none
         int pieceItem;               // the item the piece is
         bool view2;                  // a second view without behaviour
-        bool pauseClears;            // pause() clears the selection (else touchItem does)
+        bool pauseClears;            // pause() clears the selection and switches input on
     };
     static const std::vector<Row>& rows();
     static const Row& row(const std::string& tag);
