@@ -1,6 +1,7 @@
 #include "game/hako/HakoClasses.h"
 
 #include "game/hako/CounterLockBoxes.h"
+#include "game/hako/GimmickBoxes.h"
 #include "runtime/library/ClassRegistry.h"
 
 namespace zemdo {
@@ -8,6 +9,7 @@ namespace zemdo {
 // One line a family; a stage whose box is not registered gets none from the box dialog.
 void registerHakoClasses(rt::ClassRegistry& classes) {
     registerCounterLockBoxes(classes);
+    registerGimmickBoxes(classes);
 }
 
 }  // namespace zemdo

@@ -35,6 +35,10 @@ TEST_P(MissingContent, GoesBackToTheStageSelectKeepingTheProgress) {
     const bool stageSet = GetParam().stageSet;
     play.prepare = [stageSet](rt::Library& library) {
         const std::string tag = "stage.STAGE_ANIME";
+        // Every stage has its box too: the set's case gets a box class that answers null.
+        if (stageSet && !library.classes().hasClass("hako.HAKO_ANIME"))
+            library.classes().registerClass("hako.HAKO_ANIME",
+                                            [] { return std::shared_ptr<rt::DisplayObject>(); });
         if (library.classes().hasClass(tag)) return;
         if (stageSet)
             library.classes().registerClass(tag, [] { return std::make_shared<TestStage>(); });
