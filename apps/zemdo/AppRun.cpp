@@ -16,6 +16,7 @@
 #include "backend/render/SoftwareRenderer.h"
 #include "backend/sdl/DesktopBackend.h"
 #include "game/GameEntry.h"
+#include "game/lib/AdShowcase.h"
 #include "game/lib/HelperShowcase.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
@@ -42,14 +43,16 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// The game, or with the setting showcase=helpers the helper showcase.
+// The game, or with the setting showcase=helpers the helper showcase; showcase=ads starts the
+// game on its ad showcase screen.
 void startApplication(rt::host::Host& host) {
     if (host.settings().get("showcase") == "helpers") {
         zemdo::registerGameClasses(host.platform().library->classes());
         zemdo::HelperShowcase::start(host.platform());
         return;
     }
-    zemdo::startGame(host.platform());
+    auto app = zemdo::startGame(host.platform());
+    if (host.settings().get("showcase") == "ads") zemdo::AdShowcase::start(*app);
 }
 
 // Writes PNGs of the stage through the software renderer, the one the window uses.

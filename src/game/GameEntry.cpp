@@ -11,15 +11,19 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/ads/InterAdMC.h"
+#include "game/art/ads/AdsArt.h"
 #include "game/art/game/GameHaikei23.h"
 #include "game/art/game/GameLight30.h"
 #include "game/art/game/GameMirrorBall24.h"
 #include "game/art/game/GameShinpan83.h"
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
+#include "game/hako/CounterLockBoxes.h"
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
+#include "game/lib/AdShowcase.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
 #include "game/mc/DogaIconMC.h"
@@ -47,6 +51,7 @@
 #include "game/pop/TohyoPop.h"
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
+#include "game/stage/StageSets.h"
 #include "game/system/SoundMaster.h"
 #include "game/system/StoreSeed.h"
 #include "runtime/device/Settings.h"
@@ -111,6 +116,7 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<TohyoDogaPop>(classes);
     registerOnce<TohyoPop>(classes);
     GuideClips::registerScripts(classes);
+    AdsArt::registerScripts(classes);
 }
 
 namespace {
@@ -141,6 +147,8 @@ void requestStageContentArt(rt::ArtRequests& wanted) {
     wanted.requireLabel("pop.ItemPopItemAnim", "ANIM_START");
     for (const char* n : {"_reelMC", "_outputMask", "_dummy"})
         wanted.requireChild(std::string(IDOL_KAKUDAI_1_MC::SYMBOL), n);
+    requestCounterLockArt(wanted);
+    requestStageSetArt(wanted);
 }
 
 // The play screen's dialogs and the video offers.

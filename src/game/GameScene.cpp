@@ -69,10 +69,11 @@ constexpr std::array<std::string_view, 25> kStepNames{
     "STEP_LAST_STAGE",
 };
 
-// The class registered under the name in the asset library, if any.
-bool hasClass(const std::string& name) {
+// The class registered under the name in the asset library, and its factory answers an object:
+// a class that answers null counts as missing.
+bool buildsClass(const std::string& name) {
     auto* library = dynamic_cast<rt::Library*>(rt::symbolResolver());
-    return library && library->classes().hasClass(name);
+    return library && library->classes().hasClass(name) && library->classes().create(name);
 }
 
 }  // namespace
@@ -349,12 +350,13 @@ bool GameScene::buildStage() {
     const std::string stageClass = "stage.STAGE_" + stageTag;
     const std::string hakoClass = "hako.HAKO_" + stageTag;
     std::shared_ptr<STAGE_BASE> built;
-    if (hasClass(hakoClass)) {
+    const bool hako = buildsClass(hakoClass);
+    if (hako) {
         if (auto* library = rt::symbolResolver())
             built = std::dynamic_pointer_cast<STAGE_BASE>(library->instantiate(stageClass));
     }
     if (!built) {
-        Log::logWarning(kLog, "_start() @ " + (hasClass(hakoClass) ? stageClass : hakoClass) +
+        Log::logWarning(kLog, "_start() @ " + (hako ? stageClass : hakoClass) +
                                   " がありません。ステージ選択に戻ります。");
         if (main && main->sceneController) main->sceneController->toScene(SelectScene::cls());
         return false;

@@ -11,9 +11,9 @@
 #include "game/ButtonManager.h"
 #include "game/Tables.h"
 #include "game/TitleScene.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/BitmapDataMaster.h"
-#include "game/standin/StandinAdManager.h"
 #include "game/standin/StandinService.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MyClickManager.h"
@@ -32,9 +32,9 @@ class ServerAccessEvent;
 
 class Main : public rt::Clip {
 public:
-    // --- manager classes; the ad facade and the services are stand-ins until they land
+    // --- manager classes; the services are stand-ins until they land
     using MySqlLiteClass = MySqlLite;
-    using AdManagerClass = StandinAdManager;
+    using AdManagerClass = AdManager;
     using MyClickManagerClass = MyClickManager;
     using SoundMasterClass = SoundMaster;
     using ProClass = Pro;

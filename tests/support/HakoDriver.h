@@ -81,6 +81,12 @@ public:
         tap(obj);
     }
     void ticks(int n) { run.ticks(n); }
+    // Counts clearTimeline() from now, as tap() does after its release tick; for inputs that are
+    // not taps.
+    void markNow() {
+        tapTick = run.loop.tickCount();
+        traceMark = run.traces.size();
+    }
 
     // Item `no` dragged from slot 1 and released with its drop point (the dragged item's
     // position, 100 px above the finger) on the object's centre, as the play screen drops it in

@@ -238,7 +238,7 @@ void ResultPop::buttonAction(int btn) {
 
 void ResultPop::showRectan() {
     if (main && main->TEST_MODE == -1) return;
-    if (main && main->adManager) main->adManager->showRectan(adDummy);
+    if (main && main->adManager) main->adManager->showRectan(adDummy.get());
 }
 
 void ResultPop::closeRectan() {

@@ -1,12 +1,17 @@
 #pragma once
 // Stand-in for the six device and marketing services of the lifecycle handler (opt-in,
 // attribution, analytics, share, push, local notifications) until they land: each answers the
-// calls the lifecycle makes and does nothing else. The opt-in chain completes when called.
+// calls the lifecycle makes and does nothing else. The opt-in chain completes when called and
+// hands its advertising id to the id callback 1 s later: "Dummy_IDFA" on the desktop build,
+// the empty text (the answer after an id error) elsewhere. Analytics events are only kept.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/tamblet/core/SystemBaseClass.h"
+#include "runtime/core/Timer.h"
 
 namespace zemdo {
 
@@ -23,17 +28,17 @@ public:
     void checkAuthStatusUpdate() {}
     void cancelReservedNotifications() {}
     void dispose() { exit(); }
-    void call() {
-        ++calls;
-        optInCompleted = true;
-    }
+    void call();
+    void sendEvent(const std::string& eventName) { events.push_back(eventName); }
 
     bool optInCompleted = false;
     int calls = 0;
     std::string idfa;
+    std::vector<std::string> events;
 
 private:
     IdCallback idCallback;
+    std::unique_ptr<rt::Timer> idTimer;
 };
 
 }  // namespace zemdo

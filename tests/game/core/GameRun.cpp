@@ -7,6 +7,7 @@
 
 #include "game/GameEntry.h"
 #include "game/Main.h"
+#include "game/ads/AppLovinMax.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MySqlLite.h"
 #include "game/system/SqlConnection.h"
@@ -72,6 +73,8 @@ GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides, 
     fsys::create_directories(packageDir);
     fsys::copy_file(fsys::path(ZEMDO_BINARY_DIR) / "package" / "zemdoDB_Master.db",
                     packageDir / "zemdoDB_Master.db");
+    fsys::copy(fsys::path(ZEMDO_SOURCE_DIR) / "assets/package", packageDir / "package",
+               fsys::copy_options::recursive);
     if (folders.textFiles)
         fsys::copy(fsys::path(ZEMDO_SOURCE_DIR) / "assets/textfile", packageDir / "textfile");
     files = std::make_unique<rt::FileSystem>(dataDir, packageDir);
@@ -79,7 +82,14 @@ GameRun::GameRun(rt::DeviceProfile profile, std::vector<std::string> overrides, 
     rt::EventLoop::setCurrent(&loop);
     rt::HttpClient::setCurrent(http);
     rt::Random::seedShared(7);
-    rt::setLogSink([this](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
+    rt::setLogSink([this](rt::LogLevel, std::string_view t) {
+        // The ad services' requesters retry the default api_host, a closed port, every few
+        // seconds; their failures are expected there and would hide the lines a test looks for.
+        for (std::string_view api : {"[AppLovinMax_API] <ERROR> error() @ IOError",
+                                     "[SinsaCheckApi] <ERROR> error() @ IOError"})
+            if (t.starts_with(api) && settings.get("api_host") == "127.0.0.1:9") return;
+        logs.emplace_back(t);
+    });
     rt::setTraceSink([this](std::string_view t) {
         traces.push_back("tick " + std::to_string(loop.tickCount()) + ": " + std::string(t));
     });
@@ -136,6 +146,11 @@ GameRun::~GameRun() {
 Main& GameRun::start() {
     app_ = startGame(platform);
     return *app_;
+}
+
+void GameRun::startAds(const std::string& settingsReply, const std::string& idfa) {
+    app_->adManager->client().onSettings(settingsReply);
+    app_->adManager->setIDFA(idfa);
 }
 
 void GameRun::tick(double ms) {

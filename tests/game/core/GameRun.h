@@ -74,6 +74,11 @@ public:
     void away(double ms);
 
     Main& app() { return *app_; }
+    // Starts the ad SDK without a server: the ad facade's client takes this settings reply and
+    // the advertising id (on the desktop profile the stub answers at once).
+    void startAds(const std::string& settingsReply =
+                      "max_in_and=INTER&max_re_and=REWARD&max_ban_and=BANNER&max_rec_and=MREC",
+                  const std::string& idfa = "Dummy_IDFA");
     // Lines whose text contains `part`.
     std::vector<std::string> logsWith(const std::string& part) const;
     std::vector<std::string> tracesWith(const std::string& part) const;

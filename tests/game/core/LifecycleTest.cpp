@@ -7,7 +7,10 @@
 #include "RowName.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
+#include "game/ads/AppLovinMax.h"
 #include "game/common/Loading.h"
+#include "game/extension/MaxStub.h"
+#include "game/extension/MaxStubBannerAdView.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
 #include "runtime/display/Shape.h"
@@ -34,6 +37,12 @@ protected:
     void resume() {
         run.lifecycle.postActivate();
         run.tick();
+    }
+    // The desktop stub's banner is on its layer.
+    bool bannerUp() {
+        MaxExtension* max = app().adManager->client().extension();
+        if (!max || !max->stub() || !max->stub()->bannerView()) return false;
+        return max->stub()->bannerView()->parent() == max->stub()->adLayer().get();
     }
     std::string currentScreen() {
         auto cls = app().sceneController->currentClass();
@@ -82,6 +91,10 @@ TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
     app().myClickManager->addEventListenerMove(area, [&](rt::PointerEvent&) { ++polls; });
     run.pointer->press(50.5, 50);
     app().soundMaster->playBGM("BGM_MAIN");
+    run.startAds();
+    app().adManager->setChudanFukkiOn(false);  // no resume interstitial over the footer
+    app().adManager->showFooter();
+    ASSERT_TRUE(bannerUp());
     app().soundMaster->playSE("SE_CHAKUSHIN_LOOP");
     run.ticks(2);
     ASSERT_EQ(polls, 2);
@@ -97,7 +110,9 @@ TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
     EXPECT_EQ(run.audio.activeChannels(), 0u);
     EXPECT_TRUE(app().soundMaster->sm->bgm("BGM_MAIN")->isChudan());
     EXPECT_TRUE(app().soundMaster->sm->se("SE_CHAKUSHIN_LOOP")->isChudan());
-    EXPECT_EQ(app().adManager->calls.back(), "hideAllAds");
+    // The flagged footer is hidden and stays flagged.
+    EXPECT_FALSE(bannerUp());
+    EXPECT_TRUE(app().adManager->isShownFooter());
     EXPECT_TRUE(GameRun::storedValue(run.working(), "lastAppData"));
     // While suspended the sound registry plays nothing new.
     run.traces.clear();
@@ -117,9 +132,8 @@ TEST_F(LifecycleTest, SuspendStopsTheGameAndResumeRestoresIt) {
         (std::vector<std::string>{"tick 52: sound play BGM_MAIN from 1750 loops 1 vol 1",
                                   "tick 52: sound play SE_CHAKUSHIN from 125 loops 1 vol 1"}));
     EXPECT_EQ(run.audio.activeChannels(), 2u);
-    auto& ads = app().adManager->calls;
-    EXPECT_EQ(std::vector<std::string>(ads.end() - 2, ads.end()),
-              (std::vector<std::string>{"onActivate", "unHideAllAds"}));
+    // The flagged footer comes back.
+    EXPECT_TRUE(bannerUp());
     // The drag poll ended with the suspension and does not come back with the ticks.
     run.ticks(3);
     EXPECT_EQ(polls, 2);
@@ -177,15 +191,12 @@ TEST_P(ResumeInterstitial, ShownOnlyWhenEveryConditionHolds) {
     const InterCase& c = GetParam();
     app().adManager->setChudanFukkiOn(c.switchOn);
     shori().optIn->optInCompleted = c.optInDone;
-    app().adManager->rectanReady = c.rectanReady;
+    if (c.rectanReady) run.startAds("max_rec_and=MREC");
     if (c.coverShown) app().addChild(app().sceneController->loading);
     suspend();
     run.away(10'000);
-    app().adManager->calls.clear();
     resume();
-    const std::vector<std::string> shown{"_start_interAdMC(Chudan)"};
-    const auto& calls = app().adManager->calls;
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), shown[0]) != calls.end(), c.shows);
+    EXPECT_EQ(app().adManager->_is_disp_interAdMC(), c.shows);
     EXPECT_EQ(run.logsWith("インステ開始。 区分: Chudan").size(), c.shows ? 1u : 0u);
 }
 

@@ -10,8 +10,11 @@
 #include "RowName.h"
 #include "game/DataIkouPopMc.h"
 #include "game/Main.h"
+#include "game/ads/AppLovinMax.h"
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
+#include "game/extension/MaxStub.h"
+#include "game/extension/MaxStubVideoAdView.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
@@ -105,7 +108,8 @@ TEST_F(SceneControllerTest, BuiltButNeverStartedScreenGetsRemoveAndDeleteOnly) {
     auto current = std::dynamic_pointer_cast<rt::DisplayObject>(sc().getStartScene());
     ASSERT_TRUE(current);
     EXPECT_EQ(current->parent(), &run.app());
-    EXPECT_EQ(run.app().numChildren(), 2);  // the art's dummy and the current screen
+    // The still interstitial (lowest), the art's dummy and the current screen.
+    EXPECT_EQ(run.app().numChildren(), 3);
 }
 
 TEST_F(SceneControllerTest, UnregisteredClassIsReportedAndTheCoverStillLifts) {
@@ -223,7 +227,7 @@ TEST_F(SceneControllerTest, TimeSuspendedMidChangeDoesNotCountAgainstTheSettleBo
 }
 
 TEST_F(SceneControllerTest, RebootDuringAnInterstitialOnRequestTakesTheCoverOver) {
-    run.app().adManager->rectanReady = true;
+    run.startAds("max_rec_and=MREC");
     sc().showInterNow("HakoOpen");
     run.ticks(12);  // the cover is closed and held, the lead-in counts
     ASSERT_TRUE(sc().requestRunning());
@@ -249,8 +253,14 @@ TEST_F(SceneControllerTest, RebootDuringAnInterstitialOnRequestTakesTheCoverOver
 struct RequestCase {
     const char* name;
     std::function<void(Main&)> arrange;
-    std::string started;  // the ad facade's call that shows it; empty: the gate says no
+    std::string started;  // what the request shows, "still" or "video"; empty: the gate says no
 };
+
+// The ad SDK started on the desktop stub with these ad units.
+void startAds(Main& m, const std::string& settings) {
+    m.adManager->client().onSettings(settings);
+    m.adManager->setIDFA("Dummy_IDFA");
+}
 
 class InterstitialOnRequest : public SceneControllerTest,
                               public ::testing::WithParamInterface<RequestCase> {};
@@ -259,69 +269,91 @@ TEST_P(InterstitialOnRequest, GateLeadInStartAndLift) {
     const RequestCase& c = GetParam();
     auto& ads = *run.app().adManager;
     c.arrange(run.app());
-    ads.calls.clear();
+    const bool stillBefore = ads._is_disp_interAdMC();
+    auto shown = [&] {
+        return c.started == "video" ? ads.isPlayingVideoAd() : ads._is_disp_interAdMC();
+    };
     sc().showInterNow("HakoOpen");
     if (c.started.empty()) {
         EXPECT_FALSE(sc().requestRunning());
         EXPECT_FALSE(cover().isShown());
-        EXPECT_TRUE(ads.calls.empty());
+        run.ticks(40);
+        EXPECT_FALSE(ads.isPlayingVideoAd());
+        EXPECT_EQ(ads._is_disp_interAdMC(), stillBefore);
         return;
     }
     ASSERT_TRUE(sc().requestRunning());
     EXPECT_EQ(run.app().getChildIndex(sc().loading), run.app().numChildren() - 1);
     EXPECT_EQ(cover().inner()->currentFrame(), 2);  // the interstitial face
-    EXPECT_EQ(ads.calls, std::vector<std::string>{"hideAllAds"});
     // Closed on the 8th tick; the lead-in counts 20 ticks from there.
     run.ticks(26);
     EXPECT_TRUE(cover().isShown());
-    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), c.started), 0);
+    EXPECT_FALSE(shown());
     run.tick();
-    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), c.started), 1);
+    EXPECT_TRUE(shown());
     EXPECT_EQ(cover().currentFrame(), BaseLoading::FRAME_HELD);
+    // The cover stays while the ad is up.
+    run.ticks(12);
+    EXPECT_TRUE(sc().requestRunning());
+    if (ads.isPlayingVideoAd()) {
+        auto* stub = ads.client().extension()->stub().get();
+        stub->videoView()->button("閉じる")->callListeners(
+            *std::make_unique<rt::PointerEvent>(rt::PointerEventType::Press, true, 0, 0));
+    } else {
+        ads._stop_interAdMC();
+    }
     run.ticks(12);
     EXPECT_FALSE(sc().requestRunning());
     EXPECT_FALSE(cover().isShown());
-    EXPECT_EQ(ads.calls.back(), "unHideAllAds");  // the end callback, once the cover is gone
-    EXPECT_TRUE(calls().empty()) << "no screen is touched";
-    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), c.started), 1);
+    EXPECT_FALSE(shown());
+    // No screen is touched, but for the app's own suspension around a video.
+    if (c.started == "still") {
+        EXPECT_TRUE(calls().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Gate, InterstitialOnRequest,
-    ::testing::Values(RequestCase{"ReviewMode",
-                                  [](Main& m) {
-                                      m.adManager->rectanReady = true;
-                                      m.adManager->sinsaMode = true;
-                                  },
-                                  ""},
-                      RequestCase{"NoAdsMode",
-                                  [](Main& m) {
-                                      m.adManager->rectanReady = true;
-                                      m.so->data.set("noad", rt::Value(1));
-                                  },
-                                  ""},
-                      RequestCase{"StillAdShown",
-                                  [](Main& m) {
-                                      m.adManager->rectanReady = true;
-                                      m.adManager->interAdShown = true;
-                                  },
-                                  ""},
-                      RequestCase{"NothingReady", [](Main&) {}, ""},
-                      RequestCase{"RectangleReady",
-                                  [](Main& m) { m.adManager->rectanReady = true; },
-                                  "_start_interAdMC(SceneChange)"},
-                      RequestCase{"VideoReady", [](Main& m) { m.adManager->videoReady = true; },
-                                  "playInterstitial(HakoOpen, SceneChange)"}),
+    ::testing::Values(
+        RequestCase{"ReviewMode",
+                    [](Main& m) {
+                        startAds(m, "max_rec_and=MREC");
+                        m.adManager->onSinsaReply("sinsei_v_no=" + MainShori::vNo);
+                    },
+                    ""},
+        RequestCase{"NoAdsMode",
+                    [](Main& m) {
+                        startAds(m, "max_rec_and=MREC");
+                        m.so->data.set("noad", rt::Value(1));
+                    },
+                    ""},
+        RequestCase{"StillAdShown",
+                    [](Main& m) {
+                        startAds(m, "max_rec_and=MREC");
+                        m.adManager->_start_interAdMC("Any");
+                    },
+                    ""},
+        RequestCase{"NothingReady", [](Main&) {}, ""},
+        RequestCase{"RectangleReady", [](Main& m) { startAds(m, "max_rec_and=MREC"); }, "still"},
+        RequestCase{"VideoReady", [](Main& m) { startAds(m, "max_in_and=INTER"); }, "video"}),
     RowName());
 
 TEST_F(SceneControllerTest, FailedVideoOnRequestFallsBackToTheStillAndEndsThroughTheHook) {
     auto& ads = *run.app().adManager;
-    ads.videoReady = true;
+    startAds(run.app(), "max_in_and=INTER");
     sc().showInterNow("HakoOpen");
     run.ticks(27);
+    ASSERT_TRUE(ads.isPlayingVideoAd());
+    ads.client()
+        .extension()
+        ->stub()
+        ->videoView()
+        ->button("再生失敗した")
+        ->callListeners(
+            *std::make_unique<rt::PointerEvent>(rt::PointerEventType::Press, true, 0, 0));
     // "failed" with no rectangle: only the end hook.
-    EXPECT_EQ(run.logsWith("interAdEndCallback() @ 静止インステ終了。").size(), 1u);
-    EXPECT_EQ(std::count(ads.calls.begin(), ads.calls.end(), "_start_interAdMC(SceneChange)"), 0);
+    EXPECT_EQ(run.logsWith("interAdEndCallback() @ 動画インステ終了。").size(), 1u);
+    EXPECT_FALSE(ads._is_disp_interAdMC());
     run.ticks(12);
     EXPECT_FALSE(cover().isShown());
 }

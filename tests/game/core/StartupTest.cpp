@@ -14,6 +14,7 @@
 #include "game/SoundDG.h"
 #include "game/Tables.h"
 #include "game/TitleScene.h"
+#include "game/ads/InterAdMC.h"
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
 #include "game/system/DataIkouPop.h"
@@ -24,6 +25,16 @@
 
 namespace zemdo::test {
 namespace {
+
+// Error lines other than the ad settings requester's failures to reach the API host, which
+// the runs point at a closed port.
+std::vector<std::string> errorsBesidesUnreachableHost(const GameRun& run) {
+    std::vector<std::string> out;
+    for (const auto& l : run.logsWith("<ERROR>"))
+        if (l.find("[AppLovinMax_API] <ERROR> error() @ IOError") == std::string::npos)
+            out.push_back(l);
+    return out;
+}
 
 std::vector<std::string> sceneTrace(const GameRun& run) {
     return run.tracesWith(": scene ");
@@ -56,9 +67,13 @@ TEST(Startup, StepsRunInOrderBeforeAnyTick) {
     // The image cache hands out the run's pictures.
     EXPECT_TRUE(app.bitmapDataMaster->getItemBmp("ITEM_AIKAGI_1_BMP"));
     EXPECT_FALSE(app.bitmapDataMaster->getItemBmp("ITEM_NONE_BMP"));
-    EXPECT_EQ(app.adManager->calls,
-              (std::vector<std::string>{"useJishaZengamen", "useJishaWall", "useInterAdMC",
-                                        "setHouchiOn(false)", "closeAllAdsAndJisha"}));
+    // The ad facade: both own ads switched on, the still interstitial built at the bottom of
+    // the root with both of its triggers off.
+    EXPECT_TRUE(app.adManager->jishaZengamenOn());
+    EXPECT_TRUE(app.adManager->jishaWallOn());
+    ASSERT_TRUE(app.adManager->interAdMC());
+    EXPECT_EQ(app.getChildIndex(app.adManager->interAdMC()), 0);
+    EXPECT_FALSE(app.adManager->getHouchiOn());
     EXPECT_FALSE(app.adManager->getChudanFukkiOn());
     // A fresh install is marked until the install ping has succeeded; the mark, the sound
     // volumes and the first-run play data are in the working file before the first tick.
@@ -70,7 +85,7 @@ TEST(Startup, StepsRunInOrderBeforeAnyTick) {
     EXPECT_EQ(MainShori::runtimeVer, "1.0");
     // The install ping went out to the API host.
     EXPECT_EQ(run.tracesWith("http GET https://127.0.0.1:9/install/zemdo_install.php").size(), 1u);
-    EXPECT_TRUE(run.logsWith("<ERROR>").empty());
+    EXPECT_TRUE(errorsBesidesUnreachableHost(run).empty());
 }
 
 struct MissingCase {
@@ -204,7 +219,8 @@ TEST(Startup, TitleScreenParsesTheTablesOnceBothFilesHaveArrived) {
     early->_remove();
     app.removeChild(early.get());
     run.ticks(20);
-    EXPECT_TRUE(run.logsWith("<ERROR>").empty());  // nothing asked the tables too early
+    // Nothing asked the tables too early.
+    EXPECT_TRUE(errorsBesidesUnreachableHost(run).empty());
 }
 
 TEST(Startup, MissingTextFilesAreLoggedOnceAndTheTitleScreenStillStarts) {
@@ -248,10 +264,9 @@ TEST(Startup, FirstChangeCoversBuildsSettlesOnOneTimeCheckAndLifts) {
     EXPECT_EQ(run.logsWith("appStartCallback() @ アプリ起動。"),
               std::vector<std::string>{"[Main] appStartCallback() @ アプリ起動。"});
     EXPECT_EQ(run.logsWith("interAdCheckCallback").size(), 1u);
-    // The cover played on to its last frame and left the display; the hidden ads came back.
+    // The cover played on to its last frame and left the display.
     EXPECT_FALSE(app.sceneController->loading->isShown());
     EXPECT_FALSE(app.sceneController->changing());
-    EXPECT_EQ(app.adManager->calls.back(), "unHideAllAds");
     auto title = std::dynamic_pointer_cast<TitleScene>(app.sceneController->getStartScene());
     ASSERT_TRUE(title);
     EXPECT_EQ(title->name(), "TitleScene");

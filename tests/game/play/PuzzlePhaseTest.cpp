@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -15,9 +16,14 @@
 #include "game/GameScenarioPlayer.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
+#include "game/ads/AppLovinMax.h"
 #include "game/common/Pro.h"
+#include "game/extension/MaxExtension.h"
+#include "game/extension/MaxStub.h"
+#include "game/extension/MaxStubVideoAdView.h"
 #include "game/pop/HakoPop.h"
 #include "game/pop/LogPop.h"
+#include "runtime/input/PointerEvent.h"
 
 namespace zemdo::test {
 namespace {
@@ -48,8 +54,12 @@ TEST(BoxOpening, WithFourBoxesOpenedAndAVideoReadyTheHostsLineLeadsToTheCommerci
     });
     std::string log;
     int stepAfter = -1;
+    bool videoShown = false;
     auto played = play.run([&](rt::headless::HeadlessDriver& driver, Main& app, GameScene& scene) {
-        app.adManager->videoReady = true;
+        // The ad SDK started on the desktop stub with a video unit: a video is ready.
+        app.adManager->client().onSettings("max_in_and=INTER");
+        app.adManager->setIDFA("Dummy_IDFA");
+        ASSERT_TRUE(app.adManager->isReadyInterstitial());
         ASSERT_TRUE(toPuzzlePhase(driver, scene));
         scene.getHakoPop()->clearDentatuFlg = 1;  // as its complete button reports
         driver.step();
@@ -58,7 +68,19 @@ TEST(BoxOpening, WithFourBoxesOpenedAndAVideoReadyTheHostsLineLeadsToTheCommerci
         scene.scenario().nextTalk();  // completes the host's line
         for (int t = 0; t < 10; ++t) driver.step();
         scene.scenario().nextTalk();  // dismisses it
-        for (int t = 0; t < 120; ++t) driver.step();
+        for (int t = 0; t < 120; ++t) {
+            driver.step();
+            if (!app.adManager->isPlayingVideoAd()) continue;
+            // The commercial is up on the desktop stub: the player closes it.
+            videoShown = true;
+            app.adManager->client()
+                .extension()
+                ->stub()
+                ->videoView()
+                ->button("閉じる")
+                ->callListeners(
+                    *std::make_unique<rt::PointerEvent>(rt::PointerEventType::Press, true, 0, 0));
+        }
         stepAfter = scene.getStageStat();
         log = scene.getLogPop()->getLogTxt();
     });
@@ -71,6 +93,7 @@ TEST(BoxOpening, WithFourBoxesOpenedAndAVideoReadyTheHostsLineLeadsToTheCommerci
     EXPECT_LT(inter, t.find("GameScene step STEP_INTERSTITIAL_END"));
     EXPECT_LT(t.find("GameScene step STEP_INTERSTITIAL_END"),
               t.find("GameScene step STEP_SCENARIO_2_START"));
+    EXPECT_TRUE(videoShown);
     EXPECT_EQ(stepAfter, GameScene::STEP_SCENARIO_2);
 }
 

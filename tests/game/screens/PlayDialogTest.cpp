@@ -1,5 +1,5 @@
 // The play screen's dialogs on their own: the vote badge table, the menu's slide, the hint
-// dialog's unlock road against the ad facade's answers, the result dialog's frames per state,
+// dialog's unlock road on the video's answers, the result dialog's frames per state,
 // the talk log and the video offers' notice and grant.
 
 #include <gtest/gtest.h>
@@ -158,8 +158,6 @@ TEST_P(HintRoad, UnlocksOnlyOnAFinishedVideo) {
     DialogRun d(c.profile);
     d.app().TEST_MODE = c.testMode;
     d.app().pro->setSelectStageNo(2, Tables::JUDGE_NONE);
-    d.app().adManager->rewardedReady = c.ready;
-    d.app().adManager->rewardedResult = c.result;
     auto hint = d.place<HintPop>();
     hint->popOpen("hint");
     d.run.ticks(12);
@@ -167,8 +165,13 @@ TEST_P(HintRoad, UnlocksOnlyOnAFinishedVideo) {
     EXPECT_EQ(dialog->child("_setumeiMC")->currentFrame(), 1);
     auto ad = dialog->child("_adBtn");
     ASSERT_TRUE(ad->visible());
-    d.tap(*ad);
-    hint->play_loop();
+    if (c.ready) {
+        // A played video's answer, handed over as the ad facade hands it.
+        hint->rewardCallBack(c.result);
+    } else {
+        d.tap(*ad);
+        hint->play_loop();
+    }
     EXPECT_EQ(d.app().pro->getHintKaihoFlg(2) != 0, c.unlocked);
     EXPECT_EQ(hint->getNoAdPop()->isOpen(), c.notice);
     EXPECT_TRUE(ad->mouseEnabled()) << "the video button takes touches again";
@@ -253,14 +256,14 @@ TEST(ResultPopFlow, TapsBeforeTheButtonsLiveAreDroppedAndTheOtherVerdictOpensThe
         ++ticks;
     }
     ASSERT_EQ(result->getAnimStat(), BasePop::STEP_END);
-    EXPECT_TRUE(d.app().adManager->rectanShown);
+    EXPECT_TRUE(d.app().adManager->isShownRectan());
     d.tap(*guilty);
     result->play_loop();
     EXPECT_TRUE(result->getAfterDogaPop()->isOpen());
     EXPECT_FALSE(result->clickable());
-    EXPECT_FALSE(d.app().adManager->rectanShown);
+    EXPECT_FALSE(d.app().adManager->isShownRectan());
     result->dogaCallBack("canceled");
-    EXPECT_TRUE(d.app().adManager->rectanShown) << "the rectangle comes back";
+    EXPECT_TRUE(d.app().adManager->isShownRectan()) << "the rectangle comes back";
     result->dogaPopCloseFunction("scenario_doga");
     EXPECT_TRUE(result->clickable());
     EXPECT_FALSE(result->isAnother());

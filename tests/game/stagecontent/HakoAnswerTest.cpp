@@ -31,7 +31,7 @@ protected:
 TEST_P(HakoAnswerPlay, TheAnswerOpensTheBox) {
     enter(true);
     driver->ticks(60);
-    EXPECT_EQ(driver->clearTimeline(), OPENS);
+    EXPECT_EQ(driver->clearTimeline(), GetParam().opens.empty() ? OPENS : GetParam().opens);
     EXPECT_TRUE(driver->findInDialog("_completeBtn")->visible());
     EXPECT_EQ(driver->box().getStep(), HAKO_BASE::STEP_END);
 }
@@ -48,6 +48,11 @@ TEST_P(HakoAnswerPlay, OneInputMoreWithinSevenTicksStaysShut) {
     enter(true);
     give(*driver, GetParam().breaker);
     driver->ticks(60);
+    if (GetParam().locksInput) {
+        EXPECT_TRUE(driver->findInDialog("_completeBtn")->visible())
+            << "the box takes no input from its completed answer on";
+        return;
+    }
     EXPECT_EQ(driver->clearTimeline(), "");
     EXPECT_FALSE(driver->findInDialog("_completeBtn")->visible());
 }

@@ -1,0 +1,495 @@
+#include "game/ads/AdManager.h"
+
+#include <cmath>
+
+#include "game/Main.h"
+#include "game/ads/AppLovinMax.h"
+#include "game/ads/InterAdMC.h"
+#include "game/ads/InterAdType.h"
+#include "game/ads/VideoAdResult.h"
+#include "game/system/ApiHelper.h"
+#include "game/system/MainShori.h"
+#include "game/tamblet/utility/Device.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/DisplayObject.h"
+
+namespace zemdo {
+
+namespace {
+
+long long nowSec() {
+    return static_cast<long long>(std::floor(rt::EventLoop::current()->wallMs() / 1000));
+}
+
+bool is(const std::string& result, std::string_view text) {
+    return result == text;
+}
+
+}  // namespace
+
+double AdManager::nowMs() {
+    return rt::EventLoop::current()->wallMs();
+}
+
+// --- lifecycle
+
+AdManager::AdManager(bool enableDebugLog, IFLogger* logger)
+    : SystemBaseClass("AdManager", enableDebugLog, logger) {
+    lastInterVideoMs = nowMs();
+    lastRewardVideoMs = lastInterVideoMs;
+    lastInterSec = nowSec();
+    max = std::make_unique<AppLovinMax>(this, enableDebugLog, logger);
+    rectan = {};
+    interRect = {};
+    startSinsaCheck();
+}
+
+AdManager::~AdManager() {
+    alive_.reset();
+    if (sinsaApi) sinsaApi->dispose();
+}
+
+void AdManager::onActivate() {
+    SystemBaseClass::onActivate();
+    max->onActivate();
+}
+
+void AdManager::onDeactivate() {
+    SystemBaseClass::onDeactivate();
+}
+
+void AdManager::setIDFA(const std::string& id) {
+    if (idfa && *idfa == id) return;
+    idfa = id;
+    max->setIDFA(id);
+}
+
+void AdManager::reset() {
+    zengamenCnt = 0;
+    resetInterAdCondition();
+}
+
+// --- modes
+
+void AdManager::startSinsaCheck() {
+    if (!Device::isIos()) {
+        logInfo("sinsaCheck() @ iOS ではないため審査モードは OFF です。");
+        return;
+    }
+    if (!main || main->domain.empty()) {
+        // Without an API server the review version never comes: review mode stays off.
+        logWarning("sinsaCheck() @ API サーバーの設定がないため審査モードは OFF です。");
+        return;
+    }
+    sinsaApi = std::make_unique<ApiHelper>("SinsaCheckApi", true, logger_);
+    std::weak_ptr<int> alive = alive_;
+    sinsaApi->successHandler = [this, alive](const std::string& body) {
+        if (alive.lock()) onSinsaReply(body);
+    };
+    sinsaApi->setUrl(
+        "https://" + main->domain + "/api_v1/get_shinsei.php?app_id=" + std::to_string(main->appID),
+        true, 30, 30);
+    sinsaApi->sendRequest();
+}
+
+void AdManager::onSinsaReply(const std::string& body) {
+    static constexpr std::string_view KEY = "sinsei_v_no=";
+    const auto at = body.find(KEY);
+    if (at == std::string::npos) {
+        sinsaMode = true;
+        logWarning("sinsaCheck() @ 受信データが不正です。");
+    } else {
+        std::string version = body;
+        version.erase(at, KEY.size());
+        sinsaMode = version == MainShori::vNo;
+    }
+    logInfo(std::string("sinsaCheck() @ 審査モード: ") + (sinsaMode ? "ON" : "OFF"));
+    if ((sinsaMode || isNoAdMode()) && interAd) interAd->setHouchi(false);
+    if (sinsaApi) {
+        sinsaApi->dispose();
+        sinsaApi.reset();
+    }
+}
+
+bool AdManager::isNoAdMode() const {
+    const rt::Value v = getFromDB("noad", rt::Value());
+    if (v.isUndefined()) return false;
+    if (v.isNumeric()) return v.toNumber() == 1;
+    return v.isText() && v.toString() == "1";
+}
+
+void AdManager::enableNoAdsMode() {
+    setForDB("noad", rt::Value(1), true);
+    closeFooter();
+    closeRectan();
+    closeInterAdRectan();
+}
+
+void AdManager::disableNoAdsMode() {
+    setForDB("noad", rt::Value(0), true);
+    unHideAllAds();
+}
+
+void AdManager::enableAdFailureMode(bool enable) {
+    failureMode = enable;
+    if (footerFlg) {
+        closeFooter();
+        showFooter();
+    }
+    if (rectanFlg) {
+        closeRectan();
+        showRectan();
+    }
+}
+
+// --- banner and rectangle
+
+void AdManager::showFooter() {
+    if (gated()) return;
+    footerFlg = true;
+    if (_is_disp_interAdMC()) return;  // comes up when the still interstitial closes
+    max->showBanner();
+}
+
+void AdManager::closeFooter() {
+    footerFlg = false;
+    max->hideBanner();
+}
+
+bool AdManager::isReadyFooter() const {
+    return max->isReadyBanner() && !gated();
+}
+
+void AdManager::place(Placement& p, const rt::DisplayObject* target) {
+    if (!target) return;
+    const rt::Point origin = target->localToGlobal({0, 0});
+    p.center = {origin.x + target->width() / 2, origin.y + target->height() / 2};
+    p.width = target->width();
+}
+
+void AdManager::showMRecAt(const Placement& p) {
+    max->showMRec(p.width, static_cast<int>(p.center.x), static_cast<int>(p.center.y));
+}
+
+void AdManager::showRectan(const rt::DisplayObject* targetObj) {
+    if (gated()) return;
+    place(rectan, targetObj);
+    rectanFlg = true;
+    showMRecAt(rectan);
+}
+
+void AdManager::closeRectan() {
+    rectanFlg = false;
+    if (interRectanFlg)
+        showMRecAt(interRect);
+    else
+        max->hideMRec();
+}
+
+bool AdManager::isReadyRectan() const {
+    return max->isReadyMRec() && !gated();
+}
+
+void AdManager::hideAllAds() {
+    max->hideBanner();
+    max->hideMRec();
+}
+
+void AdManager::unHideAllAds() {
+    if (interRectanFlg) {
+        showMRecAt(interRect);
+        return;
+    }
+    if (footerFlg) max->showBanner();
+    if (rectanFlg) showMRecAt(rectan);
+}
+
+void AdManager::closeAllAdsAndJisha() {
+    _stop_jishaZengamen();
+    _stop_jishaWall();
+    _stop_interAdMC();
+    closeFooter();
+    closeRectan();
+}
+
+// --- still interstitial
+
+void AdManager::useInterAdMC(Hook interAdStartCallback, Hook interAdEndCallback) {
+    interAd = std::make_shared<InterAdMC>();
+    interAd->addToRoot();
+    startHook = std::move(interAdStartCallback);
+    endHook = std::move(interAdEndCallback);
+}
+
+bool AdManager::_is_disp_interAdMC() const {
+    return interAd && interAd->isShown();
+}
+
+bool AdManager::_start_interAdMC(const std::string& interAdType) {
+    if (!interAdEnabled || !interAd || sinsaMode || isNoAdMode()) return false;
+    interAd->show(interAdType);
+    return true;
+}
+
+void AdManager::_stop_interAdMC() {
+    if (_is_disp_interAdMC()) interAd->close();
+}
+
+void AdManager::interAdKeepTop() {
+    if (interAd) interAd->keepTop();
+}
+
+void AdManager::setHouchiOn(bool on, int sec) {
+    if (interAd) interAd->setHouchi(on, sec);
+}
+
+bool AdManager::getHouchiOn() const {
+    return interAd && interAd->isEnabledHouchi();
+}
+
+void AdManager::setChudanFukkiOn(bool on) {
+    if (interAd) interAd->setChudanFukki(on);
+}
+
+bool AdManager::getChudanFukkiOn() const {
+    return interAd && interAd->isEnabledChudanFukki();
+}
+
+void AdManager::showInterAdRectan(const rt::DisplayObject* targetObj) {
+    if (gated()) return;
+    place(interRect, targetObj);
+    interRectanFlg = true;
+    showMRecAt(interRect);
+}
+
+void AdManager::closeInterAdRectan() {
+    interRectanFlg = false;
+    if (rectanFlg)
+        showMRecAt(rectan);
+    else
+        max->hideMRec();
+}
+
+void AdManager::callInterAdStartCallback(bool isVideoAd, const std::string& interAdType) {
+    interIsVideo = isVideoAd;
+    interKind = interAdType;
+    if (startHook) startHook(isVideoAd, interAdType);
+}
+
+void AdManager::callInterAdEndCallback() {
+    if (endHook) endHook(interIsVideo, interKind.value_or(""));
+    interKind.reset();
+}
+
+void AdManager::resetInterAdCondition() {
+    sceneChangeCnt = 0;
+    lastInterSec = nowSec();
+    if (interAd) interAd->resetHouchiTime();
+    logInfo("resetInterAdCondition() @ インステ条件をリセットしました。");
+}
+
+long long AdManager::getLastInterSec() const {
+    return nowSec() - lastInterSec;
+}
+
+// --- own full-screen ad and app wall: no overlay yet, so each start closes again at once
+
+void AdManager::useJishaZengamen(double haikeiAlpha) {
+    zengamenOn = true;
+    zengamenAlpha = haikeiAlpha;
+}
+
+void AdManager::_start_jishaZengamen() {
+    if (!zengamenOn) return;
+    _stop_interAdMC();
+    _stop_jishaWall();
+    hideAllAds();
+    ++zengamenCnt;
+    rt::trace("ad _start_jishaZengamen " + std::to_string(zengamenCnt));
+    logInfo("_start_jishaZengamen() @ 自社全面広告はまだ表示できません。");
+    unHideAllAds();
+}
+
+void AdManager::_stop_jishaZengamen() {}
+
+void AdManager::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei,
+                             std::shared_ptr<rt::DisplayObject> closeButton,
+                             std::shared_ptr<rt::DisplayObject> title) {
+    wallOn = true;
+    wallHaikei = std::move(haikei);
+    wallCloseButton = std::move(closeButton);
+    wallTitle = std::move(title);
+}
+
+void AdManager::_start_jishaWall() {
+    if (!wallOn) return;
+    _stop_interAdMC();
+    _stop_jishaZengamen();
+    hideAllAds();
+    rt::trace("ad _start_jishaWall");
+    logInfo("_start_jishaWall() @ 自社ウォールはまだ表示できません。");
+    unHideAllAds();
+}
+
+void AdManager::_stop_jishaWall() {}
+
+// --- videos
+
+bool AdManager::isReadyInterstitial() {
+    return max->isReadyInterstitial();
+}
+
+bool AdManager::isReadyRewardedAd() {
+    return max->isReadyRewardedAd();
+}
+
+bool AdManager::isPlayingVideoAd() const {
+    return max->isPlayingVideoAd();
+}
+
+void AdManager::deliver(const std::string& result) {
+    rt::trace("ad result " + (eventName.empty() ? std::string("-") : eventName) + " " + result);
+    eventName.clear();
+    eventNameHeld = false;
+    auto callback = std::move(videoCallback);
+    videoCallback = nullptr;
+    if (callback) callback(result);
+}
+
+void AdManager::playInterstitial(const std::string& eventName_, VideoCallback callback,
+                                 const std::string& interAdType) {
+    logInfo("playInterstitial() @ " + eventName_);
+    if (max->isPlayingVideoAd()) {
+        // The slot belongs to the video that is up; this request alone is refused.
+        logWarning("playInterstitial() @ 動画の再生中のため再生しません。");
+        if (callback) callback(std::string(VideoAdResult::FAILED));
+        return;
+    }
+    eventName = eventName_;
+    eventNameHeld = true;
+    videoCallback = std::move(callback);
+    if (skipMode) return deliver(std::string(VideoAdResult::FINISHED));
+    if (!max->isReadyInterstitial() || failureMode)
+        return deliver(std::string(VideoAdResult::FAILED));
+    callInterAdStartCallback(true, interAdType);
+    const int shows = max->showCount();
+    max->playInterstitial();
+    if (max->showCount() == shows) deliver(std::string(VideoAdResult::FAILED));  // refused
+}
+
+void AdManager::playRewardedAd(const std::string& eventName_, VideoCallback callback) {
+    logInfo("playRewardedAd() @ " + eventName_);
+    if (max->isPlayingVideoAd()) {
+        logWarning("playRewardedAd() @ 動画の再生中のため再生しません。");
+        if (callback) callback(std::string(VideoAdResult::FAILED));
+        return;
+    }
+    eventName = eventName_;
+    eventNameHeld = true;
+    videoCallback = std::move(callback);
+    if (skipMode) return deliver(std::string(VideoAdResult::FINISHED));
+    if (!max->isReadyRewardedAd() || failureMode)
+        return deliver(std::string(VideoAdResult::FAILED));
+    const int shows = max->showCount();
+    max->playRewardedAd();
+    if (max->showCount() == shows) deliver(std::string(VideoAdResult::FAILED));  // refused
+}
+
+void AdManager::preVideo() {
+    logInfo("-------------------- VIDEO AD START --------------------");
+    _stop_jishaZengamen();
+    _stop_jishaWall();
+    _stop_interAdMC();
+    if (MainShori::instance()) MainShori::instance()->deactivate(true);
+}
+
+void AdManager::postVideo() {
+    logInfo("-------------------- VIDEO AD END --------------------");
+    if (MainShori::instance()) MainShori::instance()->activate(true);
+}
+
+void AdManager::willPlayInterstitialCallback() {
+    preVideo();
+}
+
+void AdManager::willPlayRewardedAdCallback() {
+    preVideo();
+}
+
+void AdManager::queueEvent(const std::string& event) {
+    if (MainShori::instance() && MainShori::instance()->analytics)
+        MainShori::instance()->analytics->sendEvent(event);
+}
+
+void AdManager::finishedInterstitialCallback(const std::string& result) {
+    logInfo("finishedInterstitialCallback() @ " + eventName + " : " + result);
+    const bool shown = is(result, VideoAdResult::FINISHED) || is(result, VideoAdResult::CANCELED);
+    if (shown) lastInterVideoMs = nowMs();
+    postVideo();
+    if (eventNameHeld && shown) queueEvent("IS-" + eventName);
+    deliver(result);
+}
+
+void AdManager::finishedRewardedAdCallback(const std::string& result) {
+    logInfo("finishedRewardedAdCallback() @ " + eventName + " : " + result);
+    const bool earned = is(result, VideoAdResult::FINISHED);
+    if (earned) lastRewardVideoMs = nowMs();
+    postVideo();
+    if (eventNameHeld && earned) queueEvent("RV-" + eventName);
+    deliver(result);
+}
+
+void AdManager::tapVideoAdCallback() {
+    logInfo("-------------------- VIDEO AD TAP --------------------");
+}
+
+long long AdManager::getLastInterVideoSec() const {
+    return static_cast<long long>((nowMs() - lastInterVideoMs) / 1000);
+}
+
+long long AdManager::getLastRewardVideoSec() const {
+    return static_cast<long long>((nowMs() - lastRewardVideoMs) / 1000);
+}
+
+void AdManager::setInterstitialLoadCallback(LoadCallback callback) {
+    max->interstitialLoadedCallback(std::move(callback));
+}
+
+void AdManager::setRewardedAdLoadCallback(LoadCallback callback) {
+    max->rewardedAdLoadedCallback(std::move(callback));
+}
+
+// --- developer and legacy entry points
+
+void AdManager::showVideoAdDebugger() {
+    max->showDebugger();
+}
+
+void AdManager::enableDebugMode(bool enable) {
+    if (enable)
+        max->enableCreativeDebugger();
+    else
+        max->disableCreativeDebugger();
+}
+
+void AdManager::_adStopAll() {
+    logWarning("_adStopAll() @ 旧い呼び出しです。");
+    closeAllAdsAndJisha();
+}
+
+void AdManager::_adActiveAll() {
+    logWarning("_adActiveAll() @ 旧い呼び出しです。");
+    unHideAllAds();
+}
+
+void AdManager::_adChudanAll() {
+    logWarning("_adChudanAll() @ 旧い呼び出しです。");
+    hideAllAds();
+}
+
+void AdManager::_adReloadAll() {
+    logWarning("_adReloadAll() @ 旧い呼び出しです。");
+}
+
+}  // namespace zemdo

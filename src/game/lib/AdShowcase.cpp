@@ -1,0 +1,127 @@
+#include "game/lib/AdShowcase.h"
+
+#include "game/Main.h"
+#include "game/ads/AdManager.h"
+#include "game/lib/Tutility.h"
+#include "game/system/MainShori.h"
+#include "game/system/SceneController.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/TextField.h"
+
+namespace zemdo {
+
+namespace {
+
+AdManager* ads() {
+    Main* app = Main::getInstance();
+    return app && app->adManager ? app->adManager.get() : nullptr;
+}
+
+}  // namespace
+
+AdShowcase::AdShowcase() : rt::Clip(SYMBOL) {
+    rewardBtn = child<rt::Clip>("_rewardBtn");
+    interBtn = child<rt::Clip>("_interBtn");
+    rectBtn = child<rt::Clip>("_rectBtn");
+    againBtn = child<rt::Clip>("_againBtn");
+    adDummy = child<rt::Clip>("_adDummy");
+    resultTxt = child<rt::TextField>("_resultTxt");
+}
+
+AdShowcase::~AdShowcase() {
+    removeLoop();
+}
+
+const SceneClass& AdShowcase::cls() {
+    static const SceneClass c = SceneClass::of<AdShowcase>("AdShowcase");
+    return c;
+}
+
+void AdShowcase::start(Main& app) {
+    app.sceneController->registScence(cls());
+    if (MainShori::instance() && MainShori::instance()->optIn) MainShori::instance()->optIn->call();
+    app.sceneController->toScene(cls());
+}
+
+void AdShowcase::_start() {
+    rt::trace("showcase ads _start");
+    if (AdManager* a = ads()) {
+        a->setHouchiOn(true);
+        a->setChudanFukkiOn(true);
+        a->showFooter();
+    }
+    Main* app = Main::getInstance();
+    if (app && app->buttonManager) {
+        auto onButton = [this](rt::PointerEvent& e) {
+            buttonFlg = Main::getInstance()->myClickManager->getKey(e);
+        };
+        app->buttonManager->addEventListenerDownUp(rewardBtn, onButton, 0.9, BTN_REWARD);
+        app->buttonManager->addEventListenerDownUp(interBtn, onButton, 0.9, BTN_INTER);
+        app->buttonManager->addEventListenerDownUp(rectBtn, onButton, 0.9, BTN_RECT);
+        app->buttonManager->addEventListenerDownUp(againBtn, onButton, 0.9, BTN_AGAIN);
+    }
+    addLoop();
+}
+
+void AdShowcase::play_loop() {
+    const int btn = buttonFlg;
+    buttonFlg = 0;
+    AdManager* a = ads();
+    Main* app = Main::getInstance();
+    if (!btn || !a || !app) return;
+    rt::trace("showcase ads button " + std::to_string(btn));
+    switch (btn) {
+        case BTN_REWARD: {
+            if (!a->isReadyRewardedAd()) {
+                show("動画の準備ができていません");
+                return;
+            }
+            std::weak_ptr<rt::DisplayObject> self = weak_from_this();
+            a->playRewardedAd("Hint", [this, self](const std::string& result) {
+                if (!self.lock()) return;
+                show(result == "finished" ? "ヒントを獲得しました" : "結果: " + result);
+            });
+            return;
+        }
+        case BTN_INTER:
+            app->sceneController->showInterNow("HakoOpen");
+            return;
+        case BTN_RECT:
+            if (a->isShownRectan())
+                a->closeRectan();
+            else
+                a->showRectan(adDummy.get());
+            return;
+        case BTN_AGAIN:
+            a->closeRectan();
+            app->sceneController->toScene(cls());
+            return;
+        default:
+            return;
+    }
+}
+
+void AdShowcase::show(const std::string& text) {
+    resultTxt->setText(text);
+    rt::trace("showcase ads text " + text);
+}
+
+void AdShowcase::_remove() {
+    removeLoop();
+    Tutility::_stopAllClips(*this);
+    if (Main* app = Main::getInstance(); app && app->buttonManager)
+        app->buttonManager->removeEventListenerAll(*this);
+}
+
+void AdShowcase::addLoop() {
+    std::weak_ptr<const void> owner = weak_from_this();
+    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
+}
+
+void AdShowcase::removeLoop() {
+    if (auto* loop = rt::EventLoop::current())
+        loop->removeTickListener(static_cast<const rt::DisplayObject*>(this));
+}
+
+}  // namespace zemdo
