@@ -9,6 +9,7 @@
 #include "game/ads/VideoAdResult.h"
 #include "game/system/ApiHelper.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyAnalytics.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"

@@ -14,8 +14,9 @@
 #include "game/extension/MaxStubAdView.h"
 #include "game/extension/MaxStubBannerAdView.h"
 #include "game/extension/MaxStubVideoAdView.h"
-#include "game/standin/StandinService.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyAnalytics.h"
+#include "game/system/MyOptIn.h"
 #include "game/system/MySoundManager.h"
 #include "game/system/SoundMaster.h"
 #include "runtime/display/Shape.h"
@@ -58,7 +59,7 @@ protected:
         return s;
     }
     InterAdMC& inter() { return *ads().interAdMC(); }
-    std::vector<std::string>& analytics() { return MainShori::instance()->analytics->events; }
+    std::vector<std::string> analytics() const { return run.analyticsEvents(); }
 
     GameRun run;
 };
