@@ -19,8 +19,8 @@ rt::NativeExtensionRegistry* registry() {
 
 TenjinExtension::TenjinExtension() {
     if (!isSupported()) {
-        Log::logInfo(CLASS_NAME, std::string(CLASS_NAME) +
-                                     " Unsupported platform. All calls will be ignored.");
+        Log::logInfo(CLASS_NAME,
+                     std::string(CLASS_NAME) + " Unsupported platform. All calls will be ignored.");
         return;
     }
     if (auto* r = registry()) context = r->create(EXTENSION_ID);

@@ -59,7 +59,8 @@ MyAnalytics::MyAnalytics(bool enableDebugLog) : SystemBaseClass("MyAnalytics", e
         }
     }
     if (auto* loop = rt::EventLoop::current()) {
-        loop->addTickListener(static_cast<const void*>(this), [this] { onTick(); }, SLOT_SENDER);
+        loop->addTickListener(
+            static_cast<const void*>(this), [this] { onTick(); }, SLOT_SENDER);
         tickAdded = true;
     }
 }
@@ -99,15 +100,15 @@ void MyAnalytics::sendEventUnique(const std::string& eventName) {
     queueEvent("sendEventUnique()", eventName, true);
 }
 
-void MyAnalytics::queueEvent(const std::string& caller, const std::string& eventName,
-                             bool unique) {
+void MyAnalytics::queueEvent(const std::string& caller, const std::string& eventName, bool unique) {
     std::string named = eventName;
     for (char& c : named)
         if (c == '_') c = '-';
     logInfo(caller + " @ Event: " + named);
     if (!MyAnalyticsEvent::isValidName(named)) {
-        logWarning(caller +
-                   " @ 使用不可の文字が含まれているためイベントのため送信しません。 Event: " + named);
+        logWarning(
+            caller +
+            " @ 使用不可の文字が含まれているためイベントのため送信しません。 Event: " + named);
         return;
     }
     queue.emplace_back(named, unique);
@@ -115,9 +116,9 @@ void MyAnalytics::queueEvent(const std::string& caller, const std::string& event
 }
 
 void MyAnalytics::sendStageEvent(int stageNo, bool isClearedEvent) {
-    queue.emplace_back("Stage-First-" + Str::zeroPadding(stageNo, 3) +
-                           (isClearedEvent ? "-Clear" : "-Begin"),
-                       false, true);
+    queue.emplace_back(
+        "Stage-First-" + Str::zeroPadding(stageNo, 3) + (isClearedEvent ? "-Clear" : "-Begin"),
+        false, true);
     saveQueue();
 }
 

@@ -45,7 +45,8 @@ void MyNotifications::reserveNotification(const std::string& title, const std::s
         logWarning("reserveNotification() @ 通知が許可されていません。");
         return;
     }
-    logInfo("reserveNotification() @ " + title + " / " + message + " / " + std::to_string(delaySec));
+    logInfo("reserveNotification() @ " + title + " / " + message + " / " +
+            std::to_string(delaySec));
     if (title.empty() || message.empty() || delaySec <= 0)
         logWarning("reserveNotification() @ パラメータに不備があります。");
 }

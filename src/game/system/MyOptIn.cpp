@@ -40,8 +40,7 @@ void MyOptIn::call(std::function<void()> completionCallback) {
     completionCallback_ = std::move(completionCallback);
     // A call while the id step waits starts it afresh.
     stopListening();
-    if (Device::isIos() && tracking &&
-        tracking->status() == rt::TrackingStatus::NotDetermined) {
+    if (Device::isIos() && tracking && tracking->status() == rt::TrackingStatus::NotDetermined) {
         authListener = tracking->authorizationChanged.connect(alive_, [this](rt::TrackingStatus s) {
             if (authListener) tracking->authorizationChanged.disconnect(*authListener);
             authListener.reset();
@@ -68,8 +67,8 @@ void MyOptIn::requestId() {
         idError("no tracking service");
         return;
     }
-    idListener = tracking->advertisingId.connect(
-        alive_, [this](const std::string& id) { idComplete(id); });
+    idListener =
+        tracking->advertisingId.connect(alive_, [this](const std::string& id) { idComplete(id); });
     errorListener = tracking->advertisingIdError.connect(
         alive_, [this](const std::string& message) { idError(message); });
     tracking->requestAdvertisingId();
@@ -129,9 +128,8 @@ void MyOptIn::optInPushNotification() {
     }
     if (getFromDB(KEY_PUSH, rt::Value(0)).toInt() == 1 || qvPush) return;
     Main* app = main;
-    qvPush = std::make_shared<QvPushIOS>(app ? app->push_app_id : "",
-                                         app ? app->push_client_id : "",
-                                         app ? app->push_domain : "");
+    qvPush = std::make_shared<QvPushIOS>(
+        app ? app->push_app_id : "", app ? app->push_client_id : "", app ? app->push_domain : "");
     // The mark keeps the registration to one per install once the push server has taken it.
     qvPush->onRegistered = [this, alive] {
         if (alive.lock()) setForDB(KEY_PUSH, rt::Value(1), true);

@@ -25,9 +25,9 @@ std::string sdkKey() {
 }  // namespace
 
 MyTenjin::MyTenjin(bool enableDebugLog) : SystemBaseClass("MyTenjin", enableDebugLog) {
-    logInfo("MyTenjin() @ version: " + std::string(VERSION) +
-            ", extension: " + (TenjinExtension::isSupported() ? TenjinExtension::extensionVersion()
-                                                               : std::string("-")));
+    logInfo(
+        "MyTenjin() @ version: " + std::string(VERSION) + ", extension: " +
+        (TenjinExtension::isSupported() ? TenjinExtension::extensionVersion() : std::string("-")));
     if (!TenjinExtension::isSupported()) {
         isSupportedPlatform = false;
         logInfo("この端末はサポートされていません。");

@@ -35,8 +35,8 @@ QvPushIOS::QvPushIOS(std::string appId, std::string clientId, std::string domain
         appendLog("token: " + t);
         sendToken(t);
     });
-    notifier->notification.connect(alive_,
-                                   [this](const std::string& p) { appendLog("notification: " + p); });
+    notifier->notification.connect(
+        alive_, [this](const std::string& p) { appendLog("notification: " + p); });
     notifier->status.connect(alive_, [this](const rt::NativeStatusEvent& e) {
         appendLog("status: " + e.code + " " + e.level);
     });
@@ -62,11 +62,11 @@ void QvPushIOS::_regist() {
 }
 
 void QvPushIOS::sendToken(const std::string& token) {
-    const std::string url = rt::UrlCodec::withQuery(
-        "https://" + domain + "/APN/regist.php", {{"registration_id", token},
-                                                 {"app_id", app_id},
-                                                 {"client_id", client_id},
-                                                 {"apn_div", apnDiv.value_or("")}});
+    const std::string url = rt::UrlCodec::withQuery("https://" + domain + "/APN/regist.php",
+                                                    {{"registration_id", token},
+                                                     {"app_id", app_id},
+                                                     {"client_id", client_id},
+                                                     {"apn_div", apnDiv.value_or("")}});
     auto loader = std::make_unique<rt::HttpLoader>();
     rt::HttpLoader* l = loader.get();
     auto status = std::make_shared<int>(-1);

@@ -45,7 +45,8 @@ std::string SysUtil::eventName(const std::string& name, int number, int digit) {
 }
 
 void SysUtil::sendEvent(const std::string& name, int number, int digit) {
-    if (shori() && shori()->analytics) shori()->analytics->sendEvent(eventName(name, number, digit));
+    if (shori() && shori()->analytics)
+        shori()->analytics->sendEvent(eventName(name, number, digit));
 }
 
 void SysUtil::sendEventUnique(const std::string& name, int number, int digit) {
