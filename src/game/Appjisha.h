@@ -22,14 +22,14 @@ public:
     static constexpr int STAT_SUCCESS = 2;
     static constexpr int STAT_FAILURE = 9;
 
-    Appjisha(rt::Container* root, const std::string& host, int appId,
-             const std::string& appVersion, int mode, std::shared_ptr<rt::DisplayObject> haikei,
+    Appjisha(rt::Container* root, const std::string& host, int appId, const std::string& appVersion,
+             int mode, std::shared_ptr<rt::DisplayObject> haikei,
              std::shared_ptr<rt::DisplayObject> closeButton,
              std::shared_ptr<rt::DisplayObject> title, const std::string& language = "ja");
     ~Appjisha() override;
     // Builds the wall, puts it outside the screen in the root and gives its loader the area.
-    static std::shared_ptr<Appjisha> create(rt::Container* root, const std::string& host,
-                                            int appId, const std::string& appVersion, int mode,
+    static std::shared_ptr<Appjisha> create(rt::Container* root, const std::string& host, int appId,
+                                            const std::string& appVersion, int mode,
                                             std::shared_ptr<rt::DisplayObject> haikei,
                                             std::shared_ptr<rt::DisplayObject> closeButton,
                                             std::shared_ptr<rt::DisplayObject> title,
@@ -57,8 +57,7 @@ public:
 private:
     std::unique_ptr<AdAppJisha> adAppJisha;
     rt::Container* root;
-    std::shared_ptr<rt::Clip> mc_haikei, mc_blackCover, mc_moji, mc_in, button_close,
-        anim_loading;
+    std::shared_ptr<rt::Clip> mc_haikei, mc_blackCover, mc_moji, mc_in, button_close, anim_loading;
     std::function<void()> completeCallback, failedCallback;
     std::function<void(int)> stopCallback;
 };

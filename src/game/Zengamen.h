@@ -25,8 +25,8 @@ public:
     static constexpr double TIMEOUT_MS = 3000;
 
     // root: the clip the overlay goes on top of (the application object).
-    Zengamen(rt::Container* root, const std::string& host, int appId,
-             const std::string& appVersion, const std::string& language = "ja");
+    Zengamen(rt::Container* root, const std::string& host, int appId, const std::string& appVersion,
+             const std::string& language = "ja");
     ~Zengamen() override;
 
     void _start();

@@ -47,9 +47,8 @@ void OwnAdLoader::_createWebView() {
     view->setType(kind_);
     errorId = view->addEventListener(NativeWebViewPackage::ERROR,
                                      [this](NativeWebViewPackage::Event&) { onError(); });
-    changingId = view->addEventListener(
-        NativeWebViewPackage::LOCATION_CHANGING,
-        [this](NativeWebViewPackage::Event& e) { onChanging(e); });
+    changingId = view->addEventListener(NativeWebViewPackage::LOCATION_CHANGING,
+                                        [this](NativeWebViewPackage::Event& e) { onChanging(e); });
     completeId = view->addEventListener(NativeWebViewPackage::COMPLETE,
                                         [this](NativeWebViewPackage::Event&) { onComplete(); });
     ngFlg = 99;
@@ -128,8 +127,7 @@ void OwnAdLoader::onChanging(NativeWebViewPackage::Event& e) {
     if (!idHost.empty() && next.find(idHost) != std::string::npos) return;
     const std::string location = view->location();
     const std::string cut = location.substr(0, location.find("&xram="));
-    if (cut == adUrl && next != location && next != cut && compFlg == 1 &&
-        location == adUrl_ram) {
+    if (cut == adUrl && next != location && next != cut && compFlg == 1 && location == adUrl_ram) {
         e.changing->preventDefault();
         // The browser takes http and https links only; others are refused there.
         MyUtil::webOpen(next);

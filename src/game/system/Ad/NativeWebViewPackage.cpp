@@ -87,7 +87,8 @@ NativeWebViewPackage::NativeWebViewPackage() {
     if (rt::Platform::available()) {
         auto& p = rt::Platform::current();
         if (p.device) isAndroid = p.device->manufacturer().find("Android") != std::string::npos;
-        if (p.native && p.native->webViews) webView = p.native->webViews->create({-2000, -2000, 600, 500});
+        if (p.native && p.native->webViews)
+            webView = p.native->webViews->create({-2000, -2000, 600, 500});
     }
     if (!webView) return;
     if (isAndroid) webView->setVisible(false);
