@@ -41,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class OwnAdTest : public ::testing::Test {
 protected:
-    OwnAdTest() : run(*rt::DeviceProfile::named("android"), {"api_host=127.0.0.1:9",
-                                                             "push_host=127.0.0.1:9",
-                                                             "id_service_host=id.test"}) {}
+    OwnAdTest()
+        : run(*rt::DeviceProfile::named("android"),
+              {"api_host=127.0.0.1:9", "push_host=127.0.0.1:9", "id_service_host=id.test"}) {}
     void SetUp() override {
         run.start();
         run.ticks(2);
@@ -62,8 +62,7 @@ TEST_F(OwnAdTest, FullScreenAdShowsOnAGoodPageAndClosesWithItsButton) {
     const std::string url = lastView().loads()[0];
     EXPECT_TRUE(url.starts_with("https://127.0.0.1:9/app_cm/300x250_disp_ver2.php?app_id=184&d_h="))
         << url;
-    EXPECT_NE(url.find("&v_no=1.0.0&runtime_v=1&platform=native&xram="), std::string::npos)
-        << url;
+    EXPECT_NE(url.find("&v_no=1.0.0&runtime_v=1&platform=native&xram="), std::string::npos) << url;
     EXPECT_TRUE(ads()._is_disp_jishaZengamen());
     EXPECT_FALSE(z.child<rt::Clip>("mc_adFrame")->visible()) << "no close button before the page";
     lastView().finishLoad("おすすめ");
@@ -169,8 +168,8 @@ TEST_F(OwnAdTest, EachOverlayDropsTheOther) {
 
 struct NavCase {
     const char* name;
-    bool pageShown;       // the page passed the title test
-    const char* target;   // "" : a link of the page
+    bool pageShown;      // the page passed the title test
+    const char* target;  // "" : a link of the page
     bool opensBrowser;
 };
 
@@ -194,7 +193,8 @@ TEST_P(Navigation, LinksOfTheLoadedPageGoToTheBrowser) {
     run.tick();
     ASSERT_FALSE(lastView().navigations().empty());
     EXPECT_EQ(lastView().navigations().back().second, !c.opensBrowser);
-    const bool opened = !run.browser.openedUrls().empty() && run.browser.openedUrls().back() == target;
+    const bool opened =
+        !run.browser.openedUrls().empty() && run.browser.openedUrls().back() == target;
     EXPECT_EQ(opened, c.opensBrowser && std::string(c.target).starts_with("http"));
 }
 
@@ -230,7 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PixelConversion,
     ::testing::Values(
         // Desktop: the window shows the 640 x 1120 design at scale 1.
-        PixelCase{"Desktop", {640, 1120, 640, 1120, 640, 1120, 96, false}, 80, 360, 480, 400,
+        PixelCase{"Desktop",
+                  {640, 1120, 640, 1120, 640, 1120, 96, false},
+                  80,
+                  360,
+                  480,
+                  400,
                   {80, 360, 480, 400}},
         // iPhone 828 x 1792: s = 828 / 640, Hd 1385; Y/X > 2 and 326 dpi add e = s.
         PixelCase{"IphoneNotch",
