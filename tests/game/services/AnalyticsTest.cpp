@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "SYS-StartupFromNotification"},
                       NameCase{"Blank", "Stage Clear", -1, false, ""},
                       NameCase{"Ampersand", "a&b", -1, false, ""},
-                      NameCase{"At", "a@b", -1, false, ""},
-                      NameCase{"Comma", "a,b", -1, false, ""},
+                      NameCase{"At", "a@b", -1, false, ""}, NameCase{"Comma", "a,b", -1, false, ""},
                       NameCase{"Empty", "", -1, false, ""}),
     RowName());
 
@@ -86,14 +85,12 @@ TEST_P(StoredForm, ReadsBackAndWritesTheSameText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredForm,
-    ::testing::Values(FormCase{"Unique", "*Hint-001", "Hint-001", "Hint-001", true, false},
-                      FormCase{"StageClear", "#F007C", "Stage-First-007-Clear", "F007C", false,
-                               true},
-                      FormCase{"StageBegin", "#F007B", "Stage-First-007-Begin", "F007B", false,
-                               true},
-                      FormCase{"Total", "#T012C", "Stage-Total-012-Clear", "T012C", false, true},
-                      FormCase{"Plain", "IS-HakoOpen", "IS-HakoOpen", "IS-HakoOpen", false,
-                               false}),
+    ::testing::Values(
+        FormCase{"Unique", "*Hint-001", "Hint-001", "Hint-001", true, false},
+        FormCase{"StageClear", "#F007C", "Stage-First-007-Clear", "F007C", false, true},
+        FormCase{"StageBegin", "#F007B", "Stage-First-007-Begin", "F007B", false, true},
+        FormCase{"Total", "#T012C", "Stage-Total-012-Clear", "T012C", false, true},
+        FormCase{"Plain", "IS-HakoOpen", "IS-HakoOpen", "IS-HakoOpen", false, false}),
     RowName());
 
 TEST(AnalyticsQueue, OnTheDesktopEachEventCountsAsSentOneATickAndUniquesOnce) {
