@@ -96,7 +96,8 @@ TEST_F(ServerTest, AnalyticsEventGoesOutWithItsFieldsAndOnlyA2xxReplyCountsAsSen
 }
 
 TEST_F(ServerTest, ASuspensionDuringARequestPutsTheEventBackAtTheHead) {
-    server->reply("/api_v1/send_event_ver2.php", {200, "ok", "text/plain", std::chrono::seconds(2)});
+    server->reply("/api_v1/send_event_ver2.php",
+                  {200, "ok", "text/plain", std::chrono::seconds(2)});
     auto& g = game("android");
     auto& a = *MainShori::instance()->analytics;
     SysUtil::sendEvent("RV-Anser");
@@ -132,9 +133,8 @@ TEST_P(AttributionSwitch, ReplyDecidesTheConnect) {
     server->reply("/tenjin/get_tenjin_stat.php", {c.status, c.body});
     auto& g = game("android");
     auto& t = *MainShori::instance()->tenjin;
-    ASSERT_TRUE(until([&] {
-        return !t.switchPending() || !g.logsWith("Tenjin_API] <ERROR>").empty();
-    }));
+    ASSERT_TRUE(
+        until([&] { return !t.switchPending() || !g.logsWith("Tenjin_API] <ERROR>").empty(); }));
     const auto r = to("/tenjin/get_tenjin_stat.php")[0];
     EXPECT_EQ(withoutRnd(r.query), (Fields{{"app_id", "184"}, {"os", "android"}}));
     EXPECT_EQ(t.enabled(), c.on);
@@ -150,17 +150,18 @@ TEST_P(AttributionSwitch, ReplyDecidesTheConnect) {
     EXPECT_TRUE(g.logsWith("KEY0123456789").empty()) << "the SDK key is never logged";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AttributionSwitch,
-    ::testing::Values(SwitchCase{"On", 200, "1", true, false},
-                      SwitchCase{"Off", 200, "0", false, false},
-                      SwitchCase{"Empty", 200, "", false, false},
-                      SwitchCase{"ErrorPageWith200", 200, "<html>oops</html>", true, false},
-                      SwitchCase{"ServerError", 500, "1", false, true}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, AttributionSwitch,
+                         ::testing::Values(SwitchCase{"On", 200, "1", true, false},
+                                           SwitchCase{"Off", 200, "0", false, false},
+                                           SwitchCase{"Empty", 200, "", false, false},
+                                           SwitchCase{"ErrorPageWith200", 200, "<html>oops</html>",
+                                                      true, false},
+                                           SwitchCase{"ServerError", 500, "1", false, true}),
+                         RowName());
 
 TEST_F(ServerTest, IdBeforeTheSwitchConnectsOnceWhenTheReplyComes) {
-    server->reply("/tenjin/get_tenjin_stat.php", {200, "1", "text/plain", std::chrono::milliseconds(300)});
+    server->reply("/tenjin/get_tenjin_stat.php",
+                  {200, "1", "text/plain", std::chrono::milliseconds(300)});
     auto& g = game("android");
     auto& t = *MainShori::instance()->tenjin;
     t.setIDFA("IDFA");
