@@ -7,6 +7,7 @@
 #include "GameRun.h"
 #include "RowName.h"
 #include "game/Main.h"
+#include "game/Zengamen.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/ads/InterAdMC.h"
 #include "game/art/ads/AdsArt.h"
@@ -30,6 +31,9 @@ protected:
     void SetUp() override {
         run.start();
         run.ticks(20);
+        // The title's own full-screen ad closed, as the player would.
+        if (auto own = run.app().adManager->jishaZengamen(); own && own->isStart())
+            own->call_zengamen_stop(0);
         run.startAds();
     }
     AdManager& ads() { return *run.app().adManager; }

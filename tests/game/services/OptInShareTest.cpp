@@ -104,16 +104,16 @@ TEST_P(OptInChain, PromptsOnlyWhileUndecidedThenHandsTheId) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptInChain,
-    ::testing::Values(
-        AuthCase{"IphoneUndecided", "iphone-notch", rt::TrackingStatus::NotDetermined, true,
-                 false, true},
-        AuthCase{"IphoneAuthorized", "iphone-notch", rt::TrackingStatus::Authorized, false, false,
-                 true},
-        AuthCase{"IphoneDenied", "iphone-notch", rt::TrackingStatus::Denied, false, false, true},
-        AuthCase{"IphoneRestrictedIdError", "iphone-notch", rt::TrackingStatus::Restricted, false,
-                 true, true},
-        AuthCase{"AndroidNoPrompt", "android", rt::TrackingStatus::NotDetermined, false, false,
-                 false}),
+    ::testing::Values(AuthCase{"IphoneUndecided", "iphone-notch", rt::TrackingStatus::NotDetermined,
+                               true, false, true},
+                      AuthCase{"IphoneAuthorized", "iphone-notch", rt::TrackingStatus::Authorized,
+                               false, false, true},
+                      AuthCase{"IphoneDenied", "iphone-notch", rt::TrackingStatus::Denied, false,
+                               false, true},
+                      AuthCase{"IphoneRestrictedIdError", "iphone-notch",
+                               rt::TrackingStatus::Restricted, false, true, true},
+                      AuthCase{"AndroidNoPrompt", "android", rt::TrackingStatus::NotDetermined,
+                               false, false, false}),
     RowName());
 
 TEST(OptIn, AMarkedInstallRegistersNoPushAndASecondRegistWithinAMinuteDoesNothing) {
@@ -224,8 +224,8 @@ TEST_P(Share, TheGameStaysSuspendedUntilTheSheetCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Share,
     ::testing::Values(
-        ShareCase{"Closed", false, {rt::ShareEventType::Completed, rt::ShareEventType::Closed}, 0,
-                  true},
+        ShareCase{
+            "Closed", false, {rt::ShareEventType::Completed, rt::ShareEventType::Closed}, 0, true},
         ShareCase{"CompletedOnly", false, {rt::ShareEventType::Completed}, 0, false},
         ShareCase{"CancelledOnly", false, {rt::ShareEventType::Cancelled}, 0, false},
         ShareCase{"FailedOnly", false, {rt::ShareEventType::Failed}, 0, false},

@@ -11,6 +11,7 @@
 #include "game/system/MyShare.h"
 #include "game/tamblet/utility/Random.h"
 #include "game/tamblet/utility/Str.h"
+#include "runtime/core/Log.h"
 #include "runtime/device/Settings.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/platform/Platform.h"
@@ -27,6 +28,12 @@ std::string apiPage(const std::string& pathAndQuery) {
     Main* app = Main::getInstance();
     if (!app || app->domain.empty()) return {};
     return "https://" + app->domain + pathAndQuery;
+}
+
+// Each link is traced with its address, or that the host setting is missing.
+void openTraced(const char* what, const std::string& url) {
+    rt::trace(std::string("sysutil ") + what + (url.empty() ? " (no API host)" : " " + url));
+    SysUtil::openUrl(url);
 }
 
 std::string setting(std::string_view key) {
@@ -78,6 +85,10 @@ void SysUtil::sendDebugData(const std::string&, const std::string&, const std::s
 
 void SysUtil::openShare(const std::string& message, std::shared_ptr<rt::Bitmap> image,
                         const std::string& url) {
+    std::string shown;
+    for (char c : message) shown += c == '\n' ? std::string(" / ") : std::string(1, c);
+    rt::trace("sysutil openShare \"" + shown + "\"" + (image ? " with picture" : "") +
+              (url.empty() ? "" : " " + url));
     if (shori() && shori()->share) shori()->share->shareStrImage(message, image, url);
 }
 
@@ -97,19 +108,19 @@ std::string SysUtil::privacyPolicyUrl() {
 }
 
 void SysUtil::openReview() {
-    openUrl(reviewUrl());
+    openTraced("openReview", reviewUrl());
 }
 
 void SysUtil::openLineFriend() {
-    openUrl(lineFriendUrl());
+    openTraced("openLineFriend", lineFriendUrl());
 }
 
 void SysUtil::openPrivacyPolicy() {
-    openUrl(privacyPolicyUrl());
+    openTraced("openPrivacyPolicy", privacyPolicyUrl());
 }
 
 void SysUtil::openOfficialTwitter() {
-    openUrl(setting("social_url"));
+    openTraced("openOfficialTwitter", setting("social_url"));
 }
 
 void SysUtil::openContact() {
