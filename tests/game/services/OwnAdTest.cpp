@@ -13,6 +13,7 @@
 #include "game/lib/OwnAdLoader.h"
 #include "game/system/Ad/NativeWebViewPackage.h"
 #include "game/system/MainShori.h"
+#include "game/system/SceneController.h"
 
 namespace zemdo::test {
 namespace {
@@ -276,6 +277,57 @@ TEST_F(OwnAdTest, ParkingReachesTheViewUnconvertedAndHidesItOnAndroid) {
     view.setViewPort(10, 100, 620, 1000);
     EXPECT_TRUE(v->visible());
     EXPECT_DOUBLE_EQ(v->viewport().width, 620 * 1080.0 / 640) << "converted";
+}
+
+}  // namespace
+}  // namespace zemdo::test
+
+namespace zemdo::test {
+namespace {
+
+TEST(OwnAdDesktop, TheTitlesFullScreenAdShowsOncePerRunAndAgainAfterAReboot) {
+    GameRun run;
+    run.start();
+    run.ticks(24);
+    auto& ads = *run.app().adManager;
+    EXPECT_EQ(run.tracesWith("ad _start_jishaZengamen").size(), 1u);
+    ASSERT_TRUE(ads._is_disp_jishaZengamen());
+    auto own = ads.jishaZengamen();
+    EXPECT_EQ(own->stat, Zengamen::STAT_SUCCESS) << "the desktop's page passes the title test";
+    // The placeholder of the page lies over the ad area in the window.
+    auto views = run.native.webViews->liveViews();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->viewport(), (rt::PixelRect{80, 360, 480, 400}));
+    own->call_zengamen_stop(0);
+    EXPECT_FALSE(ads._is_disp_jishaZengamen());
+    EXPECT_LT(views[0]->viewport().y, 0) << "parked";
+    // Back on the title in the same run: no second full-screen ad.
+    run.app().sceneController->toScene(*run.app().titleSceneClass);
+    run.ticks(40);
+    EXPECT_EQ(run.tracesWith("ad _start_jishaZengamen").size(), 1u);
+    // A reboot resets the count: the title shows it again.
+    MainShori::instance()->reboot(run.app());
+    run.ticks(40);
+    EXPECT_EQ(run.tracesWith("ad _start_jishaZengamen 1").size(), 2u);
+    EXPECT_TRUE(ads._is_disp_jishaZengamen());
+}
+
+TEST(OwnAdDesktop, TheTitlesAppWallButtonOpensTheWallAndItsCloseButtonClosesIt) {
+    GameRun run;
+    run.start();
+    run.ticks(24);
+    auto& ads = *run.app().adManager;
+    ads.jishaZengamen()->call_zengamen_stop(0);
+    ads._start_jishaWall();
+    auto wall = ads.jishaWall();
+    ASSERT_TRUE(wall && wall->isStart());
+    run.tick();
+    EXPECT_EQ(wall->stat, Appjisha::STAT_SUCCESS);
+    EXPECT_EQ(wall->getChildByName("mc_in")->width(), 620);
+    rt::PointerEvent press(rt::PointerEventType::Press, true, 0, 0);
+    wall->getChildByName("button_close")->callListeners(press);
+    EXPECT_FALSE(ads._is_disp_jishaWall());
+    EXPECT_EQ(wall->x(), -3000) << "the wall waits outside the screen";
 }
 
 }  // namespace
