@@ -52,6 +52,7 @@ MyTenjin::MyTenjin(bool enableDebugLog) : SystemBaseClass("MyTenjin", enableDebu
 MyTenjin::~MyTenjin() {
     alive_.reset();
     if (api) api->dispose();
+    if (retired) retired->dispose();
 }
 
 void MyTenjin::onSwitchReply(const std::string& body) {
@@ -71,12 +72,9 @@ void MyTenjin::onSwitchReply(const std::string& body) {
         }
     }
     if (api) {
-        // Released after this handler has returned: the requester is still in its call.
-        std::shared_ptr<ApiHelper> done(api.release(), [](ApiHelper* a) {
-            a->dispose();
-            delete a;
-        });
-        if (auto* loop = rt::EventLoop::current()) loop->schedule(0, [done] {});
+        // The requester is still in its call: it is set aside, idle, and ends with this service.
+        api->successHandler = nullptr;
+        retired = std::move(api);
     }
 }
 

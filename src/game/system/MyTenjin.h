@@ -49,6 +49,7 @@ private:
     bool isFinishedIDFA = false;
     bool isConnected = false;
     std::unique_ptr<ApiHelper> api;
+    std::unique_ptr<ApiHelper> retired;  // the requester after its answer
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
