@@ -1,5 +1,6 @@
 #include "game/AfterSelectScene.h"
 
+#include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
@@ -8,7 +9,6 @@
 #include "game/mc/AfterSelectPageMC.h"
 #include "game/mc/SelectPageManager.h"
 #include "game/standin/StandinAfterDogaPop.h"
-#include "game/standin/StandinGameScene.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
@@ -129,7 +129,7 @@ void AfterSelectScene::dogaCallBack(const std::string& resultStr) {
         if (!main || !main->pro) return;
         main->pro->setSelectStageNo(stageNo, stageJudge);
         main->pro->setStageJudgeClearFlg(stageJudge);
-        if (main->sceneController) main->sceneController->toScene(StandinGameScene::cls());
+        if (main->sceneController) main->sceneController->toScene(GameScene::cls());
         if (main->soundMaster) {
             main->soundMaster->playSE("SE_TV_ON");
             main->soundMaster->stopFadeBGM();

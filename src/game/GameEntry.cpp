@@ -8,26 +8,48 @@
 #include "game/AfterSelectScene.h"
 #include "game/Appjisha.h"
 #include "game/DataIkouPopMc.h"
+#include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
 #include "game/Zengamen.h"
 #include "game/ads/InterAdMC.h"
 #include "game/art/ads/AdsArt.h"
+#include "game/art/game/GameHaikei23.h"
+#include "game/art/game/GameLight30.h"
+#include "game/art/game/GameMirrorBall24.h"
+#include "game/art/game/GameShinpan83.h"
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
+#include "game/hako/HakoClasses.h"
+#include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
+#include "game/kakudaiItem/KakudaiItemClasses.h"
 #include "game/lib/AdShowcase.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
+#include "game/mc/DogaIconMC.h"
 #include "game/mc/FadeMC.h"
+#include "game/mc/HakoCartMC.h"
+#include "game/mc/ItemMC.h"
+#include "game/mc/ItemWakuMC.h"
 #include "game/mc/StageBtnMC.h"
 #include "game/mc/StageDisplayMC.h"
+#include "game/mc/SwipeItemMC.h"
+#include "game/pop/HakoPop.h"
+#include "game/pop/ItemPop.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/ReviewPop.h"
 #include "game/pop/SexPop.h"
 #include "game/pop/SharePop.h"
 #include "game/pop/UpdatePop.h"
+#include "game/stage/StageClasses.h"
 #include "game/standin/StandinAfterDogaPop.h"
+#include "game/standin/StandinHintPop.h"
+#include "game/standin/StandinLogPop.h"
+#include "game/standin/StandinMenuPop.h"
+#include "game/standin/StandinResultPop.h"
+#include "game/standin/StandinTohyoDogaPop.h"
+#include "game/standin/StandinTohyoPop.h"
 #include "game/system/SoundMaster.h"
 #include "game/system/StoreSeed.h"
 #include "runtime/device/Settings.h"
@@ -67,9 +89,63 @@ void registerGameClasses(rt::ClassRegistry& classes) {
     registerOnce<UpdatePop>(classes);
     registerOnce<LineAtPop>(classes);
     registerOnce<StandinAfterDogaPop>(classes);
+    registerOnce<HakoPop>(classes);
+    registerOnce<ItemPop>(classes);
+    registerHakoClasses(classes);
+    registerStageClasses(classes);
+    registerKakudaiItemClasses(classes);
+    // the play screen, its clips, the frame scripts of its art and its dialogs' stand-ins
+    registerOnce<GameScene>(classes);
+    registerOnce<ItemMC>(classes);
+    registerOnce<ItemWakuMC>(classes);
+    registerOnce<SwipeItemMC>(classes);
+    registerOnce<DogaIconMC>(classes);
+    registerOnce<HakoCartMC>(classes);
+    registerOnce<GameLight30>(classes);
+    registerOnce<GameShinpan83>(classes);
+    registerOnce<GameHaikei23>(classes);
+    registerOnce<GameMirrorBall24>(classes);
+    registerOnce<StandinHintPop>(classes);
+    registerOnce<StandinLogPop>(classes);
+    registerOnce<StandinMenuPop>(classes);
+    registerOnce<StandinResultPop>(classes);
+    registerOnce<StandinTohyoDogaPop>(classes);
+    registerOnce<StandinTohyoPop>(classes);
     GuideClips::registerScripts(classes);
     AdsArt::registerScripts(classes);
 }
+
+namespace {
+
+// The box and item dialogs and the zoomed item views.
+void requestStageContentArt(rt::ArtRequests& wanted) {
+    auto children = [&](const char* symbol, std::initializer_list<const char*> names) {
+        for (const char* n : names) wanted.requireChild(symbol, n);
+    };
+    for (std::string_view v : {HakoPop::SYMBOL, ItemPop::SYMBOL}) {
+        const std::string pop(v);
+        wanted.requireChild(pop, "_dialogMC");
+        wanted.requireWait(pop, "POP_OPEN", "POP_ANIM_END", BasePop::STANDARD.openEnd);
+        wanted.requireLabel(pop, "POP_CLOSE");
+    }
+    children("pop.HakoPopDialog",
+             {"_base", "_completeBtn", "_hakoAreaMC", "_kakudaiBackMC", "_resetBtn",
+              "_kakudaiBackBtn", "_tutorialMC", "_tutorialSwipeMC"});
+    children("pop.HakoPopBase", {"_returnBtn"});
+    children("pop.HakoPopHakoArea", {"_animMC"});
+    wanted.requireLabel("pop.HakoPopHakoArea", "ANIM_START");
+    children("pop.HakoPopTutorial", {"_tuto"});
+    children("pop.ItemPopDialog", {"_base", "_closeBtn", "_itemGetMC", "_itemAnimMC",
+                                   "_kakudaiBackBtn", "_kakudaiBackMC", "_itemHitAreaMC"});
+    children("pop.ItemPopBase", {"_returnBtn"});
+    children("pop.ItemPopCloseBtn", {"_itemNameTxt"});
+    children("pop.ItemPopItemAnim", {"_itemMC"});
+    wanted.requireLabel("pop.ItemPopItemAnim", "ANIM_START");
+    for (const char* n : {"_reelMC", "_outputMask", "_dummy"})
+        wanted.requireChild(std::string(IDOL_KAKUDAI_1_MC::SYMBOL), n);
+}
+
+}  // namespace
 
 void requestGameArt(rt::ArtRequests& wanted) {
     const std::string main(Main::SYMBOL), loading(Loading::SYMBOL);
@@ -84,6 +160,8 @@ void requestGameArt(rt::ArtRequests& wanted) {
     wanted.requireSymbol("scrollDummyBmp");
     for (const auto& e : SoundMaster::SE_TABLE) wanted.requireSymbol(e.asset);
     for (const auto& e : SoundMaster::BGM_TABLE) wanted.requireSymbol(e.asset);
+    requestStageContentArt(wanted);
+    GameScene::requestArt(wanted);
     wanted.requireChild(InterAdMC::SYMBOL, "houchiAd");
     wanted.requireChild("InterAdMCHouchiAd", "ad_dummy");
     wanted.requireChild("InterAdMCHouchiAd", "close_btn");

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/AfterSelectScene.h"
+#include "game/GameScene.h"
 #include "game/SelectScene.h"
 #include "game/SoundDG.h"
-#include "game/standin/StandinGameScene.h"
 #include "game/system/MainShori.h"
 #include "game/system/SceneController.h"
 #include "game/system/ServerAccess/ServerAccessEvent.h"
@@ -134,7 +134,7 @@ void Main::startUp() {
     sceneController->registScence(TitleScene::cls());
     sceneController->registScence(SelectScene::cls());
     sceneController->registScence(AfterSelectScene::cls());
-    sceneController->registScence(StandinGameScene::cls());
+    sceneController->registScence(GameScene::cls());
 
     step("myClickManager");
     myClickManager = std::make_shared<MyClickManagerClass>(-0.3, this);

@@ -1,6 +1,7 @@
 #include "game/SelectScene.h"
 
 #include "game/AfterSelectScene.h"
+#include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/Tables.h"
 #include "game/common/Pro.h"
@@ -9,7 +10,6 @@
 #include "game/mc/SelectPageManager.h"
 #include "game/pop/ReviewPop.h"
 #include "game/pop/UpdatePop.h"
-#include "game/standin/StandinGameScene.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
@@ -150,7 +150,7 @@ void SelectScene::play_loop() {
             return;
         rt::trace("SelectScene stage " + std::to_string(stage));
         main->pro->setSelectStageNo(stage, Tables::JUDGE_NONE);
-        if (main->sceneController) main->sceneController->toScene(StandinGameScene::cls());
+        if (main->sceneController) main->sceneController->toScene(GameScene::cls());
         if (main->soundMaster) {
             main->soundMaster->playSE("SE_TV_ON");
             main->soundMaster->stopFadeBGM();

@@ -1,6 +1,7 @@
 #include "game/TitleScene.h"
 
 #include "game/ButtonManager.h"
+#include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
@@ -10,7 +11,6 @@
 #include "game/pop/LineAtPop.h"
 #include "game/pop/SexPop.h"
 #include "game/pop/SharePop.h"
-#include "game/standin/StandinGameScene.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
@@ -130,7 +130,7 @@ void TitleScene::play_loop() {
                 rt::trace("TitleScene tutorial start, music fades over 500 ms");
                 if (main->soundMaster) main->soundMaster->stopFadeBGM(500);
                 main->pro->setSelectStageNo(1, Tables::JUDGE_NONE);
-                main->sceneController->toScene(StandinGameScene::cls());
+                main->sceneController->toScene(GameScene::cls());
             } else {
                 main->sceneController->toScene(SelectScene::cls());
             }

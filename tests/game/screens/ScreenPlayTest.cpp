@@ -155,7 +155,9 @@ TEST(ScreenPlay, AfterStorySelectOffersOpenedStagesAndOpensTheWatchedOne) {
     EXPECT_EQ(judge1, Tables::JUDGE_COMPLETE) << "both after-stories of stage 1 now seen";
     const auto& t = played.trace;
     EXPECT_EQ(t.find("offer stage 4"), std::string::npos);
-    EXPECT_EQ(t.find("scene toScene SelectScene", t.find("offer stage 3")), std::string::npos)
+    // (the play screen goes back to the stage select on its own: stage 1 has no stage set yet)
+    EXPECT_GT(t.find("scene toScene SelectScene", t.find("offer stage 3")),
+              t.find("scene start GameScene"))
         << "the back button is dropped while the offer is open";
     expectSnapshots(played);
 }

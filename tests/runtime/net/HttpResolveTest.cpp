@@ -25,9 +25,14 @@
 
 namespace {
 
-std::mutex stallMutex;
-std::condition_variable stallGo;
-std::set<std::string> released;
+// Never destroyed: a resolver thread that the test let go may still be waking up in the hook
+// while the process exits, and must not find these objects torn down.
+struct Stall {
+    std::mutex mutex;
+    std::condition_variable go;
+    std::set<std::string> released;
+};
+Stall& stall = *new Stall;
 std::atomic<int> stalled{0};  // resolves waiting now
 
 }  // namespace
@@ -40,9 +45,10 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
     if (!name.ends_with(".stall.test")) return real(node, service, hints, res);
     ++stalled;
     {
-        std::unique_lock<std::mutex> lock(stallMutex);
+        std::unique_lock<std::mutex> lock(stall.mutex);
         // Bounded, so a cancel that waits for the resolver shows as a failure, not a hang.
-        stallGo.wait_for(lock, std::chrono::seconds(5), [&] { return released.contains(name); });
+        stall.go.wait_for(lock, std::chrono::seconds(5),
+                          [&] { return stall.released.contains(name); });
     }
     --stalled;
     return EAI_AGAIN;
@@ -72,10 +78,10 @@ protected:
     }
     void TearDown() override {
         {
-            std::lock_guard<std::mutex> lock(stallMutex);
-            released.insert(host);
+            std::lock_guard<std::mutex> lock(stall.mutex);
+            stall.released.insert(host);
         }
-        stallGo.notify_all();
+        stall.go.notify_all();
         rt::setLogSink({});
     }
 
@@ -126,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, HttpResolveCancel,
 TEST(HttpResolveFailure, IsAnIoErrorNamingTheResolver) {
     const std::string host = "failing.stall.test";
     {
-        std::lock_guard<std::mutex> lock(stallMutex);
-        released.insert(host);  // answers at once, with no address
+        std::lock_guard<std::mutex> lock(stall.mutex);
+        stall.released.insert(host);  // answers at once, with no address
     }
     rt::setLogSink([](rt::LogLevel, std::string_view) {});
     rt::EventLoop loop;

@@ -1,0 +1,795 @@
+#include "game/GameScene.h"
+
+#include "game/ButtonManager.h"
+#include "game/GameHakoCutIn.h"
+#include "game/GameItemSlots.h"
+#include "game/GameScenarioPlayer.h"
+#include "game/Main.h"
+#include "game/SelectScene.h"
+#include "game/Tables.h"
+#include "game/common/Pro.h"
+#include "game/common/TextWrite.h"
+#include "game/lib/Tutility.h"
+#include "game/mc/FadeMC.h"
+#include "game/mc/HakoCartMC.h"
+#include "game/mc/ItemWakuMC.h"
+#include "game/mc/SwipeItemMC.h"
+#include "game/pop/BasePop.h"
+#include "game/pop/HakoPop.h"
+#include "game/pop/ItemPop.h"
+#include "game/stage/STAGE_BASE.h"
+#include "game/standin/StandinHintPop.h"
+#include "game/standin/StandinLogPop.h"
+#include "game/standin/StandinMenuPop.h"
+#include "game/standin/StandinResultPop.h"
+#include "game/standin/StandinTohyoDogaPop.h"
+#include "game/standin/StandinTohyoPop.h"
+#include "game/system/MyClickManager.h"
+#include "game/system/SceneController.h"
+#include "game/system/SoundMaster.h"
+#include "game/tamblet/core/Log.h"
+#include "runtime/core/EventLoop.h"
+#include "runtime/core/Log.h"
+#include "runtime/display/TextField.h"
+#include "runtime/library/ArtRequests.h"
+#include "runtime/library/Library.h"
+
+namespace zemdo {
+
+namespace {
+
+constexpr std::string_view kLog = "GameScene";
+
+constexpr std::array<std::string_view, 25> kStepNames{
+    "STEP_END",
+    "STEP_OP_START",
+    "STEP_OP",
+    "STEP_OP_END",
+    "STEP_START",
+    "STEP_START_ANIME",
+    "STEP_START_AFTER",
+    "STEP_START_AFTER_ANIME",
+    "STEP_START_LIGHT",
+    "STEP_TALK",
+    "STEP_SCENARIO_1",
+    "STEP_NAZOTOKI_START",
+    "STEP_NAZOTOKI",
+    "STEP_INTERSTITIAL_NONE",
+    "STEP_INTERSTITIAL_START",
+    "STEP_INTERSTITIAL",
+    "STEP_INTERSTITIAL_END",
+    "STEP_SCENARIO_2_START",
+    "STEP_SCENARIO_2",
+    "STEP_SCENARIO_2_END",
+    "STEP_TOHYO",
+    "STEP_SCENARIO_3",
+    "STEP_SCENARIO_3_END",
+    "STEP_RESULT",
+    "STEP_LAST_STAGE",
+};
+
+// The class registered under the name in the asset library, if any.
+bool hasClass(const std::string& name) {
+    auto* library = dynamic_cast<rt::Library*>(rt::symbolResolver());
+    return library && library->classes().hasClass(name);
+}
+
+}  // namespace
+
+std::string_view GameScene::stepName(int step) {
+    if (step < 0 || step >= static_cast<int>(kStepNames.size())) return {};
+    return kStepNames[static_cast<std::size_t>(step)];
+}
+
+int GameScene::scenarioStep(int scenarioNo) {
+    const std::string name = "STEP_SCENARIO_" + std::to_string(scenarioNo);
+    for (std::size_t i = 0; i < kStepNames.size(); ++i)
+        if (kStepNames[i] == name) return static_cast<int>(i);
+    return STEP_END;
+}
+
+GameScene::GameScene() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+    setName(std::string(SYMBOL));
+    if (main && main->pro) saHeight = -main->pro->getStdY();
+    scenarioPlayer = std::make_unique<GameScenarioPlayer>(*this);
+    itemSlots = std::make_unique<GameItemSlots>(*this);
+    hakoCutIn = std::make_unique<GameHakoCutIn>(*this);
+}
+
+GameScene::~GameScene() {
+    removeLoop();
+}
+
+const SceneClass& GameScene::cls() {
+    static const SceneClass c = SceneClass::of<GameScene>(std::string(SYMBOL));
+    return c;
+}
+
+void GameScene::addLoop() {
+    std::weak_ptr<const void> owner = weak_from_this();
+    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
+}
+
+void GameScene::removeLoop() {
+    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
+}
+
+bool GameScene::isTutorialStage() const {
+    return tutorialFlg == Pro::TUTORIAL_1;
+}
+
+void GameScene::changeStageStat(int step) {
+    oldStageStat = stageStat;
+    stageStat = step;
+    rt::trace("GameScene step " + std::string(stepName(step)));
+}
+
+// --- set-up
+
+void GameScene::_start() {
+    started = true;
+    auto* clicks = main ? main->myClickManager.get() : nullptr;
+    auto* buttons = main ? main->buttonManager.get() : nullptr;
+    auto self = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
+
+    // 1
+    addLoop();
+    // 2
+    tutorialFlg = main && main->pro ? main->pro->getTutorialFlg() : Pro::TUTORIAL_END;
+    tutorialPop = child("_tutorialPop");
+    tutorialPop->setVisible(false);
+    tutorialBtn = tutorialPop->child("_btn");
+    if (buttons)
+        buttons->addEventListenerDownUp(
+            tutorialBtn, [this](rt::PointerEvent&) { onTutorial(); }, 0.9);
+    // 3
+    opMC = child("_opMC");
+    opMC->setVisible(false);
+    // 4
+    if (clicks) {
+        clicks->addEventListenerDown(self, [this](rt::PointerEvent& e) { itemSlots->onDown(e); });
+        clicks->addEventListenerUP(self, [this](rt::PointerEvent& e) { itemSlots->onUp(e); });
+        clicks->addEventListenerMove(self, [this](rt::PointerEvent& e) { itemSlots->onMove(e); });
+    }
+    // 5
+    obiMC = child("_obiMC");
+    Tutility::toEnabled(*obiMC, false);
+    // 6
+    hakoPop = child<HakoPop>("_hakoPop");
+    itemPop = child<ItemPop>("_itemPop");
+    hintPop = child<HintPopClass>("_hintPop");
+    logPop = child<LogPopClass>("_logPop");
+    menuPop = child<MenuPopClass>("_menuPop");
+    resultPop = child<ResultPopClass>("_resultPop");
+    dogaPop = child<TohyoDogaPopClass>("_dogaPop");
+    tohyoPop = child<TohyoPopClass>("_tohyoPop");
+    fadeMC = child<FadeMC>("_fadeMC");
+    fadeMC->setVisible(false);
+    // 7
+    headerMC = child("_headerMC");
+    headerMC->setY(headerMC->y() - saHeight);
+    Tutility::toEnabled(*headerMC, false);
+    // 8
+    kaiwaWindowMC = child("_kaiwaWindowMC");
+    kaiwaWindowMC->setVisible(false);
+    kaiwaWindowMC->setY(kaiwaWindowMC->y() + saHeight);
+    kaiwaTxt = kaiwaWindowMC->child<rt::TextField>("_kaiwaTxt");
+    nameMC = kaiwaWindowMC->child("_nameMC");
+    nameTxt = nameMC->child<rt::TextField>("_nameTxt");
+    nextMC = kaiwaWindowMC->child("_nextMC");
+    if (clicks) {
+        clicks->addEventListener(kaiwaWindowMC, [this](rt::PointerEvent& e) { onKaiwa(e); });
+        clicks->setDownMeido(kaiwaWindowMC, 0);
+    }
+    Tutility::toEnabled(*nextMC, false);
+    // 9
+    item1MCAnime = child("_item1MCAnime");
+    item1MC = item1MCAnime->child<ItemWakuMC>("_itemMC");
+    item2MC = child<ItemWakuMC>("_item2MC");
+    swipeItemMC = child<SwipeItemMC>("_swipeItemMC");
+    for (const auto& slot : {item1MC, item2MC}) {
+        for (int i = 0; i < slot->numChildren(); ++i) {
+            auto c = slot->getChildAt(i);
+            c->setMouseEnabled(false);
+            if (auto* box = dynamic_cast<rt::Container*>(c.get())) box->setMouseChildren(false);
+        }
+    }
+    auto onButton = [this](rt::PointerEvent& e) { buttonEvent(e); };
+    if (buttons) {
+        buttons->addEventListenerDownUp(item1MC, onButton, 0.9, BTN_ITEM1);
+        buttons->addEventListenerDownUp(item2MC, onButton, 0.9, BTN_ITEM2);
+    }
+    swipeItemMC->upItemMC();
+    item1MCAnime->setVisible(false);
+    item2MC->setVisible(false);
+    // 10
+    sagyoBtn = child("_sagyoBtn");
+    sagyoBtn->setVisible(false);
+    sagyoBtn->gotoAndPlay(1);
+    if (buttons) {
+        buttons->addEventListenerDownUp(sagyoBtn, onButton, 0.9, BTN_SAGYO);
+        buttons->changeSoundEfect(sagyoBtn, "");
+    }
+    // 11
+    menuBtn = child("_menuBtn");
+    logBtn = child("_logBtn");
+    hintBtn = child("_hintBtn");
+    const std::array<std::pair<std::shared_ptr<rt::Clip>, int>, 3> topButtons{
+        {{menuBtn, BTN_MENU}, {logBtn, BTN_LOG}, {hintBtn, BTN_HINT}}};
+    for (const auto& [btn, key] : topButtons) {
+        btn->setY(btn->y() - saHeight);
+        if (buttons) buttons->addEventListenerDownUp(btn, onButton, 0.9, key);
+    }
+    hintBtn->setVisible(false);
+    // 12
+    judge = child("_judge");
+    judge->setX(0);
+    judge->setY(0);
+    judge->setVisible(false);
+    afterJudgeMC = child("_afterJudgeMC");
+    afterTohyoMC = child("_afterTohyoMC");
+    for (const auto& panel : {afterJudgeMC, afterTohyoMC}) {
+        panel->setY(panel->y() - saHeight);
+        panel->setVisible(false);
+    }
+    // 13
+    menuPop->setGameSceneOpenBtn(menuBtn);
+    uiBtnVec = {menuBtn, hintBtn, logBtn, item1MCAnime, sagyoBtn, swipeItemMC};
+    // 14
+    selectNo = main && main->pro ? main->pro->getStageSelectNo() : 0;
+    if (main && main->_tables) {
+        stageName = main->_tables->getStageName(selectNo);
+        stageTag = main->_tables->getStageTag(selectNo);
+    }
+    rt::trace("GameScene stage " + std::to_string(selectNo) + " " + stageTag);
+    // 15
+    if (!buildStage()) return;
+    // 16
+    stageFg = child("_stageFg");
+    darkMC = stageFg->child("_darkMC");
+    fgMC = stageFg->child("_fgMC");
+    cartMC = stageFg->child("_cartMC");
+    cartLightMC = child("_cartLightMC");
+    lightMC = child("_lightMC");
+    bg = child("_bg");
+    Tutility::toEnabled(*stageFg, false);
+    Tutility::toEnabled(*lightMC, false);
+    spotMC = lightMC->child("_spot");
+    cartMC->setVisible(false);
+    cartMC->gotoAndStop(2);
+    cartLightMC->setVisible(false);
+    hakoCartMC = cartMC->child("_cart")->child<HakoCartMC>("_hako");
+    hakoCartMC->setHakoCartMC(stageTag);
+    sagyoBtn->setY(sagyoBtn->y() - hakoCartMC->height() / 2);
+    // 17
+    sagyoHakoHitAreaMC = child("_sagyoHakoHitAreaMC");
+    sagyoHakoHitAreaMC->setVisible(false);
+    if (clicks) {
+        clicks->addEventListener(sagyoHakoHitAreaMC, onButton);
+        clicks->setKey(sagyoHakoHitAreaMC, BTN_SAGYO);
+    }
+    // 18
+    hakoCutInMC = child("_hakoCutInMC");
+    hakoCutInMC->setVisible(false);
+    startMC = child("_startMC");
+    for (const auto& holder : {startMC->child("_container"), headerMC}) {
+        holder->child<rt::TextField>("_stageNameTxt")->setText(stageName);
+        holder->child("_stageNo")->gotoAndStop(selectNo);
+    }
+    // 19
+    stageFade = child("_stageFade");
+    stageFade->setAlpha(0);
+    Tutility::toEnabled(*stageFade, false);
+    // 20
+    scenarioPlayer->makeTextWrite();
+    // 21
+    hakoPop->setHako(stageTag);
+    // 22
+    setChildIndex(obiMC, numChildren() - 1);
+    // 23
+    changeStageStat(STEP_START);
+    // 24
+    if (isTutorialStage()) {
+        menuBtn->setVisible(false);
+        opMC->setVisible(true);
+        startMC->setVisible(false);
+        fadeMC->setFadeIn(24, FadeMC::BG_BLACK, 1);
+        headerMC->setVisible(false);
+        logBtn->setVisible(false);
+        if (main && main->soundMaster) main->soundMaster->playBGM("BGM_MAIN");
+        scenarioPlayer->setLastBGM("BGM_MAIN");
+        changeStageStat(STEP_OP_START);
+    }
+    // 25
+    const int startState = main && main->pro ? main->pro->getStageStartState() : 0;
+    if (startState > Tables::JUDGE_NONE) {
+        judgeStat = startState;
+        nowSceneJudgeStat = startState;
+        changeStageStat(STEP_START_AFTER);
+        startMC->setVisible(false);
+        fadeFlg = 4;
+    }
+    // 26
+    hakoClearBtn = optionalChild("_hakoClearBtn");
+    if (hakoClearBtn) {
+        hakoClearBtn->setVisible(false);
+        if (main && main->TEST_MODE > 0) {
+            hakoClearBtn->setY(hakoClearBtn->y() + saHeight);
+            if (buttons)
+                buttons->addEventListenerDownUp(
+                    hakoClearBtn, [this](rt::PointerEvent&) { onHakoClear(); }, 0.9);
+        }
+    }
+}
+
+bool GameScene::buildStage() {
+    gameAreaMC = child("_gameAreaMC");
+    const std::string stageClass = "stage.STAGE_" + stageTag;
+    const std::string hakoClass = "hako.HAKO_" + stageTag;
+    std::shared_ptr<STAGE_BASE> built;
+    if (hasClass(hakoClass)) {
+        if (auto* library = rt::symbolResolver())
+            built = std::dynamic_pointer_cast<STAGE_BASE>(library->instantiate(stageClass));
+    }
+    if (!built) {
+        Log::logWarning(kLog, "_start() @ " + (hasClass(hakoClass) ? stageClass : hakoClass) +
+                                  " がありません。ステージ選択に戻ります。");
+        if (main && main->sceneController) main->sceneController->toScene(SelectScene::cls());
+        return false;
+    }
+    stageMC = built;
+    stageMC->setName("STAGE_" + stageTag);
+    stageMC->setX(0);
+    stageMC->setY(0);
+    gameAreaMC->addChild(stageMC);
+    stageMC->_start();
+    stageMC->changeStep("scenario_1");
+    return true;
+}
+
+// --- per tick
+
+void GameScene::play_loop() {
+    // 1: a code taken in a tick that ends early is lost
+    const int btn = buttonStat;
+    const int mouse = itemSlots->takeMouseStat();
+    buttonStat = BTN_NONE;
+    // 2
+    if (fadeMC && fadeMC->play_loop()) return;
+    // 4
+    if (isTutorialStage() && tutorialPop && tutorialPop->visible()) return;
+    if (!stageMC) return;
+    // 5
+    logPop->play_loop();
+    hintPop->play_loop();
+    // 6
+    const bool hakoAnim = hakoPop->play_loop();
+    const bool itemAnim = itemPop->play_loop();
+    const bool popAnim = hakoAnim || itemAnim;
+    // 7
+    menuLoop(btn);
+    menuPop->play_loop();
+    // 8
+    if (main && main->TEST_MODE > 0 && testLoop()) return;
+    // 9
+    if (hakoCutIn->kuro_fade_loop()) return;
+    // 10
+    scenarioPlayer->stage_fade_loop();
+    // 11
+    if (!stepLoop()) return;
+    // 12
+    if (popAnim) return;
+    // 13
+    btn_loop(btn);
+    itemSlots->item_loop(mouse);
+    if (main && main->pro) main->pro->_loop();
+}
+
+bool GameScene::stepLoop() {
+    auto* sound = main ? main->soundMaster.get() : nullptr;
+    auto& player = *scenarioPlayer;
+    switch (stageStat) {
+        case STEP_OP_START:
+            player.setScenario(-1);
+            changeStageStat(STEP_OP);
+            player.setOpEventCnt(0);
+            headerMC->setVisible(false);
+            logBtn->setVisible(false);
+            return false;
+        case STEP_OP:
+            player.opEvent();
+            player.textLoop();
+            return true;
+        case STEP_OP_END:
+            opMC->setVisible(false);
+            headerMC->setVisible(true);
+            logBtn->setVisible(true);
+            changeStageStat(STEP_START);
+            return false;
+        case STEP_START:
+            startMC->setVisible(true);
+            startMC->gotoAndPlay(2);
+            if (sound) sound->playSE("SE_NOISE");
+            fadeMC->setVisible(false);
+            lightMC->setVisible(false);
+            stageFg->setVisible(true);
+            darkMC->setVisible(true);
+            changeStageStat(STEP_START_ANIME);
+            return false;
+        case STEP_START_ANIME:
+            if (startMC->currentFrame() == startMC->totalFrames()) {
+                startMC->setVisible(false);
+                if (sound) {
+                    sound->stopSE("SE_NOISE");
+                    sound->playBGM("BGM_MAIN");
+                }
+                player.setLastBGM("BGM_MAIN");
+                player.setScenario(1);
+                darkMC->setVisible(true);
+                if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
+            }
+            return false;
+        case STEP_START_AFTER:
+            return false;
+        case STEP_SCENARIO_1:
+            player.textLoop();
+            player.light_loop();
+            if (cartMC->currentFrame() == cartMC->totalFrames()) {
+                cartMC->gotoAndStop(1);
+                cartLightMC->setVisible(true);
+                if (sound) sound->playSE("SE_LIGHT");
+            }
+            return true;
+        case STEP_NAZOTOKI_START:
+            hakoCutInMC->setVisible(true);
+            hakoCutInMC->gotoAndPlay(2);
+            return true;
+        case STEP_NAZOTOKI:
+            hakoCutIn->nazotoki_loop();
+            return true;
+        case STEP_TALK:
+            player.textLoop();
+            itemSlots->itemPopLoop();
+            return true;
+        case STEP_INTERSTITIAL_NONE:
+            hakoPop->closeCommon();
+            fadeMC->setFadeIn(24, FadeMC::BG_BLACK, 1);
+            changeStageStat(STEP_SCENARIO_2_START);
+            return true;
+        case STEP_INTERSTITIAL_START:
+            if (hakoPop->clearFrameEndFlg > 0) player.textLoop();
+            return true;
+        case STEP_INTERSTITIAL:
+            if (main && main->sceneController) main->sceneController->showInterNow("HakoOpen");
+            changeStageStat(STEP_INTERSTITIAL_END);
+            return true;
+        case STEP_INTERSTITIAL_END:
+            fadeMC->setFadeIn(60, FadeMC::BG_BLACK, 1);
+            changeStageStat(STEP_SCENARIO_2_START);
+            return true;
+        case STEP_SCENARIO_2_START:
+            player.setScenario(2);
+            cartMC->setVisible(true);
+            cartMC->gotoAndStop(1);
+            lightMC->setVisible(true);
+            fgMC->gotoAndStop(fgMC->totalFrames());
+            return true;
+        case STEP_SCENARIO_2:
+            player.textLoop();
+            if (hakoPop->clearFrameEndFlg > 0) {
+                hakoPop->clearFrameEndFlg = 0;
+                hakoPop->clearDentatuFlg = 0;
+                stageMC->clearDentatuFlg = 0;
+                kaiwaWindowMC->setVisible(true);
+                player.textWriteStart();
+            }
+            return true;
+        case STEP_SCENARIO_2_END:
+            if (++delayCnt >= (main ? main->fps : 24)) fadeStartSction();
+            return false;
+        case STEP_SCENARIO_3:
+            player.textLoop();
+            stageMC->play_loop();
+            if (stageMC->getKyakuExitFlg() == 2) stageMC->reetKyakuExitFlg();
+            if (stageMC->getKyakuEnterFlg() == 2) stageMC->reetKyakuEnterFlg();
+            return true;
+        case STEP_SCENARIO_3_END:
+            if (++delayCnt >= (main ? main->fps : 24) * 2) fadeStartSction();
+            return false;
+        case STEP_END:
+            resultPop->play_loop();
+            return false;
+        case STEP_RESULT:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void GameScene::fadeStartSction() {
+    changeStageStat(STEP_END);
+    fadeMC->setFadeOut(24, FadeMC::BG_CHECKER_B, 0);
+    fadeFlg = 1;
+}
+
+bool GameScene::menuLoop(int btn) {
+    if (btn != BTN_MENU) return false;
+    if (!menuPop->isOpen()) {
+        menuPop->popOpen();
+        menuBtn->gotoAndStop(2);
+        for (std::size_t i = 0; i < uiBtnVec.size(); ++i) {
+            menuUiBtnStatVec[i] = uiBtnVec[i] && uiBtnVec[i]->visible();
+            if (uiBtnVec[i]) uiBtnVec[i]->setVisible(false);
+        }
+        menuBtn->setVisible(true);
+        rt::trace("GameScene menu open");
+    } else if (menuPop->getAnimStat() == 0) {
+        menuPop->closeCommon();
+        menuBtn->gotoAndStop(1);
+        for (std::size_t i = 0; i < uiBtnVec.size(); ++i)
+            if (uiBtnVec[i]) uiBtnVec[i]->setVisible(menuUiBtnStatVec[i]);
+        rt::trace("GameScene menu close");
+    }
+    return true;
+}
+
+bool GameScene::testLoop() {
+    if (menuPop->isNazotoki()) {
+        menuPop->setIsNazotoki(false);
+        changeStageStat(STEP_SCENARIO_1);
+        scenarioPlayer->kaiwaEnd();
+        item1MC->useItemCallBack();
+        menuPop->closeCommon();
+        menuBtn->gotoAndStop(1);
+        hakoPop->setDebugHakoClear(false);
+        return true;
+    }
+    if (menuPop->isScenario2()) {
+        menuPop->setIsScenario2(false);
+        changeStageStat(STEP_SCENARIO_2_START);
+        menuPop->closeCommon();
+        menuBtn->gotoAndStop(1);
+        return true;
+    }
+    return false;
+}
+
+void GameScene::btn_loop(int btn) {
+    switch (btn) {
+        case BTN_KAIWA_WIN:
+            if (stageStat == STEP_OP || stageStat == STEP_TALK || stageStat == STEP_SCENARIO_1 ||
+                stageStat == STEP_INTERSTITIAL_START || stageStat == STEP_SCENARIO_2 ||
+                stageStat == STEP_SCENARIO_3)
+                scenarioPlayer->nextTalk();
+            break;
+        case BTN_SAGYO:
+            if (stageStat != STEP_NAZOTOKI) break;
+            rt::trace("GameScene box dialog open");
+            hakoPop->popOpen(item1MC->getItemStat() == 1);
+            if (main && main->TEST_MODE > 0 && hakoClearBtn) hakoClearBtn->setVisible(true);
+            break;
+        case BTN_ITEM1:
+            itemSlots->openItem1();
+            break;
+        case BTN_LOG:
+            logPop->popOpen();
+            break;
+        case BTN_HINT:
+            hintPop->popOpen("hint");
+            break;
+        default:
+            break;
+    }
+}
+
+// --- handlers
+
+void GameScene::buttonEvent(rt::PointerEvent& e) {
+    if (main && main->myClickManager) buttonStat = main->myClickManager->getKey(e);
+}
+
+void GameScene::onKaiwa(rt::PointerEvent&) {
+    buttonStat = BTN_KAIWA_WIN;
+    if (kaiwaWindowMC) Tutility::toEnabled(*kaiwaWindowMC, false);
+}
+
+void GameScene::onTutorial() {
+    if (tutorialPop) tutorialPop->setVisible(false);
+    rt::trace("GameScene tutorial panel closed");
+}
+
+void GameScene::onHakoClear() {
+    if (hakoPop) hakoPop->setDebugHakoClear(true);
+}
+
+// --- UI buttons, callbacks
+
+void GameScene::setUiBtnVisible(bool _visible) {
+    for (std::size_t i = 0; i < uiBtnVec.size(); ++i) {
+        if (!uiBtnVec[i]) continue;
+        uiBtnStatVec[i] = uiBtnVec[i]->visible();
+        uiBtnVec[i]->setVisible(_visible);
+    }
+}
+
+void GameScene::RestoreUiBtnVisible() {
+    for (std::size_t i = 0; i < uiBtnVec.size(); ++i)
+        if (uiBtnVec[i]) uiBtnVec[i]->setVisible(uiBtnStatVec[i]);
+}
+
+void GameScene::popCallBackFunc(const std::string& _tag) {
+    (void)_tag;
+    if (stageMC) stageMC->changeStep("nazotoki");
+    sagyoBtn->setVisible(true);
+    sagyoHakoHitAreaMC->setVisible(true);
+    item1MCAnime->setVisible(true);
+    kaiwaWindowMC->setVisible(false);
+}
+
+// --- teardown
+
+void GameScene::_remove() {
+    removeLoop();
+    auto* clicks = main ? main->myClickManager.get() : nullptr;
+    auto* buttons = main ? main->buttonManager.get() : nullptr;
+    if (clicks) clicks->removeEventListenerAll(*this);
+    if (main && main->adManager) main->adManager->hideAllAds();
+    if (main && main->soundMaster) {
+        main->soundMaster->stopFadeBGM(800);
+        main->soundMaster->stopSEAll();
+    }
+    Tutility::_stopAllClips(*this);
+    if (buttons) {
+        for (const auto& b : {std::static_pointer_cast<rt::Clip>(item1MC),
+                              std::static_pointer_cast<rt::Clip>(item2MC), sagyoBtn, menuBtn,
+                              logBtn, hintBtn, tutorialBtn, hakoClearBtn})
+            if (b) buttons->removeEventListenerAll(*b);
+    }
+    if (clicks) {
+        for (const auto& o : {kaiwaWindowMC, sagyoHakoHitAreaMC, cartMC})
+            if (o) clicks->removeEventListener(o);
+    }
+}
+
+void GameScene::_delete() {
+    if (stageMC) {
+        stageMC->_remove();
+        if (gameAreaMC) gameAreaMC->removeChild(stageMC.get());
+    }
+    stageMC.reset();
+    for (auto* slot : {item1MC.get(), item2MC.get()})
+        if (slot) slot->_remove();
+    if (swipeItemMC) swipeItemMC->_remove();
+    if (hakoPop) hakoPop->_remove();
+    if (itemPop) itemPop->_remove();
+    for (BasePop* pop :
+         {static_cast<BasePop*>(dogaPop.get()), static_cast<BasePop*>(resultPop.get()),
+          static_cast<BasePop*>(menuPop.get()), static_cast<BasePop*>(logPop.get()),
+          static_cast<BasePop*>(hintPop.get()), static_cast<BasePop*>(tohyoPop.get())})
+        if (pop) pop->_remove();
+    if (fadeMC) fadeMC->_remove();
+    if (scenarioPlayer && scenarioPlayer->getTextWrite()) scenarioPlayer->getTextWrite()->_remove();
+    uiBtnVec = {};
+    hakoPop.reset();
+    itemPop.reset();
+    hintPop.reset();
+    logPop.reset();
+    menuPop.reset();
+    resultPop.reset();
+    dogaPop.reset();
+    tohyoPop.reset();
+    fadeMC.reset();
+    item1MC.reset();
+    item2MC.reset();
+    swipeItemMC.reset();
+    hakoCartMC.reset();
+    kaiwaTxt.reset();
+    nameTxt.reset();
+    for (auto* c : {&gameAreaMC,
+                    &stageFg,
+                    &darkMC,
+                    &fgMC,
+                    &cartMC,
+                    &cartLightMC,
+                    &lightMC,
+                    &spotMC,
+                    &bg,
+                    &stageFade,
+                    &startMC,
+                    &opMC,
+                    &headerMC,
+                    &kaiwaWindowMC,
+                    &nameMC,
+                    &nextMC,
+                    &item1MCAnime,
+                    &sagyoBtn,
+                    &sagyoHakoHitAreaMC,
+                    &hakoCutInMC,
+                    &menuBtn,
+                    &logBtn,
+                    &hintBtn,
+                    &judge,
+                    &afterJudgeMC,
+                    &afterTohyoMC,
+                    &tutorialPop,
+                    &tutorialBtn,
+                    &obiMC,
+                    &hakoClearBtn})
+        c->reset();
+    removeChildren();
+    main = nullptr;
+}
+
+void GameScene::_taiki() {
+    removeLoop();
+    if (main && main->adManager) main->adManager->hideAllAds();
+    if (main && main->soundMaster) main->soundMaster->stopBGM();
+}
+
+}  // namespace zemdo
+
+namespace zemdo {
+
+void GameScene::requestArt(rt::ArtRequests& wanted) {
+    auto children = [&](const std::string& symbol, std::initializer_list<const char*> names) {
+        for (const char* n : names) wanted.requireChild(symbol, n);
+    };
+    auto labels = [&](const std::string& symbol, std::initializer_list<const char*> names) {
+        for (const char* n : names) wanted.requireLabel(symbol, n);
+    };
+    children(std::string(SYMBOL),
+             {"_gameAreaMC",   "_stageFg",      "_cartLightMC", "_lightMC",  "_bg",
+              "_stageFade",    "_startMC",      "_opMC",        "_headerMC", "_kaiwaWindowMC",
+              "_item1MCAnime", "_item2MC",      "_swipeItemMC", "_sagyoBtn", "_sagyoHakoHitAreaMC",
+              "_hakoCutInMC",  "_menuBtn",      "_logBtn",      "_hintBtn",  "_judge",
+              "_afterJudgeMC", "_afterTohyoMC", "_tutorialPop", "_obiMC",    "_fadeMC",
+              "_hakoPop",      "_itemPop",      "_hintPop",     "_logPop",   "_menuPop",
+              "_resultPop",    "_dogaPop",      "_tohyoPop"});
+    children("game.StageFg", {"_darkMC", "_fgMC", "_cartMC"});
+    children("game.CartMC", {"_cart"});
+    children("game.Cart", {"_hako"});
+    children("ゲーム_ライト_30", {"_top", "_lightL", "_lightR", "_spot"});
+    labels("game.SideLamp", {"TO_START"});
+    labels("game.Spot", {"CUT_IN_START", "OUT_START", "OUT_END"});
+    wanted.requireWait("game.Spot", "OUT_START", "OUT_END");
+    children("ゲーム_背景_23", {"_mirrorBall"});
+    children("ゲーム_背景_ミラーボール_アニメ_24",
+             {"_ball", "_w1", "_w2", "_w3", "_w4", "_p1", "_p2", "_p3"});
+    children("ゲーム_審判_83",
+             {"_yurusuBtn", "_batsuBtn", "_yurusuClearMC", "_batsuClearMC", "_scalesMC"});
+    children("game.YurusuBtn", {"_cursor"});
+    children("game.BatsuBtn", {"_cursor"});
+    labels("game.Scales", {"RIGHT_START", "LEFT_START"});
+    labels("ゲーム_審判_83", {"IN_START", "IN_END", "YURUSHI_START", "YURUSHI_SE_SCALES",
+                              "YURUSHI_END", "ZEMDO_START", "ZEMDO_SE_SCALES", "ZEMDO_END"});
+    children("game.AfterJudgeMC", {"_icon"});
+    children("game.AfterTohyoMC", {"_manChart", "_womanChart"});
+    for (const char* chart : {"game.ManChart", "game.WomanChart"})
+        children(chart, {"_yurusuChartMC", "_yurusuNumText", "_batsuNumText"});
+    children("game.StartMC", {"_container"});
+    children("game.StartContainer", {"_stageNameTxt", "_stageNo"});
+    children("game.Header", {"_stageNameTxt", "_stageNo"});
+    children("game.OpMC", {"_tv"});
+    labels("game.OpTv", {"GUEST_1"});
+    children("game.KaiwaWindow", {"_kaiwaTxt", "_nameMC", "_nextMC"});
+    children("game.NamePlate", {"_nameTxt"});
+    children("game.Item1Holder", {"_itemMC"});
+    children("mc.ItemWakuMC", {"_itemMC", "dummy"});
+    children("mc.SwipeItemMC", {"_itemMC"});
+    children("game.TutorialPop", {"_btn"});
+    labels("game.HakoCutIn", {"CHANGE", "SE"});
+    const std::pair<const char*, int> pops[] = {
+        {"pop.HintPop", BasePop::STANDARD.openEnd},  {"pop.LogPop", BasePop::STANDARD.openEnd},
+        {"pop.MenuPop", BasePop::STANDARD.openEnd},  {"pop.ResultPop", BasePop::LONG.openEnd},
+        {"pop.TohyoDogaPop", BasePop::LONG.openEnd}, {"pop.TohyoPop", BasePop::LONG.openEnd}};
+    for (const auto& [pop, stop] : pops) {
+        wanted.requireChild(pop, "_dialogMC");
+        labels(pop, {"POP_OPEN", "POP_ANIM_END", "POP_CLOSE"});
+        wanted.requireWait(pop, "POP_OPEN", "POP_ANIM_END", stop);
+    }
+    children("pop.HintPopDialog", {"_closeBtn"});
+    children("pop.LogPopDialog", {"_closeBtn", "_logTxt"});
+    children("pop.MenuPopDialog", {"_selectBtn"});
+}
+
+}  // namespace zemdo

@@ -1,0 +1,236 @@
+#pragma once
+// The play screen of one stage: the guest's stage set, the scenario blocks in the text window,
+// the puzzle phase (talks, items, the puzzle box, hints), the box opening with its optional
+// commercial, the second block with the verdict, and the end fades. Handlers only latch a code;
+// the tick acts on it. Three collaborators it owns carry the rest of the screen: the scenario
+// player (blocks, rows, text commands, stage fade, lights), the item slots with the drag, and
+// the box cut-in with the puzzle-phase polling and the box opening. Every step change is traced.
+//
+// Sections: constants · construction · screen duties · UI buttons · callbacks · queries ·
+//           private: handlers · steps · fields
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/system/IFScene.h"
+#include "game/system/SceneClass.h"
+#include "runtime/display/Clip.h"
+#include "runtime/display/Geometry.h"
+
+namespace rt {
+class ArtRequests;
+class PointerEvent;
+class TextField;
+}  // namespace rt
+
+namespace zemdo {
+
+class FadeMC;
+class GameHakoCutIn;
+class GameItemSlots;
+class GameScenarioPlayer;
+class HakoCartMC;
+class HakoPop;
+class ItemPop;
+class ItemWakuMC;
+class Main;
+class STAGE_BASE;
+class SwipeItemMC;
+class StandinHintPop;
+class StandinLogPop;
+class StandinMenuPop;
+class StandinResultPop;
+class StandinTohyoDogaPop;
+class StandinTohyoPop;
+
+class GameScene : public rt::Clip, public IFScene {
+public:
+    using HintPopClass = StandinHintPop;
+    using LogPopClass = StandinLogPop;
+    using MenuPopClass = StandinMenuPop;
+    using ResultPopClass = StandinResultPop;
+    using TohyoDogaPopClass = StandinTohyoDogaPop;
+    using TohyoPopClass = StandinTohyoPop;
+
+    static constexpr std::string_view SYMBOL = "GameScene";
+
+    // --- constants: steps (stageStat), in the order the counter numbers them
+    static constexpr int STEP_END = 0;
+    static constexpr int STEP_OP_START = 1;
+    static constexpr int STEP_OP = 2;
+    static constexpr int STEP_OP_END = 3;
+    static constexpr int STEP_START = 4;
+    static constexpr int STEP_START_ANIME = 5;
+    static constexpr int STEP_START_AFTER = 6;
+    static constexpr int STEP_START_AFTER_ANIME = 7;
+    static constexpr int STEP_START_LIGHT = 8;
+    static constexpr int STEP_TALK = 9;
+    static constexpr int STEP_SCENARIO_1 = 10;
+    static constexpr int STEP_NAZOTOKI_START = 11;
+    static constexpr int STEP_NAZOTOKI = 12;
+    static constexpr int STEP_INTERSTITIAL_NONE = 13;
+    static constexpr int STEP_INTERSTITIAL_START = 14;
+    static constexpr int STEP_INTERSTITIAL = 15;
+    static constexpr int STEP_INTERSTITIAL_END = 16;
+    static constexpr int STEP_SCENARIO_2_START = 17;
+    static constexpr int STEP_SCENARIO_2 = 18;
+    static constexpr int STEP_SCENARIO_2_END = 19;
+    static constexpr int STEP_TOHYO = 20;
+    static constexpr int STEP_SCENARIO_3 = 21;
+    static constexpr int STEP_SCENARIO_3_END = 22;
+    static constexpr int STEP_RESULT = 23;
+    static constexpr int STEP_LAST_STAGE = 24;
+    // The step's name ("STEP_NAZOTOKI"); "" outside the table.
+    static std::string_view stepName(int step);
+    // The step named "STEP_SCENARIO_" and the block number; STEP_END when there is none.
+    static int scenarioStep(int scenarioNo);
+
+    // button codes (buttonStat), the keys of the registered buttons
+    static constexpr int BTN_NONE = 0;
+    static constexpr int BTN_KAIWA_WIN = 1;
+    static constexpr int BTN_SAGYO = 2;
+    static constexpr int BTN_ITEM1 = 3;
+    static constexpr int BTN_ITEM2 = 4;
+    static constexpr int BTN_MENU = 5;
+    static constexpr int BTN_LOG = 6;
+    static constexpr int BTN_HINT = 7;
+    static constexpr int BTN_HAYAOKURI = 8;
+    static constexpr int BTN_YURUSU = 9;
+    static constexpr int BTN_BATHU = 10;
+
+    // pointer codes (mouseStat)
+    static constexpr int MOUSE_NONE = 0;
+    static constexpr int MOUSE_UP = 1;
+    static constexpr int MOUSE_DOWN = 2;
+    static constexpr int MOUSE_MOVE = 3;
+
+    static constexpr int ITEM_MAX = 2;
+
+    // judge-stand steps (judgeStep)
+    static constexpr int JUDGE_STEP_END = 0;
+    static constexpr int JUDGE_STEP_START = 1;
+    static constexpr int JUDGE_STEP_BTN_IN = 2;
+    static constexpr int JUDGE_STEP_STAND = 3;
+    static constexpr int JUDGE_STEP_SE = 4;
+    static constexpr int JUDGE_STEP_BTN_OUT = 5;
+
+    // --- construction
+    GameScene();
+    ~GameScene() override;
+    static const SceneClass& cls();
+    // Every symbol, label and child the screen and its collaborators look up by name.
+    static void requestArt(rt::ArtRequests& wanted);
+
+    // --- screen duties
+    void _start() override;
+    void play_loop() override;
+    void _remove() override;
+    void _delete() override;
+    void _taiki() override;
+    void _fukki() override { addLoop(); }
+    void _chudan() override { removeLoop(); }
+    void _active() override {
+        removeLoop();
+        addLoop();
+    }
+
+    // --- UI buttons: menu, hint, talk log, slot-1 holder, work button, swipe item
+    void setUiBtnVisible(bool _visible);
+    void RestoreUiBtnVisible();
+
+    // --- callbacks
+    // Back to the puzzle view: stage set "nazotoki", work button, box area, slot 1; no window.
+    void popCallBackFunc(const std::string& _tag);
+    // Handed to the item dialog by the "item" command; does nothing.
+    void itemPopCallBackFunc(const std::string& _tag) { (void)_tag; }
+
+    // --- queries (plays and tests)
+    int getStageStat() const { return stageStat; }
+    int getOldStageStat() const { return oldStageStat; }
+    int getJudgeStep() const { return judgeStep; }
+    const std::string& getStageTag() const { return stageTag; }
+    GameScenarioPlayer& scenario() { return *scenarioPlayer; }
+    GameItemSlots& items() { return *itemSlots; }
+    const std::shared_ptr<HakoPop>& getHakoPop() const { return hakoPop; }
+    const std::shared_ptr<ItemPop>& getItemPop() const { return itemPop; }
+    const std::shared_ptr<LogPopClass>& getLogPop() const { return logPop; }
+    const std::shared_ptr<STAGE_BASE>& getStageMC() const { return stageMC; }
+
+private:
+    friend class GameScenarioPlayer;
+    friend class GameItemSlots;
+    friend class GameHakoCutIn;
+
+    // --- handlers: each latches a code
+    void buttonEvent(rt::PointerEvent& e);
+    void onKaiwa(rt::PointerEvent& e);
+    void onTutorial();
+    void onHakoClear();
+
+    // --- steps
+    void changeStageStat(int step);
+    // One tick of the step; false when the step ends the tick.
+    bool stepLoop();
+    bool menuLoop(int btn);
+    bool testLoop();
+    void btn_loop(int btn);
+    // The end fade of the second block and of the after-story.
+    void fadeStartSction();
+    bool buildStage();
+    void addLoop();
+    void removeLoop();
+    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
+    bool isTutorialStage() const;
+
+    // --- fields of the step machine
+    Main* main = nullptr;
+    int stageStat = STEP_START;
+    int oldStageStat = STEP_START;
+    int buttonStat = BTN_NONE;
+    int tutorialFlg = 2;  // Pro::TUTORIAL_END
+    int selectNo = 0;
+    std::string stageName, stageTag;
+    std::shared_ptr<STAGE_BASE> stageMC;
+    std::array<std::shared_ptr<rt::DisplayObject>, 6> uiBtnVec;
+    std::array<bool, 6> uiBtnStatVec{};
+    // The menu's own copy of what it hid: a block start or the box cut-in while the menu is open
+    // remembers into uiBtnStatVec and must not change what the menu gives back.
+    std::array<bool, 6> menuUiBtnStatVec{};
+    int delayCnt = 0;
+    int fadeFlg = 0;
+    int saHeight = 0;
+
+    // verdict state the blocks read (the judgement itself acts on judgeStep)
+    int judgeStat = 1;
+    int nowSceneJudgeStat = 0;
+    int judgeStep = JUDGE_STEP_END;
+
+    // placed children, bound in _start
+    std::shared_ptr<rt::Clip> gameAreaMC, stageFg, darkMC, fgMC, cartMC, cartLightMC, lightMC,
+        spotMC, bg, stageFade, startMC, opMC, headerMC, kaiwaWindowMC, nameMC, nextMC, item1MCAnime,
+        sagyoBtn, sagyoHakoHitAreaMC, hakoCutInMC, menuBtn, logBtn, hintBtn, judge, afterJudgeMC,
+        afterTohyoMC, tutorialPop, tutorialBtn, obiMC, hakoClearBtn;
+    std::shared_ptr<rt::TextField> kaiwaTxt, nameTxt;
+    std::shared_ptr<HakoCartMC> hakoCartMC;
+    std::shared_ptr<ItemWakuMC> item1MC, item2MC;
+    std::shared_ptr<SwipeItemMC> swipeItemMC;
+    std::shared_ptr<FadeMC> fadeMC;
+    std::shared_ptr<HakoPop> hakoPop;
+    std::shared_ptr<ItemPop> itemPop;
+    std::shared_ptr<HintPopClass> hintPop;
+    std::shared_ptr<LogPopClass> logPop;
+    std::shared_ptr<MenuPopClass> menuPop;
+    std::shared_ptr<ResultPopClass> resultPop;
+    std::shared_ptr<TohyoDogaPopClass> dogaPop;
+    std::shared_ptr<TohyoPopClass> tohyoPop;
+
+    // collaborators
+    std::unique_ptr<GameScenarioPlayer> scenarioPlayer;
+    std::unique_ptr<GameItemSlots> itemSlots;
+    std::unique_ptr<GameHakoCutIn> hakoCutIn;
+    bool started = false;
+};
+
+}  // namespace zemdo

@@ -1,0 +1,96 @@
+// Scripted plays of the play screen on the test stage: each trace equals its golden and is the
+// same on a second run; the snapshots equal their committed pictures.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "StagePlay.h"
+#include "game/GameScene.h"
+#include "game/Main.h"
+#include "game/common/Pro.h"
+#include "support/HeadlessPlay.h"
+
+namespace zemdo::test {
+namespace {
+
+// The tick of the first trace line containing `text` after position `from`, or -1.
+int tickOf(const std::string& trace, const std::string& text, std::size_t from = 0) {
+    const auto at = trace.find(text, from);
+    if (at == std::string::npos) return -1;
+    const auto lineStart = trace.rfind('\n', at);
+    const auto begin = lineStart == std::string::npos ? 0 : lineStart + 1;
+    return std::stoi(trace.substr(begin, trace.find(' ', begin) - begin));
+}
+
+TEST(GameScenePlay, TheTestStageFromTheTitleCardThroughTheBoxToTheVerdict) {
+    int stat = -1, judgeStep = -1;
+    StagePlayed first;
+    {
+        StagePlay play;
+        play.seedPlayed();
+        first = play.playScene("test_stage.play", [&](Main& app, GameScene& scene) {
+            stat = app.pro->getStageStatFlg(1);
+            judgeStep = scene.getJudgeStep();
+        });
+    }
+    ASSERT_EQ(first.error, "");
+    {
+        StagePlay play;
+        play.seedPlayed();
+        EXPECT_EQ(play.playScene("test_stage.play").trace, first.trace);
+    }
+    expectGolden(first.trace, "play_test_stage.trace");
+    const auto& t = first.trace;
+    // the light sequence: "SE_LIGHT" 24, 9, 9 and 9 ticks apart from the start of the lights
+    std::vector<int> steps{tickOf(t, "GameScene light step 2")};
+    for (auto at = t.find("sound play SE_LIGHT"); steps.size() < 5 && at != std::string::npos;
+         at = t.find("sound play SE_LIGHT", at + 1))
+        steps.push_back(tickOf(t, "sound play SE_LIGHT", at));
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[1] - steps[0], 24);
+    EXPECT_EQ(steps[2] - steps[1], 9);
+    EXPECT_EQ(steps[3] - steps[2], 9);
+    EXPECT_EQ(steps[4] - steps[3], 9);
+    // the drop on the target: +8 the check, +32 the unlock with "SE_LOCK"
+    const auto used = t.find("GameScene drop used");
+    ASSERT_NE(used, std::string::npos);
+    EXPECT_NE(t.find("GameScene drop returned"), std::string::npos);
+    const int drop = tickOf(t, "GameScene drop used");
+    EXPECT_EQ(tickOf(t, "GameScene box solved", used) - drop, 8);
+    EXPECT_EQ(tickOf(t, "sound play SE_LOCK", used) - drop, 32);
+    EXPECT_EQ(stat, Tables::STEP_CLEAR_TAIKI) << "the opening is recorded";
+    EXPECT_EQ(judgeStep, GameScene::JUDGE_STEP_START);
+    expectPlaySnapshots(first);
+}
+
+TEST(GameScenePlay, ANewPlayersFirstStagePlaysTheOpeningAndHaltsOnTheTutorialPanel) {
+    bool menuShown = true, headerShown = false;
+    StagePlayed first;
+    {
+        StagePlay play;
+        play.seedNewPlayer();
+        first = play.playScene("tutorial.play", [&](Main&, GameScene& scene) {
+            menuShown = scene.child("_menuBtn")->visible();
+            headerShown = scene.child("_headerMC")->visible();
+        });
+    }
+    ASSERT_EQ(first.error, "");
+    expectGolden(first.trace, "play_tutorial.trace");
+    const auto& t = first.trace;
+    EXPECT_LT(t.find("GameScene step STEP_OP_START"), t.find("GameScene block scenario_-1"));
+    EXPECT_LT(t.find("GameScene step STEP_OP_END"), t.find("GameScene block scenario_1"));
+    const auto panel = t.find("GameScene tutorial panel\n");
+    const auto closed = t.find("GameScene tutorial panel closed");
+    ASSERT_NE(panel, std::string::npos);
+    ASSERT_NE(closed, std::string::npos);
+    EXPECT_GT(t.find("GameScene box dialog open"), closed)
+        << "the work button tapped while the panel was up did nothing";
+    EXPECT_FALSE(menuShown) << "no menu button anywhere on the first stage";
+    EXPECT_TRUE(headerShown) << "the header comes back after the opening";
+    expectPlaySnapshots(first);
+}
+
+}  // namespace
+}  // namespace zemdo::test
