@@ -21,6 +21,7 @@
 #include "game/art/game/GameShinpan83.h"
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
+#include "game/hako/CounterLockBoxes.h"
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
@@ -43,6 +44,7 @@
 #include "game/pop/SharePop.h"
 #include "game/pop/UpdatePop.h"
 #include "game/stage/StageClasses.h"
+#include "game/stage/StageSets.h"
 #include "game/standin/StandinAfterDogaPop.h"
 #include "game/standin/StandinHintPop.h"
 #include "game/standin/StandinLogPop.h"
@@ -143,6 +145,8 @@ void requestStageContentArt(rt::ArtRequests& wanted) {
     wanted.requireLabel("pop.ItemPopItemAnim", "ANIM_START");
     for (const char* n : {"_reelMC", "_outputMask", "_dummy"})
         wanted.requireChild(std::string(IDOL_KAKUDAI_1_MC::SYMBOL), n);
+    requestCounterLockArt(wanted);
+    requestStageSetArt(wanted);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "game/hako/HakoClasses.h"
 
+#include "game/hako/CounterLockBoxes.h"
 #include "runtime/library/ClassRegistry.h"
 
 namespace zemdo {
 
-// The stages' boxes join here, one line each; until then the box dialog finds none.
-void registerHakoClasses(rt::ClassRegistry&) {}
+// One line a family; a stage whose box is not registered gets none from the box dialog.
+void registerHakoClasses(rt::ClassRegistry& classes) {
+    registerCounterLockBoxes(classes);
+}
 
 }  // namespace zemdo

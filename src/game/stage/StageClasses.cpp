@@ -1,10 +1,12 @@
 #include "game/stage/StageClasses.h"
 
+#include "game/stage/StageSets.h"
 #include "runtime/library/ClassRegistry.h"
 
 namespace zemdo {
 
-// The stages' sets join here, one line each; until then the play screen finds none.
-void registerStageClasses(rt::ClassRegistry&) {}
+void registerStageClasses(rt::ClassRegistry& classes) {
+    registerStageSets(classes);
+}
 
 }  // namespace zemdo

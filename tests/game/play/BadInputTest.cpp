@@ -31,13 +31,16 @@ TEST_P(MissingContent, GoesBackToTheStageSelectKeepingTheProgress) {
     StagePlay play;
     play.seedPlayed([](Main& app) { app.pro->changeStageStat(1, Tables::STEP_CLEAR); });
     play.selectNo = 2;
-    if (GetParam().stageSet) {
-        play.prepare = [](rt::Library& library) {
-            const std::string tag = "stage.STAGE_ANIME";
-            if (!library.classes().hasClass(tag))
-                library.classes().registerClass(tag, [] { return std::make_shared<TestStage>(); });
-        };
-    }
+    // Every stage has its set now: without one, the class answers null as a missing one would.
+    const bool stageSet = GetParam().stageSet;
+    play.prepare = [stageSet](rt::Library& library) {
+        const std::string tag = "stage.STAGE_ANIME";
+        if (library.classes().hasClass(tag)) return;
+        if (stageSet)
+            library.classes().registerClass(tag, [] { return std::make_shared<TestStage>(); });
+        else
+            library.classes().registerClass(tag, [] { return std::shared_ptr<TestStage>(); });
+    };
     int stage1 = -1;
     bool select = false;
     play.after = [&](rt::headless::HeadlessDriver& driver, Main& app) {

@@ -191,13 +191,15 @@ StagePlay::StagePlay(const PlayStage& stage) {
     fs::create_directories(packageDir / "art" / "play_test");
     for (const auto& f : fs::directory_iterator(fs::path(ZEMDO_SOURCE_DIR) / "tests/game/play/art"))
         fs::copy_file(f.path(), packageDir / "art" / "play_test" / f.path().filename());
-    patchStageTable(packageDir / "textfile" / std::string(Tables::STAGE_FILE));
-    const auto scenarioFile = packageDir / "textfile" / std::string(Tables::SCENARIO_FILE);
-    auto lines = readLines(scenarioFile);
-    replaceGroup(lines, kRetagged, "TEST", withEnds(stage.blocks));
-    replaceGroup(lines, std::string(Tables::OP_TAG), std::string(Tables::OP_TAG),
-                 withEnds({{"scenario_1", stage.opening}}));
-    writeLines(scenarioFile, lines);
+    if (!stage.blocks.empty()) {  // else the shipped stages and opening as they are
+        patchStageTable(packageDir / "textfile" / std::string(Tables::STAGE_FILE));
+        const auto scenarioFile = packageDir / "textfile" / std::string(Tables::SCENARIO_FILE);
+        auto lines = readLines(scenarioFile);
+        replaceGroup(lines, kRetagged, "TEST", withEnds(stage.blocks));
+        replaceGroup(lines, std::string(Tables::OP_TAG), std::string(Tables::OP_TAG),
+                     withEnds({{"scenario_1", stage.opening}}));
+        writeLines(scenarioFile, lines);
+    }
     MySqlLite::forgetAll();
     Device::forget();
 }

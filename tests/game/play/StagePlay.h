@@ -34,6 +34,7 @@ namespace zemdo::test {
 
 // The test stage's blocks, in the scenario file's order; extra blocks for the command tables
 // can be added before the package is written.
+// No blocks: the package keeps the shipped stages and opening (stage 1 its own tag).
 struct PlayStage {
     std::vector<std::pair<std::string, std::vector<Tables::Line>>> blocks;
     std::vector<Tables::Line> opening;
