@@ -6,11 +6,13 @@
 #include <variant>
 
 #include "game/AfterSelectScene.h"
+#include "game/Appjisha.h"
 #include "game/DataIkouPopMc.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/TitleScene.h"
+#include "game/Zengamen.h"
 #include "game/ads/InterAdMC.h"
 #include "game/art/ads/AdsArt.h"
 #include "game/art/game/GameHaikei23.h"
@@ -230,6 +232,21 @@ void requestGameArt(rt::ArtRequests& wanted) {
     requestStageContentArt(wanted);
     GameScene::requestArt(wanted);
     requestDialogArt(wanted);
+    wanted.requireChild(InterAdMC::SYMBOL, "houchiAd");
+    wanted.requireChild("InterAdMCHouchiAd", "ad_dummy");
+    wanted.requireChild("InterAdMCHouchiAd", "close_btn");
+    for (const char* child : {"mc_haikei", "mc_adFrame", "mc_adDummy", "anim_loading"})
+        wanted.requireChild(std::string(Zengamen::SYMBOL), child);
+    wanted.requireChild("ZengamenAdFrame", "button_close");
+    for (const char* child :
+         {"mc_haikei", "mc_blackCover", "mc_moji", "mc_in", "button_close", "anim_loading"})
+        wanted.requireChild(std::string(Appjisha::SYMBOL), child);
+    for (const char* picture : {"JishaHikei", "JishaCloseBtn", "JishaTitle"})
+        wanted.requireSymbol(picture);
+    for (const char* child : {"_w", "_b", "_p"}) wanted.requireChild(AdsArt::CAPTION_SYMBOL, child);
+    for (const char* child :
+         {"_rewardBtn", "_interBtn", "_rectBtn", "_againBtn", "_adDummy", "_resultTxt"})
+        wanted.requireChild(AdShowcase::SYMBOL, child);
 }
 
 std::string checkSeeds(const rt::Settings& settings) {

@@ -17,6 +17,7 @@
 #include "game/system/SceneController.h"
 #include "game/system/ServerAccess/ServerAccessEvent.h"
 #include "game/system/StoreSeed.h"
+#include "game/system/Utils/SysUtil.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/Log.h"
 #include "runtime/device/Settings.h"
@@ -171,7 +172,9 @@ void Main::startUp() {
         else
             soundMaster->volOffSE();
     };
-    // sendEventUnique stays empty until an analytics service exists.
+    pro->links().sendEventUnique = [](const std::string& name, int number) {
+        SysUtil::sendEventUnique(name, number);
+    };
 
     step("bitmapDataMaster");
     bitmapDataMaster = std::make_shared<BitmapDataMasterClass>(*platform.library);

@@ -14,7 +14,6 @@
 #include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/BitmapDataMaster.h"
-#include "game/standin/StandinService.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/MyDB.h"
@@ -26,13 +25,19 @@
 namespace zemdo {
 
 class MainShori;
+class MyOptIn;
+class MyAnalytics;
+class MyShare;
+class MyPushNotifications;
+class MyNotifications;
+class MyTenjin;
 class SceneController;
 class SceneClass;
 class ServerAccessEvent;
 
 class Main : public rt::Clip {
 public:
-    // --- manager classes; the services are stand-ins until they land
+    // --- manager classes
     using MySqlLiteClass = MySqlLite;
     using AdManagerClass = AdManager;
     using MyClickManagerClass = MyClickManager;
@@ -44,12 +49,12 @@ public:
     using TablesClass = Tables;
     using MyDBClass = MyDB;
     using DataIkouPopClass = DataIkouPop;
-    using MyOptInClass = StandinService;
-    using MyAnalyticsClass = StandinService;
-    using MyShareClass = StandinService;
-    using MyPushNotificationsClass = StandinService;
-    using MyNotificationsClass = StandinService;
-    using MyTenjinClass = StandinService;
+    using MyOptInClass = MyOptIn;
+    using MyAnalyticsClass = MyAnalytics;
+    using MyShareClass = MyShare;
+    using MyPushNotificationsClass = MyPushNotifications;
+    using MyNotificationsClass = MyNotifications;
+    using MyTenjinClass = MyTenjin;
 
     static constexpr std::string_view SYMBOL = "Main";
 

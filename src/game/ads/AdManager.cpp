@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "game/Appjisha.h"
 #include "game/Main.h"
+#include "game/Zengamen.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/ads/InterAdMC.h"
 #include "game/ads/InterAdType.h"
 #include "game/ads/VideoAdResult.h"
 #include "game/system/ApiHelper.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyAnalytics.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
@@ -293,25 +296,50 @@ long long AdManager::getLastInterSec() const {
     return nowSec() - lastInterSec;
 }
 
-// --- own full-screen ad and app wall: no overlay yet, so each start closes again at once
+// --- own full-screen ad and app wall
 
 void AdManager::useJishaZengamen(double haikeiAlpha) {
     zengamenOn = true;
     zengamenAlpha = haikeiAlpha;
+    if (zengamen) zengamen->set_alpha(haikeiAlpha);
+}
+
+void AdManager::jishaClosed(int flag) {
+    logInfo("jishaClosed() @ flag: " + std::to_string(flag));
+    rt::trace("ad own ad down");
+    unHideAllAds();
 }
 
 void AdManager::_start_jishaZengamen() {
     if (!zengamenOn) return;
+    std::weak_ptr<int> alive = alive_;
+    if (!zengamen) {
+        zengamen = std::make_shared<Zengamen>(main, main ? main->domain : "",
+                                              main ? main->appID : 0, MainShori::vNo);
+        zengamen->set_alpha(zengamenAlpha);
+        zengamen->setStopCallback([this, alive](int flag) {
+            if (alive.lock()) jishaClosed(flag);
+        });
+    }
     _stop_interAdMC();
     _stop_jishaWall();
     hideAllAds();
     ++zengamenCnt;
     rt::trace("ad _start_jishaZengamen " + std::to_string(zengamenCnt));
-    logInfo("_start_jishaZengamen() @ 自社全面広告はまだ表示できません。");
-    unHideAllAds();
+    zengamen->_start();
 }
 
-void AdManager::_stop_jishaZengamen() {}
+void AdManager::_stop_jishaZengamen() {
+    if (!zengamen) return;
+    auto overlay = zengamen;  // its stop callback runs while it is still held
+    if (overlay->isStart()) overlay->call_zengamen_stop(0);
+    if (overlay->parent()) overlay->parent()->removeChild(overlay.get());
+    zengamen.reset();
+}
+
+bool AdManager::_is_disp_jishaZengamen() const {
+    return zengamen && zengamen->isStart();
+}
 
 void AdManager::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei,
                              std::shared_ptr<rt::DisplayObject> closeButton,
@@ -324,15 +352,32 @@ void AdManager::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei,
 
 void AdManager::_start_jishaWall() {
     if (!wallOn) return;
+    std::weak_ptr<int> alive = alive_;
+    if (!wall) {
+        wall = Appjisha::create(main, main ? main->domain : "", main ? main->appID : 0,
+                                MainShori::vNo, 1, wallHaikei, wallCloseButton, wallTitle);
+        wall->setStopCallback([this, alive](int flag) {
+            if (alive.lock()) jishaClosed(flag);
+        });
+    }
     _stop_interAdMC();
     _stop_jishaZengamen();
     hideAllAds();
     rt::trace("ad _start_jishaWall");
-    logInfo("_start_jishaWall() @ 自社ウォールはまだ表示できません。");
-    unHideAllAds();
+    wall->_start();
 }
 
-void AdManager::_stop_jishaWall() {}
+void AdManager::_stop_jishaWall() {
+    if (!wall) return;
+    auto overlay = wall;
+    if (overlay->isStart()) overlay->call_stop(0);
+    if (overlay->parent()) overlay->parent()->removeChild(overlay.get());
+    wall.reset();
+}
+
+bool AdManager::_is_disp_jishaWall() const {
+    return wall && wall->isStart();
+}
 
 // --- videos
 

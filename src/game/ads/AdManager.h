@@ -6,9 +6,6 @@
 // interstitial, remembers which ads are meant to be up (hiding keeps the flags, closing clears
 // them), wraps every video in the app's own suspension and hands each result to its caller once.
 //
-// The own full-screen ad and the app wall have no overlay yet: their starts do the facade's
-// side (stopping the other ads, hiding, counting) and close again at once.
-//
 // Sections: lifecycle · modes · banner and rectangle · still interstitial · own ads · videos ·
 //           developer · state
 
@@ -27,6 +24,8 @@ class DisplayObject;
 namespace zemdo {
 
 class AppLovinMax;
+class Appjisha;
+class Zengamen;
 class ApiHelper;
 class InterAdMC;
 
@@ -101,13 +100,15 @@ public:
     void useJishaZengamen(double haikeiAlpha = 0.6);
     void _start_jishaZengamen();
     void _stop_jishaZengamen();
-    bool _is_disp_jishaZengamen() const { return false; }
+    bool _is_disp_jishaZengamen() const;
     void useJishaWall(std::shared_ptr<rt::DisplayObject> haikei,
                       std::shared_ptr<rt::DisplayObject> closeButton,
                       std::shared_ptr<rt::DisplayObject> title);
     void _start_jishaWall();
     void _stop_jishaWall();
-    bool _is_disp_jishaWall() const { return false; }
+    bool _is_disp_jishaWall() const;
+    const std::shared_ptr<Zengamen>& jishaZengamen() const { return zengamen; }
+    const std::shared_ptr<Appjisha>& jishaWall() const { return wall; }
     int zengamenCnt = 0;
 
     // --- videos
@@ -190,6 +191,9 @@ private:
     double zengamenAlpha = 0.6;
     bool wallOn = false;
     std::shared_ptr<rt::DisplayObject> wallHaikei, wallCloseButton, wallTitle;
+    std::shared_ptr<Zengamen> zengamen;
+    std::shared_ptr<Appjisha> wall;
+    void jishaClosed(int flag);
     std::unique_ptr<AppLovinMax> max;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -4,6 +4,7 @@
 #include "game/ads/AdManager.h"
 #include "game/lib/Tutility.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyOptIn.h"
 #include "game/system/SceneController.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include "game/ButtonManager.h"
 #include "game/Main.h"
-#include "game/standin/StandinSysUtil.h"
+#include "game/system/Utils/SysUtil.h"
 
 namespace zemdo {
 

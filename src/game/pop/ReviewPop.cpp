@@ -4,7 +4,7 @@
 #include "game/Main.h"
 #include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
-#include "game/standin/StandinSysUtil.h"
+#include "game/system/Utils/SysUtil.h"
 
 namespace zemdo {
 

@@ -6,7 +6,7 @@
 #include "game/common/MyUtil.h"
 #include "game/common/Pro.h"
 #include "game/lib/BitmapDataMaster.h"
-#include "game/standin/StandinSysUtil.h"
+#include "game/system/Utils/SysUtil.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/TextField.h"

@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "game/common/Loading.h"
+#include "game/system/MyAnalytics.h"
+#include "game/system/MyNotifications.h"
+#include "game/system/MyOptIn.h"
+#include "game/system/MyPushNotifications.h"
+#include "game/system/MyShare.h"
+#include "game/system/MyTenjin.h"
 #include "game/system/SceneController.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/audio/AudioEngine.h"
@@ -160,20 +166,20 @@ void MainShori::init(bool enableDebugLog) {
         main->adjY = fit.adjY;
     }
 
-    tenjin = std::make_shared<Main::MyTenjinClass>("MyTenjin");
+    tenjin = std::make_shared<Main::MyTenjinClass>();
     tenjin->registerAppForAdNetworkAttribution();
-    analytics = std::make_shared<Main::MyAnalyticsClass>("MyAnalytics");
+    analytics = std::make_shared<Main::MyAnalyticsClass>();
     std::weak_ptr<MainShori> self = weak_from_this();
-    optIn = std::make_shared<Main::MyOptInClass>("MyOptIn", [self](const std::string& idfa) {
+    optIn = std::make_shared<Main::MyOptInClass>([self](const std::string& idfa) {
         auto me = self.lock();
         if (!me) return;
         if (me->tenjin) me->tenjin->setIDFA(idfa);
         if (me->main && me->main->adManager) me->main->adManager->setIDFA(idfa);
     });
-    share = std::make_shared<Main::MyShareClass>("MyShare");
-    pushNotification = std::make_shared<Main::MyPushNotificationsClass>("MyPushNotifications");
+    share = std::make_shared<Main::MyShareClass>();
+    pushNotification = std::make_shared<Main::MyPushNotificationsClass>();
     pushNotification->initialize();
-    notification = std::make_shared<Main::MyNotificationsClass>("MyNotifications");
+    notification = std::make_shared<Main::MyNotificationsClass>();
 
     if (p && p->lifecycle) {
         std::weak_ptr<const void> owner = self;
@@ -271,7 +277,7 @@ void MainShori::reboot(Main& app) {
 }
 
 void MainShori::resumeInterstitial() {
-    if (chudanSystemFlg || !optIn || !optIn->optInCompleted || !main || !main->adManager) return;
+    if (chudanSystemFlg || !optIn || !optIn->optInCompleted() || !main || !main->adManager) return;
     auto& ads = main->adManager;
     if (!ads->getChudanFukkiOn() || !ads->isReadyInterAdRectan() || ads->_is_disp_jishaZengamen())
         return;

@@ -6,6 +6,7 @@
 #include "game/common/Loading.h"
 #include "game/lib/Tutility.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyOptIn.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 

@@ -7,6 +7,7 @@
 #include "GameRun.h"
 #include "RowName.h"
 #include "game/Main.h"
+#include "game/Zengamen.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/ads/InterAdMC.h"
 #include "game/art/ads/AdsArt.h"
@@ -14,8 +15,9 @@
 #include "game/extension/MaxStubAdView.h"
 #include "game/extension/MaxStubBannerAdView.h"
 #include "game/extension/MaxStubVideoAdView.h"
-#include "game/standin/StandinService.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyAnalytics.h"
+#include "game/system/MyOptIn.h"
 #include "game/system/MySoundManager.h"
 #include "game/system/SoundMaster.h"
 #include "runtime/display/Shape.h"
@@ -29,6 +31,9 @@ protected:
     void SetUp() override {
         run.start();
         run.ticks(20);
+        // The title's own full-screen ad closed, as the player would.
+        if (auto own = run.app().adManager->jishaZengamen(); own && own->isStart())
+            own->call_zengamen_stop(0);
         run.startAds();
     }
     AdManager& ads() { return *run.app().adManager; }
@@ -58,7 +63,7 @@ protected:
         return s;
     }
     InterAdMC& inter() { return *ads().interAdMC(); }
-    std::vector<std::string>& analytics() { return MainShori::instance()->analytics->events; }
+    std::vector<std::string> analytics() const { return run.analyticsEvents(); }
 
     GameRun run;
 };

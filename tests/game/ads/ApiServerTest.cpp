@@ -104,7 +104,7 @@ TEST_F(ApiServerTest, OutsideReviewTheBoxOpeningInterstitialPlays) {
     ASSERT_EQ(f->callsOf("BRVMaxShowInterstitialAd"), 1);
     f->raise("didHide", "INTER");
     f->run.ticks(40);
-    EXPECT_EQ(MainShori::instance()->analytics->events, std::vector<std::string>{"IS-HakoOpen"});
+    EXPECT_EQ(f->run.analyticsEvents(), std::vector<std::string>{"IS-HakoOpen"});
     EXPECT_FALSE(f->run.app().sceneController->loading->isShown());
 }
 

@@ -6,7 +6,6 @@
 #include "FakeMax.h"
 #include "RowName.h"
 #include "game/ads/VideoAdResult.h"
-#include "game/standin/StandinService.h"
 #include "game/system/MainShori.h"
 
 namespace zemdo::test {
@@ -214,7 +213,7 @@ TEST_P(RewardRules, TheResultFollowsTheRewardRules) {
     }
     EXPECT_EQ(results, std::vector<std::string>{c.result});
     EXPECT_EQ(f.run.app().chudanFlg, 0);
-    const auto& events = MainShori::instance()->analytics->events;
+    const auto events = f.run.analyticsEvents();
     EXPECT_EQ(events, std::string(c.result) == "finished" ? std::vector<std::string>{"RV-Hint"}
                                                           : std::vector<std::string>{});
     EXPECT_FALSE(f.client().isPlayingVideoAd());
@@ -246,7 +245,7 @@ TEST(Videos, ARewardAfterTheResultChangesNothing) {
     f.raise("didRewardUser", "REWARD");
     f.run.away(2000);
     EXPECT_EQ(results, std::vector<std::string>{"canceled"});
-    EXPECT_TRUE(MainShori::instance()->analytics->events.empty());
+    EXPECT_TRUE(f.run.analyticsEvents().empty());
 }
 
 TEST(Videos, AnInterstitialEndsAtItsHideAndAClickDoesNotChangeIt) {
@@ -263,7 +262,7 @@ TEST(Videos, AnInterstitialEndsAtItsHideAndAClickDoesNotChangeIt) {
     f.run.away(0);
     EXPECT_EQ(results, std::vector<std::string>{"finished"});
     EXPECT_EQ(f.run.app().chudanFlg, 0);
-    EXPECT_EQ(MainShori::instance()->analytics->events, std::vector<std::string>{"IS-HakoOpen"});
+    EXPECT_EQ(f.run.analyticsEvents(), std::vector<std::string>{"IS-HakoOpen"});
     EXPECT_EQ(f.run.logsWith("VIDEO AD TAP").size(), 1u);
 }
 
@@ -285,7 +284,7 @@ TEST(Videos, AVideoThatNeverEndsFailsAndTheGameResumes) {
     f.run.away(0);
     f.run.away(2000);
     EXPECT_EQ(results, std::vector<std::string>{"failed"});
-    EXPECT_TRUE(MainShori::instance()->analytics->events.empty());
+    EXPECT_TRUE(f.run.analyticsEvents().empty());
 }
 
 TEST(Videos, EventsOfAnUnknownUnitOrWithoutALevelChangeNothing) {
@@ -320,7 +319,7 @@ TEST(Videos, ASecondRequestWhileAVideoIsUpIsRefusedAndTheFirstGoesOn) {
     f.run.away(0);
     f.run.away(1000);
     EXPECT_EQ(first, std::vector<std::string>{"finished"});
-    EXPECT_EQ(MainShori::instance()->analytics->events, std::vector<std::string>{"RV-Hint"});
+    EXPECT_EQ(f.run.analyticsEvents(), std::vector<std::string>{"RV-Hint"});
 }
 
 TEST(Videos, SuspendAndResumeDuringAVideoKeepTheAppsSuspension) {

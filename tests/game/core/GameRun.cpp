@@ -178,4 +178,12 @@ std::vector<std::string> GameRun::tracesWith(const std::string& part) const {
     return out;
 }
 
+std::vector<std::string> GameRun::analyticsEvents() const {
+    static const std::string mark = "[MyAnalytics] sendEvent() @ Event: ";
+    std::vector<std::string> out;
+    for (const auto& l : logs)
+        if (l.starts_with(mark)) out.push_back(l.substr(mark.size()));
+    return out;
+}
+
 }  // namespace zemdo::test

@@ -82,6 +82,8 @@ public:
     // Lines whose text contains `part`.
     std::vector<std::string> logsWith(const std::string& part) const;
     std::vector<std::string> tracesWith(const std::string& part) const;
+    // The plain events the analytics queue accepted, in order (from its log lines).
+    std::vector<std::string> analyticsEvents() const;
 
     // The store's files in the data folder.
     std::filesystem::path working() const { return dataDir / "zemdoDB.db"; }

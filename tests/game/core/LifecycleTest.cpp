@@ -12,6 +12,8 @@
 #include "game/extension/MaxStub.h"
 #include "game/extension/MaxStubBannerAdView.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyAnalytics.h"
+#include "game/system/MyOptIn.h"
 #include "game/system/SceneController.h"
 #include "runtime/display/Shape.h"
 
@@ -190,7 +192,14 @@ class ResumeInterstitial : public LifecycleTest, public ::testing::WithParamInte
 TEST_P(ResumeInterstitial, ShownOnlyWhenEveryConditionHolds) {
     const InterCase& c = GetParam();
     app().adManager->setChudanFukkiOn(c.switchOn);
-    shori().optIn->optInCompleted = c.optInDone;
+    // The desktop's chain ends 1 s after its call; a fresh one has not run.
+    if (c.optInDone) {
+        shori().optIn->call();
+        run.away(1000);
+        ASSERT_TRUE(shori().optIn->optInCompleted());
+    } else {
+        shori().optIn = std::make_shared<MyOptIn>([](const std::string&) {});
+    }
     if (c.rectanReady) run.startAds("max_rec_and=MREC");
     if (c.coverShown) app().addChild(app().sceneController->loading);
     suspend();

@@ -306,7 +306,7 @@ TEST(Startup, LaterChangeUsesStandardCheckOfTwentyTicksWithinASecond) {
     EXPECT_EQ(run.tracesWith("scene start"),
               std::vector<std::string>{"tick 51: scene start SelectScene"});
     // Leaving the title screen starts the opt-in chain at the covered frame.
-    EXPECT_EQ(MainShori::instance()->optIn->calls, 1);
+    EXPECT_EQ(run.logsWith("call() @ オプトイン実行").size(), 1u);
     EXPECT_EQ(run.logsWith("appStartCallback").size(), 1u);
 }
 

@@ -9,6 +9,8 @@
 
 #include "GameRun.h"
 #include "game/Main.h"
+#include "game/Zengamen.h"
+#include "game/ads/AdManager.h"
 #include "game/system/SceneController.h"
 #include "runtime/display/DisplayObject.h"
 
@@ -31,6 +33,9 @@ public:
         run.app().TEST_MODE = testMode;
         // The title screen starts at tick 11 and the cover is gone by tick 20.
         run.ticks(24);
+        // The player closes the title's own full-screen ad with its close button.
+        if (auto own = run.app().adManager->jishaZengamen(); own && own->isStart())
+            own->call_zengamen_stop(0);
     }
     Main& app() { return run.app(); }
     // Press and release at the object's centre; the handlers run and the next tick acts.

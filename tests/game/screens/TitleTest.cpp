@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 #include "game/AfterSelectScene.h"
+#include "game/Appjisha.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
 #include "game/TitleScene.h"
@@ -120,7 +121,12 @@ TEST_F(Title, AppWallMarksTheFirstOpeningOnly) {
     tap(*wall);
     EXPECT_EQ(app().so->data.get("firstJishaWall").toInt(), 1);
     EXPECT_EQ(run.tracesWith("ad _start_jishaWall").size(), 1u);
+    // The wall lies over the title until the player closes it.
+    auto own = app().adManager->jishaWall();
+    ASSERT_TRUE(own && own->isStart());
     const auto flushes = run.tracesWith("store flush").size();
+    tap(*own->getChildByName("button_close"));
+    EXPECT_FALSE(app().adManager->_is_disp_jishaWall());
     run.ticks(4);
     tap(*wall);
     EXPECT_EQ(run.tracesWith("ad _start_jishaWall").size(), 2u);
