@@ -28,12 +28,13 @@ struct NativeRun {
     std::unique_ptr<rt::host::Host> host;
     std::unique_ptr<rt::headless::HeadlessDriver> driver;
 
-    explicit NativeRun(const std::string& profile)
+    explicit NativeRun(const std::string& profile, std::vector<std::string> extra = {})
         : data(fs::temp_directory_path() /
                ("zemdo-native-" + profile + "-" + std::to_string(::getpid()))) {
         rt::Settings::Inputs in;
         in.overrides = {std::string("package_dir=") + ZEMDO_SOURCE_DIR + "/assets",
                         "data_dir=" + data.string(), "device_profile=" + profile};
+        for (auto& o : extra) in.overrides.push_back(std::move(o));
         in.environment = [](const std::string&) { return std::optional<std::string>(); };
         std::string error;
         auto settings = rt::Settings::load(in, error);
@@ -182,6 +183,22 @@ TEST(NativeScript, FakeAnswersReachEveryContextOfThePlugin) {
     EXPECT_EQ(fakes->extension(id)->functionsCalled(),
               (std::vector<std::string>{"BRVMaxIsReadyInterstitialAd", "BRVMaxIsReadyRewardedAd",
                                         "BRVMaxIsReadyInterstitialAd"}));
+}
+
+// A secret setting handed to a plug-in (the attribution key) never reaches the trace; other
+// texts are traced as they are.
+TEST(NativeScript, SecretSettingsHandedToAPlugInAreMaskedInTheTrace) {
+    NativeRun run("iphone-notch", {"attribution_sdk_key=K3Y-SECRET-42"});
+    ASSERT_TRUE(run.host);
+    auto ext = run.native().extensions->create(NativeExtensionRegistry::kAttributionId);
+    ASSERT_TRUE(ext);
+    ext->call("BRVTenjinInitialize", std::string("K3Y-SECRET-42"));
+    ext->call("BRVTenjinInitialize", std::string("not-a-secret"));
+    const std::string id(NativeExtensionRegistry::kAttributionId);
+    EXPECT_EQ(
+        run.driver->traceLines(),
+        (std::vector<std::string>{"0 plugin " + id + " BRVTenjinInitialize(<secret>)",
+                                  "0 plugin " + id + " BRVTenjinInitialize(\"not-a-secret\")"}));
 }
 
 struct BadCase {

@@ -100,6 +100,10 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
         h->native_.extensions = std::move(extensions);
     } else {
         h->nativeFakes_ = std::make_unique<NativeFakes>(*h->loop_, std::move(extensions));
+        std::vector<std::string> secrets;
+        for (const auto& key : Settings::keys())
+            if (key.secret) secrets.push_back(settings.get(key.name));
+        h->nativeFakes_->maskInTraces(std::move(secrets));
         h->native_ = h->nativeFakes_->services();
     }
 

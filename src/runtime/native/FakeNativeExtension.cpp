@@ -1,5 +1,6 @@
 #include "runtime/native/FakeNativeExtension.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "runtime/core/Log.h"
@@ -7,7 +8,8 @@
 namespace rt {
 namespace {
 
-std::string describe(std::string_view function, std::span<const NativeValue> args) {
+std::string describe(std::string_view function, std::span<const NativeValue> args,
+                     const std::vector<std::string>* masked) {
     std::ostringstream s;
     s << function << "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -15,9 +17,12 @@ std::string describe(std::string_view function, std::span<const NativeValue> arg
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::string>)
-                    s << '"' << v << '"';
-                else if constexpr (std::is_same_v<T, bool>)
+                if constexpr (std::is_same_v<T, std::string>) {
+                    if (masked && std::find(masked->begin(), masked->end(), v) != masked->end())
+                        s << "<secret>";
+                    else
+                        s << '"' << v << '"';
+                } else if constexpr (std::is_same_v<T, bool>)
                     s << (v ? "true" : "false");
                 else
                     s << v;
@@ -33,7 +38,8 @@ std::string describe(std::string_view function, std::span<const NativeValue> arg
 std::optional<NativeValue> FakeNativeExtension::call(std::string_view function,
                                                      std::span<const NativeValue> args) {
     calls_.push_back(Call{std::string(function), {args.begin(), args.end()}});
-    if (!traceId_.empty()) trace("plugin " + traceId_ + " " + describe(function, args));
+    if (!traceId_.empty())
+        trace("plugin " + traceId_ + " " + describe(function, args, masked_.get()));
     auto it = responders_.find(function);
     if (it == responders_.end()) return std::nullopt;
     auto responder = it->second;  // may replace itself

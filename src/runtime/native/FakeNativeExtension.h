@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,8 +36,12 @@ public:
         raise(std::move(code), std::move(level));
     }
 
-    // From now on every call is traced as "plugin <id> <function>(<args>)".
-    void traceAs(std::string id) { traceId_ = std::move(id); }
+    // From now on every call is traced as "plugin <id> <function>(<args>)". A text argument
+    // equal to one of `masked` (the values of secret settings) is traced as <secret>.
+    void traceAs(std::string id, std::shared_ptr<const std::vector<std::string>> masked = {}) {
+        traceId_ = std::move(id);
+        masked_ = std::move(masked);
+    }
 
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<std::string> functionsCalled() const;
@@ -47,6 +52,7 @@ private:
     std::map<std::string, Responder, std::less<>> responders_;
     bool disposed_ = false;
     std::string traceId_;
+    std::shared_ptr<const std::vector<std::string>> masked_;
 };
 
 }  // namespace rt

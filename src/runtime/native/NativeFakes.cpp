@@ -19,11 +19,12 @@ NativeFakes::NativeFakes(EventLoop& loop, std::shared_ptr<NativeExtensionRegistr
         std::map<std::string, std::vector<std::weak_ptr<FakeNativeExtension>>, std::less<>>>
         made = made_;
     std::weak_ptr<Answers> answers = answers_;
+    std::shared_ptr<const std::vector<std::string>> masked = masked_;
     for (const std::string& id : registry_->knownIds()) {
         registry_->registerFactory(
-            id, [made, answers, id]() -> std::shared_ptr<NativeExtensionBackend> {
+            id, [made, answers, masked, id]() -> std::shared_ptr<NativeExtensionBackend> {
                 auto backend = std::make_shared<FakeNativeExtension>();
-                backend->traceAs(id);
+                backend->traceAs(id, masked);
                 if (auto a = answers.lock(); a && a->contains(id))
                     for (const auto& [function, value] : a->at(id))
                         backend->answer(function, value);
@@ -35,6 +36,11 @@ NativeFakes::NativeFakes(EventLoop& loop, std::shared_ptr<NativeExtensionRegistr
                 return backend;
             });
     }
+}
+
+void NativeFakes::maskInTraces(std::vector<std::string> values) {
+    std::erase(values, std::string());
+    *masked_ = std::move(values);
 }
 
 NativeServices NativeFakes::services() const {

@@ -29,6 +29,10 @@ public:
     NativeFakes(const NativeFakes&) = delete;
     NativeFakes& operator=(const NativeFakes&) = delete;
 
+    // Text arguments equal to one of these values are traced as <secret> (the host gives the
+    // values of the secret settings, so a key handed to a plug-in never reaches a trace).
+    void maskInTraces(std::vector<std::string> values);
+
     // The services table with these fakes and the registry.
     NativeServices services() const;
 
@@ -56,6 +60,8 @@ private:
 
     std::shared_ptr<NativeExtensionRegistry> registry_;
     std::shared_ptr<Answers> answers_ = std::make_shared<Answers>();
+    std::shared_ptr<std::vector<std::string>> masked_ =
+        std::make_shared<std::vector<std::string>>();
     // Per id, the backends made, oldest first; shared so the factories may outlive this table.
     std::shared_ptr<
         std::map<std::string, std::vector<std::weak_ptr<FakeNativeExtension>>, std::less<>>>
