@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -122,6 +123,26 @@ struct HttpClient::Transfer {
     }
 };
 
+namespace {
+
+// True when the library's built-in authority bundle is a readable file.
+bool defaultBundleOnly() {
+    static const bool usable = [] {
+        CURL* probe = curl_easy_init();
+        if (!probe) return false;
+        char* bundle = nullptr;
+        const bool got =
+            curl_easy_getinfo(probe, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle && *bundle;
+        std::error_code ec;
+        const bool file = got && std::filesystem::is_regular_file(bundle, ec);
+        curl_easy_cleanup(probe);
+        return file;
+    }();
+    return usable;
+}
+
+}  // namespace
+
 HttpClient::HttpClient(EventLoop& loop) : loop_(&loop) {
     globalInit();
     multi_ = curl_multi_init();
@@ -204,6 +225,10 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
     if (!caBundle_.empty()) {
         curl_easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
         curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);  // only the given authorities
+    } else if (defaultBundleOnly()) {
+        // The system bundle holds the same authorities as the folder; with the bundle alone
+        // the verified store is kept across connections instead of read again for each one.
+        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
     }
     if (request.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeoutMs);
 
