@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ struct Case {
     std::string name;
 };
 
+// Rows show by name in the test list.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The rows of the shipped stage table, by the new order.
 std::vector<Case> shippedStages() {
     std::vector<Case> out;
@@ -55,8 +61,8 @@ std::vector<Case> shippedStages() {
     return out;
 }
 
-// A new-order install: tutorial over, the sex answered (man), stages before `no` cleared with forgive, `no` playable
-// and chosen last, the rating dialog already answered.
+// A new-order install: tutorial over, the sex answered (man), stages before `no` cleared with
+// forgive, `no` playable and chosen last, the rating dialog already answered.
 void writeSeed(const fs::path& file, int no) {
     std::ostringstream stat, judge;
     stat << "[0";
@@ -68,9 +74,10 @@ void writeSeed(const fs::path& file, int no) {
     stat << ", " << Tables::STEP_TAIKI << "]";
     judge << "]";
     std::ofstream out(file);
-    out << "ini = 1\niniStage = 1\nupdateUserFlg = 1\nlastStageMax = 43\ntutorial = " << Pro::TUTORIAL_END
-        << "\nsexState = " << Pro::SEX_MAN << "\nreviewFlg = 1\nlastStageNo = " << no
-        << "\nstageStatArr = " << stat.str() << "\njudgeStatArr = " << judge.str() << "\n";
+    out << "ini = 1\niniStage = 1\nupdateUserFlg = 1\nlastStageMax = 43\ntutorial = "
+        << Pro::TUTORIAL_END << "\nsexState = " << Pro::SEX_MAN
+        << "\nreviewFlg = 1\nlastStageNo = " << no << "\nstageStatArr = " << stat.str()
+        << "\njudgeStatArr = " << judge.str() << "\n";
 }
 
 class StagePlays : public ::testing::TestWithParam<Case> {};

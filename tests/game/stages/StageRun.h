@@ -2,8 +2,9 @@
 // One headless run of the shipped game for the stage plays: the build's package folder, a data
 // folder of its own (optionally seeded), the fake API server on 127.0.0.1 over HTTPS (started
 // here, stopped at the end; the form client's votes and statistics go over plain HTTP, so the
-// HTTPS requests to it fail, each on the turn after it), the real start-up and a stage player on it. The trace is kept with
-// the server's address written as "api.test", so that runs compare byte for byte.
+// HTTPS requests to it fail, each on the turn after it), the real start-up and a stage player on
+// it. The trace is kept with the server's address written as "api.test", so that runs compare byte
+// for byte.
 
 #include <filesystem>
 #include <memory>
@@ -30,18 +31,15 @@ inline constexpr const char* VOTE_PATH = "/app_api/zemdo/send_zemdo_event.php";
 class StageRun {
 public:
     // `seed`: a store seed file (key = value lines), or empty for a fresh install.
-    StageRun(const std::filesystem::path& dataDir, const std::string& seed = {})
-    {
+    StageRun(const std::filesystem::path& dataDir, const std::string& seed = {}) {
         server.reply(STATS_PATH, {200, "1_1_3=3&1_2_3=1&2_1_3=1&2_2_3=1"});
         server.reply(VOTE_PATH, {200, ""});
         server.start();
         address = "127.0.0.1:" + std::to_string(server.port());
         rt::Settings::Inputs in;
         in.overrides = {std::string("package_dir=") + ZEMDO_BINARY_DIR + "/package",
-                        "data_dir=" + dataDir.string(),
-                        "api_host=" + address,
-                        "push_host=" + address,
-                        "site_host=" + address};
+                        "data_dir=" + dataDir.string(), "api_host=" + address,
+                        "push_host=" + address, "site_host=" + address};
         if (!seed.empty()) in.overrides.push_back("seed_store=" + seed);
         in.environment = [](const std::string&) { return std::optional<std::string>(); };
         auto settings = rt::Settings::load(in, error);

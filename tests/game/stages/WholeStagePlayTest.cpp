@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ std::map<std::string, std::string> storeRows(const fs::path& db) {
         return rows;
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c, "SELECT key, value FROM etc_data_zemdo", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(c, "SELECT key, value FROM etc_data_zemdo", -1, &st, nullptr) ==
+        SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto* k = sqlite3_column_text(st, 0);
             const auto* v = sqlite3_column_text(st, 1);
@@ -64,6 +66,11 @@ struct Case {
     StagePlan::Offer offer;
     const char* golden;
 };
+
+// Rows show by name in the test list.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 struct Result {
     std::string error, trace;
@@ -113,7 +120,7 @@ TEST_P(WholeStagePlay, FreshInstallThroughStageOneToTheSelect) {
 
     const auto& so = first.store;
     const int judged = GetParam().offer == StagePlan::Offer::TakeVideo ? Tables::JUDGE_COMPLETE
-                                                                        : Tables::JUDGE_YURUSU;
+                                                                       : Tables::JUDGE_YURUSU;
     EXPECT_EQ(element(so, "stageStatArr", 1), std::to_string(Tables::STEP_CLEAR));
     EXPECT_EQ(element(so, "stageStatArr", 2), std::to_string(Tables::STEP_TAIKI)) << "unlocked";
     EXPECT_EQ(element(so, "stageStatArr", 3), std::to_string(Tables::STEP_MIKAIHO));
