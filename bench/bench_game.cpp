@@ -24,7 +24,8 @@ constexpr int kStages = 43;
 constexpr double kFps = 24;
 
 void BM_WholeGame(benchmark::State& state) {
-    const fs::path root = fs::temp_directory_path() / ("zemdo-bench-game-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("zemdo-bench-game-" + std::to_string(::getpid()));
     double ticks = 0, seconds = 0;
     for (auto _ : state) {
         fs::remove_all(root);
@@ -39,8 +40,8 @@ void BM_WholeGame(benchmark::State& state) {
             for (int no = 1; no <= kStages && error.empty(); ++no) {
                 if (no > 1) error = p.startFromSelect(no);
                 if (error.empty())
-                    error = p.playStage(
-                        {no, no % 2 == 1 ? Tables::JUDGE_YURUSU : Tables::JUDGE_BATSU});
+                    error =
+                        p.playStage({no, no % 2 == 1 ? Tables::JUDGE_YURUSU : Tables::JUDGE_BATSU});
             }
             if (run.driver) ticks += static_cast<double>(run.driver->turn());
             run.end();

@@ -45,8 +45,9 @@ std::vector<std::uint8_t> image() {
     for (int y = 0; y < kImgH; ++y)
         for (int x = 0; x < kImgW; ++x) {
             const int a = (x + y) % 4 == 0 ? 0 : ((x * 7 + y) % 3 == 0 ? 128 : 255);
-            px.insert(px.end(), {static_cast<std::uint8_t>(20 * x), static_cast<std::uint8_t>(25 * y),
-                                 static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(a)});
+            px.insert(px.end(),
+                      {static_cast<std::uint8_t>(20 * x), static_cast<std::uint8_t>(25 * y),
+                       static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(a)});
         }
     return px;
 }
@@ -145,19 +146,17 @@ TEST_P(SamplingCases, DrawsTheSamePixelsAsTestingEveryPixelOfTheBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, SamplingCases,
-    ::testing::Values(Case{"Upright", placed(5, 6, 1, 1, 0)},
-                      Case{"UprightScaledAndClippedToTheSource", placed(3.3, 2.7, 2.5, 3, 0),
-                           Rect{2.5, 1, 7, 5}},
-                      Case{"TurnedThirty", placed(20, 2, 2, 2, 30)},
-                      Case{"TurnedMinusFortyFive", placed(10, 25, 1.7, 1.3, -45)},
-                      Case{"QuarterTurn", placed(30, 3, 2, 2, 90)},
-                      Case{"HalfTurnFlipped", placed(40, 30, -2, 2, 180)},
-                      Case{"Sheared", Matrix{1.5, 0.4, -0.7, 2.2, 12, 4}},
-                      Case{"TurnedPartlyOffTheBuffer", placed(-10, 20, 3, 3, 20)},
-                      Case{"TurnedTinted", placed(20, 5, 2, 2, 33), Rect{0, 0, kImgW, kImgH},
-                           true},
-                      Case{"TurnedClipped", placed(22, 1, 2.2, 2.2, 61),
-                           Rect{1, 1, 10, 7}, false, true}),
+    ::testing::Values(
+        Case{"Upright", placed(5, 6, 1, 1, 0)},
+        Case{"UprightScaledAndClippedToTheSource", placed(3.3, 2.7, 2.5, 3, 0), Rect{2.5, 1, 7, 5}},
+        Case{"TurnedThirty", placed(20, 2, 2, 2, 30)},
+        Case{"TurnedMinusFortyFive", placed(10, 25, 1.7, 1.3, -45)},
+        Case{"QuarterTurn", placed(30, 3, 2, 2, 90)},
+        Case{"HalfTurnFlipped", placed(40, 30, -2, 2, 180)},
+        Case{"Sheared", Matrix{1.5, 0.4, -0.7, 2.2, 12, 4}},
+        Case{"TurnedPartlyOffTheBuffer", placed(-10, 20, 3, 3, 20)},
+        Case{"TurnedTinted", placed(20, 5, 2, 2, 33), Rect{0, 0, kImgW, kImgH}, true},
+        Case{"TurnedClipped", placed(22, 1, 2.2, 2.2, 61), Rect{1, 1, 10, 7}, false, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // --- spans
@@ -243,7 +242,8 @@ TEST_P(SpanCases, EqualsDividingAtEveryRow) {
 INSTANTIATE_TEST_SUITE_P(
     Outlines, SpanCases,
     ::testing::Values(
-        SpanCase{"TurnedBoxWithSubPixelCorners", {turnedBox(20.3, 17.9, 21.7, 9.1, 30)},
+        SpanCase{"TurnedBoxWithSubPixelCorners",
+                 {turnedBox(20.3, 17.9, 21.7, 9.1, 30)},
                  FillRule::NonZero},
         SpanCase{"SteepAndShallowEdgesBothWays",
                  {{{3.1, 0.2}, {44.9, 5.6}, {7.3, 38.8}, {40.2, 21.05}}},
@@ -259,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"CrossingsJustPastPixelCentres",
                  {{{1 / 256.0, 0}, {10 + 1 / 256.0, 30}, {30, 30}, {30, 0}}},
                  FillRule::NonZero},
-        SpanCase{"NearlyHorizontalLongEdge", {{{-5, 10}, {60, 10.7}, {60, 30}, {-5, 12}}},
+        SpanCase{"NearlyHorizontalLongEdge",
+                 {{{-5, 10}, {60, 10.7}, {60, 30}, {-5, 12}}},
                  FillRule::EvenOdd}),
     [](const auto& row) { return std::string(row.param.name); });
 
