@@ -1,12 +1,13 @@
-// One tick of the play screen in the puzzle phase, headless: the stage set and the box dialog
-// open on the box, both ticked, the item slots polled; the whole loop turn without drawing.
+// One tick of the play screen on the shipped stage 1 of the new order (WARIKAN), headless: the
+// whole loop turn without drawing, in the talk step (the first block read in the talk window)
+// and in the puzzle step with the box dialog open on the box (stage set and dialog ticked, the
+// item slots polled).
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "backend/headless/HeadlessDriver.h"
@@ -15,6 +16,7 @@
 #include "game/GameScenarioPlayer.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
+#include "game/Tables.h"
 #include "game/common/Pro.h"
 #include "game/pop/HakoPop.h"
 #include "game/system/DataIkouPop.h"
@@ -23,70 +25,121 @@
 #include "game/tamblet/utility/Device.h"
 #include "runtime/display/Stage.h"
 #include "runtime/platform/Platform.h"
-#include "support/TestStageContent.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void BM_PlaySceneTick(benchmark::State& state) {
-    const fs::path data = fs::temp_directory_path() / "zemdo-bench-play";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    rt::Settings::Inputs in;
-    in.overrides = {std::string("package_dir=") + ZEMDO_BINARY_DIR + "/package",
-                    "data_dir=" + data.string(), "site_host=example.invalid",
-                    "api_host=127.0.0.1:9", "push_host=127.0.0.1:9"};
-    in.environment = [](const std::string&) { return std::optional<std::string>(); };
-    std::string error;
-    auto settings = rt::Settings::load(in, error);
-    auto host =
-        settings ? rt::host::Host::create(*settings, rt::host::HostOptions{}, error) : nullptr;
-    if (!host) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    {
-        rt::headless::HeadlessDriver driver(*host);
-        auto app = zemdo::startGame(host->platform());
-        for (int i = 0; i < 200 && !app->_tables->isStageDataLoaded(); ++i) driver.step();
-        // Stage 1 of the new order, on the test stage set and box.
-        zemdo::test::useTestStageContent(*host->platform().library, app->_tables->getStageTag(1));
-        app->pro->tutorialEnd();  // past the opening and the tutorial panel
-        app->pro->tutorialEnd();
-        app->pro->setSelectStageNo(1, 0);
-        app->sceneController->toScene(zemdo::GameScene::cls());
-        zemdo::GameScene* scene = nullptr;
+// The game started on the built package in a fresh data folder, past the tutorial, on the
+// play screen of stage 1 at its first block.
+class PlayScreen {
+public:
+    explicit PlayScreen(const std::string& name)
+        : data_(fs::temp_directory_path() / ("zemdo-bench-" + name)) {
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+        rt::Settings::Inputs in;
+        in.overrides = {std::string("package_dir=") + ZEMDO_BINARY_DIR + "/package",
+                        "data_dir=" + data_.string(), "site_host=example.invalid",
+                        "api_host=127.0.0.1:9", "push_host=127.0.0.1:9"};
+        in.environment = [](const std::string&) { return std::optional<std::string>(); };
+        auto settings = rt::Settings::load(in, error);
+        if (!settings) return;
+        host_ = rt::host::Host::create(*settings, rt::host::HostOptions{}, error);
+        if (!host_) return;
+        driver_ = std::make_unique<rt::headless::HeadlessDriver>(*host_);
+        app_ = zemdo::startGame(host_->platform());
+        for (int i = 0; i < 200 && !app_->_tables->isStageDataLoaded(); ++i) driver_->step();
+        if (app_->_tables->getStageTag(1) != "WARIKAN") {
+            error = "stage 1 is not WARIKAN";
+            return;
+        }
+        app_->pro->tutorialEnd();  // past the opening and the tutorial panel
+        app_->pro->tutorialEnd();
+        app_->pro->setSexState(zemdo::Pro::SEX_MAN);
+        app_->pro->setSelectStageNo(1, zemdo::Tables::JUDGE_NONE);
+        app_->sceneController->toScene(zemdo::GameScene::cls());
         for (int i = 0; i < 400 && !scene; ++i) {
-            driver.step();
-            scene = dynamic_cast<zemdo::GameScene*>(app->sceneController->getStartScene().get());
+            driver_->step();
+            scene = dynamic_cast<zemdo::GameScene*>(app_->sceneController->getStartScene().get());
             if (scene && scene->getStageStat() != zemdo::GameScene::STEP_SCENARIO_1)
                 scene = nullptr;
         }
-        if (!scene) {
-            state.SkipWithError("no first block");
-            return;
-        }
-        // The first block ends at once; the cut-in leads into the puzzle phase.
-        scene->scenario().kaiwaEnd();
-        for (int i = 0; i < 80; ++i) driver.step();
-        if (scene->getStageStat() != zemdo::GameScene::STEP_NAZOTOKI) {
-            state.SkipWithError("no puzzle phase");
-            return;
-        }
-        scene->getHakoPop()->popOpen(false);
-        for (int i = 0; i < 40; ++i) driver.step();
-        for (auto _ : state) driver.step();
-        state.counters["step"] = scene->getStageStat();
-        if (auto pop = zemdo::DataIkouPop::instance()) pop->dispose();
-        host->stage()->removeChildren();
-        app.reset();
+        if (!scene)
+            error = "no first block";
+        else if (!traced("GameScene stage 1 WARIKAN"))
+            error = "not the shipped stage 1";
+        if (!error.empty()) scene = nullptr;
     }
-    zemdo::MySqlLite::forgetAll();
-    zemdo::Device::forget();
-    host.reset();
-    fs::remove_all(data);
+    ~PlayScreen() {
+        if (auto pop = zemdo::DataIkouPop::instance()) pop->dispose();
+        if (host_) host_->stage()->removeChildren();
+        app_.reset();
+        driver_.reset();
+        zemdo::MySqlLite::forgetAll();
+        zemdo::Device::forget();
+        host_.reset();
+        fs::remove_all(data_);
+    }
+    PlayScreen(const PlayScreen&) = delete;
+    PlayScreen& operator=(const PlayScreen&) = delete;
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) driver_->step();
+    }
+    rt::headless::HeadlessDriver& driver() { return *driver_; }
+    bool traced(const std::string& text) const {
+        for (const auto& l : driver_->traceLines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    zemdo::GameScene* scene = nullptr;  // null with `error` set when the screen did not start
+    std::string error;
+
+private:
+    fs::path data_;
+    std::unique_ptr<rt::host::Host> host_;
+    std::unique_ptr<rt::headless::HeadlessDriver> driver_;
+    std::shared_ptr<zemdo::Main> app_;
+};
+
+void BM_PlayTalkTick(benchmark::State& state) {
+    PlayScreen play("talk");
+    if (!play.scene) {
+        state.SkipWithError(play.error.c_str());
+        return;
+    }
+    play.steps(10);
+    for (auto _ : state) play.driver().step();
+    state.counters["step"] = play.scene->getStageStat();
 }
-BENCHMARK(BM_PlaySceneTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayTalkTick)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayPuzzleTick(benchmark::State& state) {
+    PlayScreen play("puzzle");
+    if (!play.scene) {
+        state.SkipWithError(play.error.c_str());
+        return;
+    }
+    // The first block ends at once; the cut-in leads into the puzzle step.
+    play.scene->scenario().kaiwaEnd();
+    for (int i = 0; i < 200 && play.scene->getStageStat() != zemdo::GameScene::STEP_NAZOTOKI; ++i)
+        play.steps(1);
+    if (play.scene->getStageStat() != zemdo::GameScene::STEP_NAZOTOKI) {
+        state.SkipWithError("no puzzle step");
+        return;
+    }
+    play.steps(40);
+    play.scene->getHakoPop()->popOpen(false);
+    play.steps(40);
+    if (!play.scene->getHakoPop()->isOpen()) {
+        state.SkipWithError("no box dialog");
+        return;
+    }
+    for (auto _ : state) play.driver().step();
+    state.counters["step"] = play.scene->getStageStat();
+}
+BENCHMARK(BM_PlayPuzzleTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

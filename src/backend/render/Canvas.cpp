@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace rt::render {
 
@@ -17,6 +19,31 @@ std::int64_t toFixed(double v) {
 
 std::uint8_t div255(int v) {
     return static_cast<std::uint8_t>((v + 127) / 255);
+}
+
+// Source-over of one colour with alpha 1..255 onto an opaque pixel.
+inline void blendOver(std::uint8_t* d, std::uint8_t r, std::uint8_t g, std::uint8_t b, int a) {
+    if (a >= 255) {
+        d[0] = r;
+        d[1] = g;
+        d[2] = b;
+        d[3] = 0xFF;
+        return;
+    }
+    const int inv = 255 - a;
+    d[0] = div255(r * a + d[0] * inv);
+    d[1] = div255(g * a + d[1] * inv);
+    d[2] = div255(b * a + d[2] * inv);
+}
+
+// The four bytes of an opaque pixel, in memory order.
+std::uint32_t opaquePixel(std::uint32_t rgb) {
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(rgb >> 16),
+                                   static_cast<std::uint8_t>(rgb >> 8),
+                                   static_cast<std::uint8_t>(rgb), 0xFF};
+    std::uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
 }
 
 // [first, end) of the steps k where start + k * step lies in [lo, hi), for step != 0.
@@ -37,30 +64,15 @@ std::pair<std::int64_t, std::int64_t> stepRange(std::int64_t start, std::int64_t
 // --- painting
 
 void Canvas::clear(std::uint32_t rgb) {
+    const std::uint32_t v = opaquePixel(rgb);
     auto& px = target_->rgba;
-    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
-        px[i] = static_cast<std::uint8_t>(rgb >> 16);
-        px[i + 1] = static_cast<std::uint8_t>(rgb >> 8);
-        px[i + 2] = static_cast<std::uint8_t>(rgb);
-        px[i + 3] = 0xFF;
-    }
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) std::memcpy(&px[i], &v, 4);
 }
 
 void Canvas::put(std::size_t pixel, std::uint8_t r, std::uint8_t g, std::uint8_t b, int a) {
     if (a <= 0) return;
     if (!clips_.empty() && clips_.back()[pixel] == 0) return;
-    std::uint8_t* d = &target_->rgba[pixel * 4];
-    if (a >= 255) {
-        d[0] = r;
-        d[1] = g;
-        d[2] = b;
-        d[3] = 0xFF;
-        return;
-    }
-    const int inv = 255 - a;
-    d[0] = div255(r * a + d[0] * inv);
-    d[1] = div255(g * a + d[1] * inv);
-    d[2] = div255(b * a + d[2] * inv);
+    blendOver(&target_->rgba[pixel * 4], r, g, b, a);
 }
 
 void Canvas::fill(const std::vector<Span>& spans, std::uint32_t rgb, int alpha) {
@@ -78,9 +90,23 @@ void Canvas::fill(const std::vector<Span>& spans, std::uint32_t rgb, int alpha) 
     if (alpha <= 0) return;
     const auto r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
                b = static_cast<std::uint8_t>(rgb);
-    for (const Span& s : spans)
-        for (int x = s.x0; x < s.x1; ++x)
-            put(static_cast<std::size_t>(s.y) * w + static_cast<std::size_t>(x), r, g, b, alpha);
+    std::uint8_t* const dst = target_->rgba.data();
+    const std::uint8_t* const clip = clips_.empty() ? nullptr : clips_.back().data();
+    if (alpha >= 255 && !clip) {
+        const std::uint32_t v = opaquePixel(rgb);
+        for (const Span& s : spans) {
+            std::uint8_t* d =
+                dst + (static_cast<std::size_t>(s.y) * w + static_cast<std::size_t>(s.x0)) * 4;
+            for (int x = s.x0; x < s.x1; ++x, d += 4) std::memcpy(d, &v, 4);
+        }
+        return;
+    }
+    for (const Span& s : spans) {
+        const std::size_t row = static_cast<std::size_t>(s.y) * w;
+        for (std::size_t i = row + static_cast<std::size_t>(s.x0);
+             i < row + static_cast<std::size_t>(s.x1); ++i)
+            if (!clip || clip[i] != 0) blendOver(dst + i * 4, r, g, b, alpha);
+    }
 }
 
 template <class Fetch>
@@ -105,50 +131,65 @@ void Canvas::drawSampled(int w, int h, const Matrix& toDevice, const Rect& sourc
 
     const std::int64_t u0 = toFixed(sx0), u1 = toFixed(sx1), v0 = toFixed(sy0), v1 = toFixed(sy1);
     const std::int64_t du = toFixed(inv->a), dv = toFixed(inv->b);
-    const bool axisAligned = inv->b == 0 && inv->c == 0 && du != 0;
     const auto stride = static_cast<std::size_t>(target_->width);
-    const bool rec = recording();
-    std::vector<std::uint8_t>* plane = rec ? &recordings_.back().plane : nullptr;
-    const std::vector<std::uint8_t>* clip = clips_.empty() ? nullptr : &clips_.back();
+    std::uint8_t* const dst = target_->rgba.data();
+    const std::uint8_t* const clip = clips_.empty() ? nullptr : clips_.back().data();
+    std::uint8_t* const plane = recording() ? recordings_.back().plane.data() : nullptr;
 
-    auto pixel = [&](int x, std::size_t row, std::int64_t u, std::int64_t v) {
-        const std::uint8_t* p = fetch(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
-        const std::size_t i = row + static_cast<std::size_t>(x);
-        if (rec) {
-            if (p[3] != 0 && (!clip || (*clip)[i] != 0)) (*plane)[i] = 0xFF;
-            return;
+    // n pixels from buffer pixel i on, the first sampling the image at (u, v).
+    enum Mode { kRecord, kPlain, kMapped };
+    auto row = [&](auto mode, std::size_t i, std::int64_t n, std::int64_t u, std::int64_t v) {
+        for (std::int64_t k = 0; k < n; ++k, ++i, u += du, v += dv) {
+            const std::uint8_t* p = fetch(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
+            if constexpr (decltype(mode)::value == kRecord) {
+                if (p[3] != 0 && (!clip || clip[i] != 0)) plane[i] = 0xFF;
+            } else if constexpr (decltype(mode)::value == kPlain) {
+                if (p[3] != 0 && (!clip || clip[i] != 0))
+                    blendOver(dst + i * 4, p[0], p[1], p[2], p[3]);
+            } else {
+                const int a = lut.a[p[3]];
+                if (a != 0 && (!clip || clip[i] != 0))
+                    blendOver(dst + i * 4, lut.r[p[0]], lut.g[p[1]], lut.b[p[2]], a);
+            }
         }
-        if (lut.identity)
-            put(i, p[0], p[1], p[2], p[3]);
-        else
-            put(i, lut.r[p[0]], lut.g[p[1]], lut.b[p[2]], lut.a[p[3]]);
     };
 
     for (int y = y0; y < y1; ++y) {
         const double cy = y + 0.5, cx = x0 + 0.5;
         const std::int64_t uStart = toFixed(inv->a * cx + inv->c * cy + inv->tx);
         const std::int64_t vStart = toFixed(inv->b * cx + inv->d * cy + inv->ty);
-        const std::size_t row = static_cast<std::size_t>(y) * stride;
-        if (axisAligned) {
-            // The row maps to one image row; only the columns inside the source are visited.
-            if (vStart < v0 || vStart >= v1) continue;
-            auto [k0, k1] = stepRange(uStart, du, u0, u1);
-            k0 = std::max<std::int64_t>(k0, 0);
-            k1 = std::min<std::int64_t>(k1, x1 - x0);
-            for (std::int64_t k = k0; k < k1; ++k)
-                pixel(x0 + static_cast<int>(k), row, uStart + k * du, vStart);
-            continue;
-        }
-        std::int64_t u = uStart, v = vStart;
-        for (int x = x0; x < x1; ++x, u += du, v += dv)
-            if (u >= u0 && u < u1 && v >= v0 && v < v1) pixel(x, row, u, v);
+        // Pixel k of the row samples (uStart + k du, vStart + k dv); only the steps that land
+        // inside the source on both axes are visited.
+        std::int64_t k0 = 0, k1 = x1 - x0;
+        auto keepInside = [&](std::int64_t start, std::int64_t step, std::int64_t lo,
+                              std::int64_t hi) {
+            if (step == 0) {
+                if (start < lo || start >= hi) k1 = k0;
+                return;
+            }
+            const auto [first, end] = stepRange(start, step, lo, hi);
+            k0 = std::max(k0, first);
+            k1 = std::min(k1, end);
+        };
+        keepInside(uStart, du, u0, u1);
+        keepInside(vStart, dv, v0, v1);
+        if (k0 >= k1) continue;
+        const std::size_t first =
+            static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0 + k0);
+        const std::int64_t u = uStart + k0 * du, v = vStart + k0 * dv;
+        if (plane)
+            row(std::integral_constant<Mode, kRecord>{}, first, k1 - k0, u, v);
+        else if (lut.identity)
+            row(std::integral_constant<Mode, kPlain>{}, first, k1 - k0, u, v);
+        else
+            row(std::integral_constant<Mode, kMapped>{}, first, k1 - k0, u, v);
     }
 }
 
 void Canvas::drawRgba(const std::uint8_t* rgba, int w, int h, const Matrix& toDevice,
                       const Rect& source, const ColorLut& lut) {
     const auto stride = static_cast<std::size_t>(w);
-    drawSampled(w, h, toDevice, source, lut, [&](int x, int y) {
+    drawSampled(w, h, toDevice, source, lut, [rgba, stride](int x, int y) {
         return rgba + (static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)) * 4;
     });
 }

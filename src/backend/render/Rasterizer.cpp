@@ -66,20 +66,38 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
     const std::int64_t rowBegin = std::max<std::int64_t>(0, firstCentreAtOrAfter(top));
     const std::int64_t rowEnd = std::min<std::int64_t>(height_, firstCentreAtOrAfter(bottom));
 
-    std::vector<const Edge*> active;
+    // An edge crossing the rows: x at the current row centre is x0 + floor(n / dy) for
+    // n = (yc - y0) * dx, kept as a whole part and a remainder in [0, dy) and stepped one row
+    // (kOne * dx) at a time, which gives the same x as dividing at every row.
+    struct Crossing {
+        const Edge* e;
+        std::int64_t x, rem, stepX, stepRem;
+    };
+    std::vector<Crossing> active;
     std::vector<std::pair<std::int64_t, int>> cross;
     std::size_t next = 0;
     for (std::int64_t row = rowBegin; row < rowEnd; ++row) {
         const std::int64_t yc = row * kOne + kHalf;
-        while (next < order.size() && order[next]->y0 <= yc) active.push_back(order[next++]);
-        std::erase_if(active, [yc](const Edge* e) { return e->y1 <= yc; });
+        std::erase_if(active, [yc](const Crossing& c) { return c.e->y1 <= yc; });
+        for (Crossing& c : active) {
+            c.x += c.stepX;
+            c.rem += c.stepRem;
+            if (c.rem >= c.e->y1 - c.e->y0) {
+                c.rem -= c.e->y1 - c.e->y0;
+                ++c.x;
+            }
+        }
+        while (next < order.size() && order[next]->y0 <= yc) {
+            const Edge* e = order[next++];
+            if (e->y1 <= yc) continue;
+            const std::int64_t dx = e->x1 - e->x0, dy = e->y1 - e->y0;
+            const std::int64_t n = (yc - e->y0) * dx, step = kOne * dx;
+            const std::int64_t q = floorDiv(n, dy), sq = floorDiv(step, dy);
+            active.push_back({e, e->x0 + q, n - q * dy, sq, step - sq * dy});
+        }
 
         cross.clear();
-        for (const Edge* e : active) {
-            if (e->y0 > yc) continue;
-            const std::int64_t x = e->x0 + floorDiv((yc - e->y0) * (e->x1 - e->x0), e->y1 - e->y0);
-            cross.emplace_back(x, e->dir);
-        }
+        for (const Crossing& c : active) cross.emplace_back(c.x, c.e->dir);
         std::sort(cross.begin(), cross.end());
 
         int winding = 0;
