@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "game/hako/HAKO_IZON.h"
-#include "support/HakoDriver.h"
 #include "support/HakoGimmickInputs.h"
+#include "support/HakoHands.h"
 
 namespace zemdo::test {
 
@@ -25,7 +25,7 @@ struct HakoInput {
     int item = 0;
     int waitAfter = 0;  // ticks before the next input
     // An input that is neither one tap nor one drop (HakoGimmickInputs.h): it is entered instead.
-    std::function<void(HakoDriver&)> act{};
+    std::function<void(HakoHands&)> act{};
 };
 
 struct HakoAnswer {
@@ -40,7 +40,7 @@ struct HakoAnswer {
     std::string opens{};
 };
 
-inline void give(HakoDriver& d, const HakoInput& in) {
+inline void give(HakoHands& d, const HakoInput& in) {
     if (in.act)
         in.act(d);
     else if (in.item > 0)
@@ -80,7 +80,7 @@ namespace gimmick {
 using K = GimmickInput::Kind;
 
 inline HakoInput of(GimmickInput g) {
-    return {g.path, 0, 0, [g](HakoDriver& d) { perform(d, g); }};
+    return {g.path, 0, 0, [g](HakoHands& d) { perform(d, g); }};
 }
 
 inline GimmickInput tap(const std::string& path, int wait = 0) {
@@ -151,7 +151,7 @@ inline HakoAnswer tiles(const char* tag, std::vector<int> pics, int emptyAt = 0)
     HakoAnswer a = row(tag, in, false, false);
     GimmickInput first = tap(key(1)), second = tap(key(2));
     first.after = 1;  // its handler runs while the second is pressed
-    a.breaker = {"", 0, 0, [first, second](HakoDriver& d) {
+    a.breaker = {"", 0, 0, [first, second](HakoHands& d) {
                      perform(d, first);
                      perform(d, second);
                  }};

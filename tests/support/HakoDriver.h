@@ -17,10 +17,11 @@
 #include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
 #include "runtime/display/Clip.h"
+#include "support/HakoHands.h"
 
 namespace zemdo::test {
 
-class HakoDriver {
+class HakoDriver : public HakoHands {
 public:
     HakoDriver(GameRun& r, const std::string& tag_) : run(r), pop(std::make_shared<HakoPop>()) {
         run.app().addChild(pop);
@@ -31,14 +32,14 @@ public:
             if (auto p = weak.lock()) p->play_loop();
         });
     }
-    ~HakoDriver() {
+    ~HakoDriver() override {
         pop->_remove();
         run.app().removeChild(pop);
     }
     HakoDriver(const HakoDriver&) = delete;
     HakoDriver& operator=(const HakoDriver&) = delete;
 
-    HAKO_BASE& box() { return *pop->hako(); }
+    HAKO_BASE& box() override { return *pop->hako(); }
 
     // Opens the dialog and ticks until its opening has ended (the box in its play step).
     bool open(bool itemHeld = false, int maxTicks = 60) {
@@ -54,7 +55,7 @@ public:
     }
 
     // The object at a path of instance names below the box ("_gimic1MC/_btn1"); null if none.
-    std::shared_ptr<rt::DisplayObject> find(const std::string& path) {
+    std::shared_ptr<rt::DisplayObject> find(const std::string& path) override {
         return findBelow(pop->hako(), path);
     }
     // The object at a path below the dialog's panel ("_resetBtn", "_base/_returnBtn").
@@ -75,15 +76,19 @@ public:
         traceMark = run.traces.size();
         run.tick();
     }
-    void tap(const std::string& path) {
+    void tap(const std::string& path) override {
         auto obj = find(path);
         if (!obj) throw std::invalid_argument("no object at " + path);
         tap(obj);
     }
+    void press(double x, double y) override { run.pointer->press(x, y); }
+    void move(double x, double y) override { run.pointer->move(x, y); }
+    void release(double x, double y) override { run.pointer->release(x, y); }
+    void tick() override { run.tick(); }
     void ticks(int n) { run.ticks(n); }
     // Counts clearTimeline() from now, as tap() does after its release tick; for inputs that are
     // not taps.
-    void markNow() {
+    void markNow() override {
         tapTick = run.loop.tickCount();
         traceMark = run.traces.size();
     }
@@ -109,7 +114,7 @@ public:
         run.tick();
         return used;
     }
-    bool drop(int no, const std::string& path) {
+    bool drop(int no, const std::string& path) override {
         auto obj = find(path);
         if (!obj) throw std::invalid_argument("no object at " + path);
         return drop(no, obj);

@@ -2,8 +2,8 @@
 // The inputs of the answer table (HakoAnswers.h) that are more than one tap or drop: taps off an
 // object's centre, swipes, strokes through dots, holds, waits for a clip, and inputs that
 // complete the answer in the box's own tick. Entered through the real pointer, the click
-// registry and the box dialog; the one that completes the answer leaves the driver's timeline
-// counting as tap() does for a tap.
+// registry and the box dialog (HakoHands.h); the one that completes the answer leaves the driver's
+// timeline counting as tap() does for a tap.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "game/hako/HAKO_BASE.h"
-#include "support/HakoDriver.h"
+#include "runtime/display/Clip.h"
+#include "support/HakoHands.h"
 
 namespace zemdo::test {
 
@@ -36,7 +37,7 @@ struct GimmickInput {
     std::vector<std::string> through{};  // Stroke: the dots passed after `path`
 };
 
-inline rt::Point centreOf(HakoDriver& d, const std::string& path) {
+inline rt::Point centreOf(HakoHands& d, const std::string& path) {
     auto obj = d.find(path);
     if (!obj) throw std::invalid_argument("no object at " + path);
     const auto b = obj->getBounds(nullptr);
@@ -44,51 +45,50 @@ inline rt::Point centreOf(HakoDriver& d, const std::string& path) {
 }
 
 // The box has taken a completed answer: its check or its clear is under way.
-inline bool completed(HakoDriver& d) {
+inline bool completed(HakoHands& d) {
     const int s = d.box().getStep();
     return s == HAKO_BASE::STEP_CHECK || s == HAKO_BASE::STEP_CLEAR ||
            s == HAKO_BASE::STEP_CLEAR_EFF;
 }
 
-inline void perform(HakoDriver& d, const GimmickInput& in) {
+inline void perform(HakoHands& d, const GimmickInput& in) {
     using K = GimmickInput::Kind;
     const bool completing = in.completes;
-    auto& run = d.run;
     switch (in.kind) {
         case K::Tap: {
             const rt::Point c = centreOf(d, in.path);
-            run.pointer->press(c.x + in.dx, c.y + in.dy);
-            run.tick();
-            run.pointer->release(c.x + in.dx, c.y + in.dy);
+            d.press(c.x + in.dx, c.y + in.dy);
+            d.tick();
+            d.release(c.x + in.dx, c.y + in.dy);
             break;
         }
         case K::Swipe: {
             const rt::Point c = centreOf(d, in.path);
-            run.pointer->press(c.x, c.y);
-            run.tick();
-            run.pointer->move(c.x + in.dx / 2, c.y + in.dy / 2);
-            run.tick();
-            run.pointer->move(c.x + in.dx, c.y + in.dy);
-            run.tick();
-            run.pointer->release(c.x + in.dx, c.y + in.dy);
+            d.press(c.x, c.y);
+            d.tick();
+            d.move(c.x + in.dx / 2, c.y + in.dy / 2);
+            d.tick();
+            d.move(c.x + in.dx, c.y + in.dy);
+            d.tick();
+            d.release(c.x + in.dx, c.y + in.dy);
             break;
         }
         case K::Stroke: {
             const rt::Point c = centreOf(d, in.path);
-            run.pointer->press(c.x, c.y);
-            run.tick();
+            d.press(c.x, c.y);
+            d.tick();
             for (const auto& dot : in.through) {
                 const rt::Point p = centreOf(d, dot);
-                run.pointer->move(p.x, p.y);
-                run.tick();
+                d.move(p.x, p.y);
+                d.tick();
             }
             break;
         }
         case K::Hold: {
             const rt::Point c = centreOf(d, in.path);
-            run.pointer->press(c.x, c.y);
-            run.ticks(in.ticks);
-            run.pointer->release(c.x, c.y);
+            d.press(c.x, c.y);
+            d.ticks(in.ticks);
+            d.release(c.x, c.y);
             break;
         }
         case K::Drop: {
@@ -96,7 +96,7 @@ inline void perform(HakoDriver& d, const GimmickInput& in) {
             const bool used = d.drop(in.item, in.path);
             EXPECT_TRUE(used || !completing) << "item " << in.item << " on " << in.path;
             if (completing) return;
-            run.ticks(in.after - 1 + in.wait);
+            d.ticks(in.after - 1 + in.wait);
             return;
         }
         case K::Until: {
@@ -106,32 +106,32 @@ inline void perform(HakoDriver& d, const GimmickInput& in) {
                 if (obj && obj->visible() &&
                     (in.frame == 0 || (clip && clip->currentFrame() == in.frame)))
                     return;
-                run.tick();
+                d.tick();
             }
             ADD_FAILURE() << "never came: " << in.path << " frame " << in.frame;
             return;
         }
     }
     if (!completing) {
-        run.ticks(in.after);
+        d.ticks(in.after);
         if (in.kind == K::Stroke) {
             const rt::Point p = centreOf(d, in.through.empty() ? in.path : in.through.back());
-            run.pointer->release(p.x, p.y);
-            run.tick();
+            d.release(p.x, p.y);
+            d.tick();
         }
-        run.ticks(in.wait);
+        d.ticks(in.wait);
         return;
     }
     // As tap(): the release reaches the registry in the next tick and its handler runs before the
     // tick after, which is the first counted; a completion in
     // the box's own tick is counted from that tick.
     if (in.inLoop) {
-        for (int i = 0; i < 400 && !completed(d); ++i) run.tick();
+        for (int i = 0; i < 400 && !completed(d); ++i) d.tick();
     } else {
-        run.tick();
+        d.tick();
     }
     d.markNow();
-    run.tick();
+    d.tick();
 }
 
 }  // namespace zemdo::test

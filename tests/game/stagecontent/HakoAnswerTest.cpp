@@ -5,6 +5,7 @@
 
 #include "ScreenFixture.h"
 #include "support/HakoAnswers.h"
+#include "support/HakoDriver.h"
 #include "support/TestStageContent.h"
 
 namespace zemdo::test {
