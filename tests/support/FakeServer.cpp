@@ -183,7 +183,7 @@ std::vector<FakeReply> FakeServer::brokenReplies() {
     FakeReply error{500, "<html><body>Internal Server Error</body></html>", "text/html"};
     // Bytes no form decoder takes: a bad escape, a line break, invalid UTF-8, a terminal code.
     FakeReply garbage{200, std::string("%zz=&=\n\xff\xfe\x1b[2J\0&&1_1_3=%", 23)};
-    FakeReply held{200, "1_1_3=1"};
+    FakeReply held{503, "busy"};
     held.delay = std::chrono::hours(1);
     FakeReply dropped;
     dropped.drop = true;
