@@ -19,8 +19,8 @@ std::optional<StoreFile> StoreFile::read(const std::filesystem::path& file, std:
     }
     StoreFile out;
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value, type FROM etc_data_zemdo", -1, &stmt,
-                                nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT key, value, type FROM etc_data_zemdo", -1, &stmt, nullptr);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         if ((rc = sqlite3_step(stmt)) != SQLITE_ROW) break;
         auto text = [&](int col) {

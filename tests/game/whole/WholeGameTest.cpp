@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
-#include <map>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -72,10 +72,10 @@ class GameProcess {
 public:
     GameProcess(const fs::path& dataDir, const std::string& apiHost, double lockstepMs) {
         std::string error;
-        host = headlessHost(dataDir, error,
-                            {"api_host=" + apiHost, "push_host=" + apiHost,
-                             "site_host=example.invalid"},
-                            std::string(ZEMDO_BINARY_DIR) + "/package");
+        host = headlessHost(
+            dataDir, error,
+            {"api_host=" + apiHost, "push_host=" + apiHost, "site_host=example.invalid"},
+            std::string(ZEMDO_BINARY_DIR) + "/package");
         if (!host) throw std::runtime_error("host: " + error);
         if (lockstepMs > 0) host->http().setLockstep(lockstepMs);
         MySqlLite::forgetAll();
@@ -245,12 +245,17 @@ void damage(const fs::path& file, Damage how) {
 
 // ------------------------------------------------------------------------- the cases
 
+// After stage `after` the game is stopped and its working file damaged.
+struct Damaged {
+    int after = 0;
+    Damage how = Damage::None;
+    bool olderThanBackup = false;  // the file dated back: the start restores by itself
+};
+
 struct Case {
     const char* name;
     bool brokenServer = false;  // every request answered badly
-    Damage damage = Damage::None;
-    int damagedAfter = 0;     // the stage after which the game is stopped and the file damaged
-    bool olderThanBackup = false;  // the damaged file dated back: the start restores by itself
+    std::vector<Damaged> damaged{};
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -299,7 +304,7 @@ protected:
 
     // Stopped after stage n: the working file damaged; the next start must bring back the
     // backup copy as it was, and the game goes on from it.
-    void damageAndRecover(int n);
+    void damageAndRecover(int n, const Damaged& d);
 
     fs::path dataDir;
     std::string apiHost;
@@ -307,20 +312,19 @@ protected:
     std::unique_ptr<GameProcess> game;
 };
 
-void WholeGame::damageAndRecover(int n) {
-    const Case& c = GetParam();
+void WholeGame::damageAndRecover(int n, const Damaged& d) {
     const StoreFile backedUp = readStore(dataDir / BACKUP);
     expectStore(backedUp, progress(n), "the backup copy after stage " + std::to_string(n));
     game.reset();
-    damage(dataDir / WORKING, c.damage);
+    damage(dataDir / WORKING, d.how);
     const auto backupTime = fs::last_write_time(dataDir / BACKUP);
-    fs::last_write_time(dataDir / WORKING,
-                        backupTime + (c.olderThanBackup ? -std::chrono::seconds(60)
-                                                        : std::chrono::seconds(60)));
+    fs::last_write_time(
+        dataDir / WORKING,
+        backupTime + (d.olderThanBackup ? -std::chrono::seconds(60) : std::chrono::seconds(60)));
     const std::string backupBytes = readText(dataDir / BACKUP);
 
     startGame();
-    if (!c.olderThanBackup) {
+    if (!d.olderThanBackup) {
         // The save-data notice, with its button; storage is stopped under it.
         ASSERT_TRUE(game->notice()) << "no notice for a damaged working file";
         EXPECT_NE(game->notice()->messageText().find("セーブデータの読み込みに失敗しました"),
@@ -329,8 +333,7 @@ void WholeGame::damageAndRecover(int n) {
         EXPECT_EQ(game->notice()->buttonText(), OneSQL::BACKUP_BUTTON);
         // The game plays on under it and writes nothing: the backup stays as it was.
         game->steps(240);
-        EXPECT_EQ(game->app->getChildAt(game->app->numChildren() - 1),
-                  game->notice()->container())
+        EXPECT_EQ(game->app->getChildAt(game->app->numChildren() - 1), game->notice()->container())
             << "the notice stays on top";
         EXPECT_EQ(readText(dataDir / BACKUP), backupBytes) << "the backup was overwritten";
         game->tapNoticeButton();
@@ -371,8 +374,9 @@ TEST_P(WholeGame, FreshInstallThroughAllStagesThenARestartFindsEverything) {
         expectStore(now, progress(n), "the working file after stage " + std::to_string(n));
         expectVotes(server, now, progress(n));
         if (HasFailure()) return;  // one stage's report is enough
-        if (n == c.damagedAfter) {
-            damageAndRecover(n);
+        for (const Damaged& d : c.damaged) {
+            if (d.after != n) continue;
+            damageAndRecover(n, d);
             if (HasFailure()) return;
         }
     }
@@ -396,10 +400,13 @@ TEST_P(WholeGame, FreshInstallThroughAllStagesThenARestartFindsEverything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, WholeGame,
-    ::testing::Values(Case{"AWorkingServer"}, Case{"ABrokenServer", true},
-                      Case{"TruncatedAfterStage5", false, Damage::Truncated, 5},
-                      Case{"OverwrittenAfterStage20", false, Damage::Overwritten, 20},
-                      Case{"EmptiedAndDatedBackAfterStage33", false, Damage::Emptied, 33, true}),
+    ::testing::Values(
+        Case{"AWorkingServer"}, Case{"ABrokenServer", true},
+        // cut short and overwritten: the notice's button restores; emptied and
+        // dated back: the start restores by itself
+        Case{"ADamagedWorkingFile",
+             false,
+             {{5, Damage::Truncated}, {20, Damage::Overwritten}, {33, Damage::Emptied, true}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
