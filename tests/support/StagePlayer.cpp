@@ -49,9 +49,26 @@ public:
         return obj;
     }
     HAKO_BASE& box() override { return *p_.playScreen().getHakoPop()->hako(); }
-    void press(double x, double y) override { pointer().press(x, y); }
-    void move(double x, double y) override { pointer().move(x, y); }
-    void release(double x, double y) override { pointer().release(x, y); }
+    void press(double x, double y) override {
+        pointer().press(x, y);
+        down_ = true;
+        at_ = {x, y};
+    }
+    void move(double x, double y) override {
+        pointer().move(x, y);
+        at_ = {x, y};
+    }
+    void release(double x, double y) override {
+        pointer().release(x, y);
+        down_ = false;
+    }
+    // An input that completes the answer may leave the finger down (a stroke): it is lifted
+    // where it is before the dialog's buttons are pressed.
+    void lift() {
+        if (!down_) return;
+        release(at_.x, at_.y);
+        p_.step();
+    }
     void tick() override { p_.step(); }
 
     void tap(const std::string& path) override {
@@ -92,6 +109,8 @@ private:
         return {b.x + b.width / 2, b.y + b.height / 2};
     }
     StagePlayer& p_;
+    bool down_ = false;
+    rt::Point at_{0, 0};
 };
 
 StagePlayer::StagePlayer(rt::headless::HeadlessDriver& driver, Main& app)
@@ -200,7 +219,8 @@ void StagePlayer::readUntil(F&& done, const char* what) {
             step();
         }
     }
-    if (!done()) fail(std::string(what) + " not reached within " + std::to_string(bound) + " ticks");
+    if (!done())
+        fail(std::string(what) + " not reached within " + std::to_string(bound) + " ticks");
 }
 
 // --- start
@@ -228,7 +248,9 @@ std::string StagePlayer::startFromTitle(int sex) {
             if (traced("TitleScene sex question", mark) && shown(sexBtn) &&
                 !traced("SexPop sex", mark)) {
                 step(18);  // the dialog's opening
+                const auto at = driver_.traceLines().size();
                 tap(sexBtn);
+                waitTrace("SexPop sex", at, 8);
                 continue;
             }
             step();
@@ -241,8 +263,8 @@ std::string StagePlayer::startFromTitle(int sex) {
 
 std::string StagePlayer::startFromSelect(int stage) {
     return guarded(stage, "from the stage select", [&] {
-        for (int i = 0; i < bound && !dynamic_cast<SelectScene*>(
-                                         app_.sceneController->getStartScene().get());
+        for (int i = 0;
+             i < bound && !dynamic_cast<SelectScene*>(app_.sceneController->getStartScene().get());
              ++i)
             step();
         if (!dynamic_cast<SelectScene*>(app_.sceneController->getStartScene().get()))
@@ -260,7 +282,8 @@ std::string StagePlayer::startFromSelect(int stage) {
             if (shown("SelectScene/ReviewPop/_dialogMC/_noBtn")) {
                 tap("SelectScene/ReviewPop/_dialogMC/_noBtn", 12);
             } else if (current && current != page) {
-                const char* arrow = current < page ? "SelectScene/_rightBtn" : "SelectScene/_leftBtn";
+                const char* arrow =
+                    current < page ? "SelectScene/_rightBtn" : "SelectScene/_leftBtn";
                 if (shown(arrow))
                     tap(arrow, 12);
                 else
@@ -284,14 +307,14 @@ std::string StagePlayer::playToBox(int stage) {
         const std::string tag = app_._tables->getStageTag(stage);
         if (s.getStageTag() != tag)
             fail("the play screen shows " + s.getStageTag() + ", not " + tag);
-        readUntil([&] { return s.getStageStat() == GameScene::STEP_NAZOTOKI; },
-                  "the puzzle view");
+        readUntil([&] { return s.getStageStat() == GameScene::STEP_NAZOTOKI; }, "the puzzle view");
         step(24);  // the cut-in plays on
         const int talks = app_._tables->getStageTalk1Num(stage);
         for (int k = 1; k <= talks; ++k) {
             const std::string block = "GameScene block talk_1_" + std::to_string(k);
             where_ = "stage " + std::to_string(stage) + " (" + tag + ") talk " + std::to_string(k);
-            readUntil([&] { return !shown("GameScene/_tutorialPop"); }, "the tutorial panel closed");
+            readUntil([&] { return !shown("GameScene/_tutorialPop"); },
+                      "the tutorial panel closed");
             const auto mark = driver_.traceLines().size();
             // the guest's head: the box on its cart covers the middle of the hit area
             tap("GameScene/_gameAreaMC/STAGE_" + tag + "/_kyaku1HitAreaMC", 2, 0.15);
@@ -327,6 +350,7 @@ std::string StagePlayer::openBox(int stage) {
         step();  // the idle tick gives the box its touches back
         ScreenHands hands(*this);
         for (const auto& in : row->inputs) give(hands, in);
+        hands.lift();
         waitShown("GameScene/_hakoPop/_dialogMC/_completeBtn", 240);
         step(2);
         mark = driver_.traceLines().size();
@@ -350,8 +374,9 @@ std::string StagePlayer::playAfterStory(const StagePlan& plan) {
     return guarded(plan.stage, "after-story", [&] {
         GameScene& s = playScreen();
         auto mark = driver_.traceLines().size();
-        readUntil([&] { return traced("TohyoDogaPop offer", mark) || traced("ResultPop open", mark); },
-                  "the offer of the other after-story");
+        readUntil(
+            [&] { return traced("TohyoDogaPop offer", mark) || traced("ResultPop open", mark); },
+            "the offer of the other after-story");
         if (!traced("TohyoDogaPop offer", mark)) fail("the result dialog came without the offer");
         where_ += " offer";
         waitShown("GameScene/_dogaPop/_dialogMC/_closeBtn", 60);
@@ -388,11 +413,11 @@ std::string StagePlayer::leaveResult(const StagePlan& plan) {
 }
 
 std::string StagePlayer::playStage(const StagePlan& plan) {
-    for (auto part : {+[](StagePlayer& p, const StagePlan& s) { return p.playToBox(s.stage); },
-                      +[](StagePlayer& p, const StagePlan& s) { return p.openBox(s.stage); },
-                      +[](StagePlayer& p, const StagePlan& s) { return p.judge(s.stage, s.verdict); },
-                      +[](StagePlayer& p, const StagePlan& s) { return p.playAfterStory(s); },
-                      +[](StagePlayer& p, const StagePlan& s) { return p.leaveResult(s); }})
+    for (auto part : {+[](StagePlayer&p, const StagePlan&s) { return p.playToBox(s.stage); },
+                      +[](StagePlayer&p, const StagePlan&s) { return p.openBox(s.stage); },
+                      +[](StagePlayer&p, const StagePlan&s) { return p.judge(s.stage, s.verdict); },
+                      +[](StagePlayer&p, const StagePlan&s) { return p.playAfterStory(s); },
+                      +[](StagePlayer&p, const StagePlan&s) { return p.leaveResult(s); }})
         if (auto error = part(*this, plan); !error.empty()) return error;
     return "";
 }

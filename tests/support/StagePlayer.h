@@ -65,8 +65,8 @@ public:
     std::string playStage(const StagePlan& plan);
 
     // The stage's parts, in the order playStage runs them; each expects the one before.
-    std::string playToBox(int stage);       // first block, talks, items; the puzzle view is up
-    std::string openBox(int stage);         // box dialog, the answer, the opened box
+    std::string playToBox(int stage);           // first block, talks, items; the puzzle view is up
+    std::string openBox(int stage);             // box dialog, the answer, the opened box
     std::string judge(int stage, int verdict);  // second block to the verdict and the vote
     std::string playAfterStory(const StagePlan& plan);  // after-story, offer, result dialog
     std::string leaveResult(const StagePlan& plan);     // the result dialog's button
