@@ -105,6 +105,8 @@ struct FakeServer::Impl {
     std::condition_variable released;
     bool stopping = false;
     std::map<std::string, Responder> routes;
+    std::vector<FakeReply> broken;
+    std::size_t nextBroken = 0;
     std::vector<RecordedRequest> log;
 
     // body: the request body (read by the caller: the library's own form reading caps bodies
@@ -124,13 +126,19 @@ struct FakeServer::Impl {
             rec.form = parseFields(rec.body);
 
         Responder responder;
+        std::optional<FakeReply> misbehaving;
         {
             std::lock_guard lock(mutex);
             log.push_back(rec);
-            auto it = routes.find(req.path);
-            if (it != routes.end()) responder = it->second;
+            if (!broken.empty()) {
+                misbehaving = broken[nextBroken++ % broken.size()];
+            } else if (auto it = routes.find(req.path); it != routes.end()) {
+                responder = it->second;
+            }
         }
-        FakeReply reply = responder ? responder(rec) : FakeReply{404, "not found"};
+        FakeReply reply = misbehaving ? *misbehaving
+                          : responder ? responder(rec)
+                                      : FakeReply{404, "not found"};
         if (reply.delay.count() > 0) {
             std::unique_lock lock(mutex);
             released.wait_for(lock, reply.delay, [this] { return stopping; });
@@ -163,6 +171,23 @@ void FakeServer::reply(const std::string& path, FakeReply reply) {
 void FakeServer::respond(const std::string& path, Responder responder) {
     std::lock_guard lock(impl_->mutex);
     impl_->routes[path] = std::move(responder);
+}
+
+void FakeServer::misbehave(std::vector<FakeReply> replies) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->broken = std::move(replies);
+    impl_->nextBroken = 0;
+}
+
+std::vector<FakeReply> FakeServer::brokenReplies() {
+    FakeReply error{500, "<html><body>Internal Server Error</body></html>", "text/html"};
+    // Bytes no form decoder takes: a bad escape, a line break, invalid UTF-8, a terminal code.
+    FakeReply garbage{200, std::string("%zz=&=\n\xff\xfe\x1b[2J\0&&1_1_3=%", 23)};
+    FakeReply held{503, "busy"};
+    held.delay = std::chrono::hours(1);
+    FakeReply dropped;
+    dropped.drop = true;
+    return {error, garbage, held, dropped};
 }
 
 std::vector<RecordedRequest> FakeServer::requests() const {

@@ -4,8 +4,10 @@
 // Sections: replies / request log / control.
 //
 // Replies are scripted per path (the path without its query, e.g. "/api/get.php"): a fixed
-// reply, or a function of the request. A path with no script answers 404 "not found". Every
-// request is logged before it is answered, including those that are delayed or dropped.
+// reply, or a function of the request. A path with no script answers 404 "not found". While a
+// list of replies is set with misbehave(), every request, scripted or not, gets the next of them
+// in turn instead. Every request is logged before it is answered, including those that are
+// delayed or dropped.
 
 #include <chrono>
 #include <functional>
@@ -61,6 +63,11 @@ public:
     void reply(const std::string& path, FakeReply reply);
     // Runs on a server thread; it may call reply() and respond().
     void respond(const std::string& path, Responder responder);
+    // Every request gets the next of `replies`, round and round; an empty list ends it.
+    void misbehave(std::vector<FakeReply> replies);
+    // A broken server's answers: an error page, garbage bytes with a success status, a reply
+    // held until stop() (past any client's time-out) and a connection closed unanswered.
+    static std::vector<FakeReply> brokenReplies();
 
     // --- request log
     std::vector<RecordedRequest> requests() const;
