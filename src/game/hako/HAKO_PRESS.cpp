@@ -33,20 +33,7 @@ HAKO_PRESS::HAKO_PRESS(const Row& r)
       ANS_LIST(r.ANS_LIST),
       ansVec(r.presses, true),
       btnStat(KEY_STAT_NONE) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
-    if (spec.view2) {
-        _gimic2HitAreaMC = child("_gimic2HitAreaMC");
-        _gimic2MC = child("_gimic2MC");
-        gimic2MC = _gimic2MC;
-        addGimic2Event(_gimic2HitAreaMC);
-    }
+    bindPlacedClips(spec.view2);
     auto up = [this](rt::PointerEvent& e) { onUp(e); };
     if (spec.kind == Kind::LoveLetter) {
         keyVec = {_gimic1MC->child("_btnUp"), _gimic1MC->child("_btnDown")};
@@ -352,12 +339,6 @@ void HAKO_PRESS::_remove() {
     hintMC.reset();
     ANS_LIST.clear();
     count = 0;  // check() answers false from here on
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
-    _gimic2HitAreaMC.reset();
-    _gimic2MC.reset();
     HAKO_BASE::_remove();
 }
 

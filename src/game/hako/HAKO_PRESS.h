@@ -51,9 +51,6 @@ public:
     bool inputLive() const { return isClickable(); }
     const Row& getRow() const { return spec; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
-        _gimic2HitAreaMC, _gimic2MC;
-
 protected:
     void onHako1(rt::PointerEvent* e = nullptr) override;
 
