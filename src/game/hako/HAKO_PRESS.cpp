@@ -184,7 +184,7 @@ void HAKO_PRESS::takeKey(int key) {
 void HAKO_PRESS::lowerCounter() {
     --btnDelay;
     if (btnBlinkFlg && btnDelay <= 0) {
-        showOut();
+        showBlink(Blink::Out);
         btnBlinkFlg = false;
         if (spec.kind == Kind::Lyric) {
             if (restartFlg || !entryRight()) newEntry();
@@ -196,9 +196,9 @@ void HAKO_PRESS::lowerCounter() {
     }
     if (btnDelay <= 0) return;
     if (btnDelay % 8 == 0)
-        showDark();
+        showBlink(Blink::Dark);
     else if (btnDelay % 4 == 0)
-        showLit();
+        showBlink(Blink::Lit);
 }
 
 void HAKO_PRESS::play_loop() {
@@ -266,66 +266,32 @@ void HAKO_PRESS::showWrong() {
     }
 }
 
-void HAKO_PRESS::showLit() {
+// Delicacy and Moteteku change their counter only before the first press of an entry.
+void HAKO_PRESS::showBlink(Blink look) {
+    const bool lit = look == Blink::Lit;
     switch (spec.kind) {
         case Kind::Delicacy:
             outputVec[0]->setVisible(false);
-            if (count == 0) countMC->setVisible(true);
+            if (count == 0) countMC->setVisible(lit);
             break;
         case Kind::LoveLetter:
-            for (auto& k : keyVec) k->gotoAndStop(2);
+            for (auto& k : keyVec) k->gotoAndStop(lit ? 2 : 1);
             break;
         case Kind::Lamps:
-        case Kind::Lyric:
-            showAll(outputVec, true);
+            showAll(outputVec, lit);
             break;
         case Kind::Moteteku:
-            if (count == 0) countMC->setVisible(true);
-            break;
-    }
-}
-
-void HAKO_PRESS::showDark() {
-    switch (spec.kind) {
-        case Kind::Delicacy:
-            outputVec[0]->setVisible(false);
-            if (count == 0) countMC->setVisible(false);
-            break;
-        case Kind::LoveLetter:
-            for (auto& k : keyVec) k->gotoAndStop(1);
-            break;
-        case Kind::Lamps:
-        case Kind::Lyric:
-            showAll(outputVec, false);
-            break;
-        case Kind::Moteteku:
-            if (count == 0) countMC->setVisible(false);
-            break;
-    }
-}
-
-void HAKO_PRESS::showOut() {
-    switch (spec.kind) {
-        case Kind::Delicacy:
-            outputVec[0]->setVisible(false);
-            if (count == 0) countMC->setVisible(false);
-            break;
-        case Kind::LoveLetter:
-            for (auto& k : keyVec) k->gotoAndStop(1);
-            break;
-        case Kind::Lamps:
-            showAll(outputVec, false);
-            break;
-        case Kind::Moteteku:
-            if (count == 0) {
-                countMC->setVisible(false);
+            if (count != 0) break;
+            countMC->setVisible(lit);
+            if (look == Blink::Out) {
                 questionMC->gotoAndStop(1);
                 showAll(outputVec, false);
                 showAll(keyVec, true);
             }
             break;
         case Kind::Lyric:
-            break;  // the new entry hides the lamps
+            if (look != Blink::Out) showAll(outputVec, lit);  // else the new entry hides the lamps
+            break;
     }
 }
 

@@ -64,9 +64,9 @@ private:
     // --- lamps and displays
     void showPress(int key, bool right);
     void showWrong();
-    void showLit();
-    void showDark();
-    void showOut();
+    // The looks of a blink: on, off, and its end (a new entry may follow).
+    enum class Blink { Lit, Dark, Out };
+    void showBlink(Blink look);
     void showAll(const hakoparts::Clips& list, bool v);
 
     // --- fields
