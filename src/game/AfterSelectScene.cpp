@@ -12,7 +12,6 @@
 #include "game/system/MyClickManager.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
-#include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 
 namespace zemdo {
@@ -23,9 +22,7 @@ AfterSelectScene::AfterSelectScene() : SelectNaviScene(SYMBOL) {
     titleMC->setY(titleMC->y() - saHeight);
 }
 
-AfterSelectScene::~AfterSelectScene() {
-    removeLoop();
-}
+AfterSelectScene::~AfterSelectScene() = default;
 
 const SceneClass& AfterSelectScene::cls() {
     static const SceneClass c = SceneClass::of<AfterSelectScene>(std::string(SYMBOL));
@@ -35,15 +32,6 @@ const SceneClass& AfterSelectScene::cls() {
 std::shared_ptr<AfterSelectPageMC> AfterSelectScene::page(int n) const {
     if (n < 1 || n >= static_cast<int>(selectPageArr.size())) return nullptr;
     return std::static_pointer_cast<AfterSelectPageMC>(selectPageArr[static_cast<std::size_t>(n)]);
-}
-
-void AfterSelectScene::addLoop() {
-    std::weak_ptr<const void> owner = weak_from_this();
-    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
-}
-
-void AfterSelectScene::removeLoop() {
-    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
 }
 
 void AfterSelectScene::_start() {

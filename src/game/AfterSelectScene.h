@@ -28,12 +28,6 @@ public:
     void _remove() override;
     void _delete() override;
     void _taiki() override;
-    void _fukki() override { addLoop(); }
-    void _chudan() override { removeLoop(); }
-    void _active() override {
-        removeLoop();
-        addLoop();
-    }
 
     // The offered video's result and the offer's close request.
     void dogaCallBack(const std::string& resultStr);
@@ -51,9 +45,6 @@ private:
     void onSelect() { buttonFlg = BTN_SELECT; }
     void onYurusuStageBtn(rt::PointerEvent& e);
     void onBatsuStageBtn(rt::PointerEvent& e);
-    void addLoop();
-    void removeLoop();
-    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
 
     bool clickableFlg = false;
     bool touchStageFlg = false;

@@ -26,7 +26,7 @@ Appjisha::Appjisha(rt::Container* root_, const std::string& host, int appId,
                    std::shared_ptr<rt::DisplayObject> haikei,
                    std::shared_ptr<rt::DisplayObject> closeButton,
                    std::shared_ptr<rt::DisplayObject> title, const std::string& language)
-    : rt::Clip(SYMBOL), root(root_) {
+    : OwnAdOverlay(SYMBOL, root_) {
     (void)mode;  // no effect
     setName("Appjisha");
     mc_haikei = child<rt::Clip>("mc_haikei");
@@ -85,9 +85,7 @@ std::shared_ptr<Appjisha> Appjisha::create(rt::Container* root, const std::strin
     return wall;
 }
 
-Appjisha::~Appjisha() {
-    if (button_close) button_close->removeEventListener(rt::PointerEventType::Press, this);
-}
+Appjisha::~Appjisha() = default;
 
 void Appjisha::_start() {
     if (root && parent() == root) root->setChildIndex(this, root->numChildren() - 1);
@@ -109,34 +107,12 @@ void Appjisha::call_stop(int flag) {
 }
 
 void Appjisha::_complete() {
-    anim_loading->setVisible(false);
-    anim_loading->stop();
-    stat = STAT_SUCCESS;
-    setX(0);
-    setY(0);
-    if (auto cb = completeCallback) cb();
+    pageShown();
 }
 
 void Appjisha::_error() {
     stat = STAT_FAILURE;
     if (auto cb = failedCallback) cb();
-}
-
-void Appjisha::_remove() {
-    button_close->removeEventListener(rt::PointerEventType::Press, this);
-    if (parent()) parent()->removeChild(this);
-    adAppJisha->_stop();
-    completeCallback = nullptr;
-    failedCallback = nullptr;
-    stopCallback = nullptr;
-}
-
-void Appjisha::_chudan() {
-    adAppJisha->_chudan();
-}
-
-void Appjisha::_onActive() {
-    adAppJisha->_onActive();
 }
 
 }  // namespace zemdo

@@ -4,23 +4,17 @@
 // close button is there from the start. A failed page leaves the wall up with its loading
 // animation until the player closes it.
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "game/OwnAdOverlay.h"
 #include "game/lib/AdAppJisha.h"
-#include "runtime/display/Clip.h"
 
 namespace zemdo {
 
-class Appjisha : public rt::Clip, public IFOwnAdOverlay {
+class Appjisha : public OwnAdOverlay {
 public:
     static constexpr std::string_view SYMBOL = "Appjisha";
-    static constexpr std::string_view VERSION = "2.0.2";
-    static constexpr int STAT_NOT_COMMUNICATING = 0;
-    static constexpr int STAT_CONNECTING = 1;
-    static constexpr int STAT_SUCCESS = 2;
-    static constexpr int STAT_FAILURE = 9;
 
     Appjisha(rt::Container* root, const std::string& host, int appId, const std::string& appVersion,
              int mode, std::shared_ptr<rt::DisplayObject> haikei,
@@ -37,29 +31,19 @@ public:
 
     void _start();
     void call_stop(int flag = 0);
-    void setCompleteCallback(std::function<void()> f) { completeCallback = std::move(f); }
-    void setFailedCallback(std::function<void()> f) { failedCallback = std::move(f); }
-    void setStopCallback(std::function<void(int)> f) { stopCallback = std::move(f); }
-    bool isStart() const { return adAppJisha && adAppJisha->startFlg == 1; }
     void _complete() override;
     void _error() override;
-    void _remove();
-    void _chudan();
-    void _onActive();
-    std::string_view version() const { return VERSION; }
 
     // The display size sent with the page: the height stops at the stage height plus 160.
     static void displaySize(double& width, double& height);
 
-    int stat = STAT_NOT_COMMUNICATING;
     AdAppJisha* loader() const { return adAppJisha.get(); }
 
 private:
+    OwnAdLoader* pageLoader() const override { return adAppJisha.get(); }
+
     std::unique_ptr<AdAppJisha> adAppJisha;
-    rt::Container* root;
-    std::shared_ptr<rt::Clip> mc_haikei, mc_blackCover, mc_moji, mc_in, button_close, anim_loading;
-    std::function<void()> completeCallback, failedCallback;
-    std::function<void(int)> stopCallback;
+    std::shared_ptr<rt::Clip> mc_blackCover, mc_moji, mc_in;
 };
 
 }  // namespace zemdo

@@ -29,7 +29,6 @@
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
 #include "game/tamblet/core/Log.h"
-#include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/TextField.h"
 #include "runtime/library/ArtRequests.h"
@@ -90,7 +89,7 @@ int GameScene::scenarioStep(int scenarioNo) {
     return STEP_END;
 }
 
-GameScene::GameScene() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+GameScene::GameScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
     setName(std::string(SYMBOL));
     if (main && main->pro) saHeight = -main->pro->getStdY();
     scenarioPlayer = std::make_unique<GameScenarioPlayer>(*this);
@@ -98,22 +97,11 @@ GameScene::GameScene() : rt::Clip(SYMBOL), main(Main::getInstance()) {
     hakoCutIn = std::make_unique<GameHakoCutIn>(*this);
 }
 
-GameScene::~GameScene() {
-    removeLoop();
-}
+GameScene::~GameScene() = default;
 
 const SceneClass& GameScene::cls() {
     static const SceneClass c = SceneClass::of<GameScene>(std::string(SYMBOL));
     return c;
-}
-
-void GameScene::addLoop() {
-    std::weak_ptr<const void> owner = weak_from_this();
-    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
-}
-
-void GameScene::removeLoop() {
-    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
 }
 
 bool GameScene::isTutorialStage() const {

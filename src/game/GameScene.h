@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/system/IFScene.h"
+#include "game/system/BaseScene.h"
 #include "game/system/SceneClass.h"
 #include "runtime/display/Clip.h"
 #include "runtime/display/Geometry.h"
@@ -46,7 +46,7 @@ class ResultPop;
 class TohyoDogaPop;
 class TohyoPop;
 
-class GameScene : public rt::Clip, public IFScene {
+class GameScene : public BaseScene {
 public:
     using HintPopClass = HintPop;
     using LogPopClass = LogPop;
@@ -130,12 +130,6 @@ public:
     void _remove() override;
     void _delete() override;
     void _taiki() override;
-    void _fukki() override { addLoop(); }
-    void _chudan() override { removeLoop(); }
-    void _active() override {
-        removeLoop();
-        addLoop();
-    }
 
     // --- UI buttons: menu, hint, talk log, slot-1 holder, work button, swipe item
     void setUiBtnVisible(bool _visible);
@@ -207,9 +201,6 @@ private:
     // The end fade of the second block and of the after-story.
     void fadeStartSction();
     bool buildStage();
-    void addLoop();
-    void removeLoop();
-    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
     bool isTutorialStage() const;
 
     // --- fields of the step machine

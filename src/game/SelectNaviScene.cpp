@@ -15,7 +15,7 @@
 namespace zemdo {
 
 SelectNaviScene::SelectNaviScene(std::string_view symbol)
-    : rt::Clip(symbol), main(Main::getInstance()) {
+    : BaseScene(symbol), main(Main::getInstance()) {
     if (main && main->pro) {
         saHeight = -main->pro->getStdY();
         PAGE_MAX = (main->pro->STAGE_MAX + main->pro->ONE_PAGE_MAX - 1) / main->pro->ONE_PAGE_MAX;

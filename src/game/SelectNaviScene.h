@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/system/IFScene.h"
+#include "game/system/BaseScene.h"
 #include "runtime/display/Clip.h"
 #include "runtime/input/PointerEvent.h"
 
@@ -18,7 +18,7 @@ class Main;
 class SelectPageDotMC;
 class SelectPageManager;
 
-class SelectNaviScene : public rt::Clip, public IFScene {
+class SelectNaviScene : public BaseScene {
 public:
     // --- codes latched by the handlers
     static constexpr int BTN_NONE = 0;

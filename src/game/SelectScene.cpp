@@ -13,7 +13,6 @@
 #include "game/system/MyClickManager.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
-#include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 
 namespace zemdo {
@@ -24,9 +23,7 @@ SelectScene::SelectScene() : SelectNaviScene(SYMBOL) {
     titleMC->setY(titleMC->y() - saHeight);
 }
 
-SelectScene::~SelectScene() {
-    removeLoop();
-}
+SelectScene::~SelectScene() = default;
 
 const SceneClass& SelectScene::cls() {
     static const SceneClass c = SceneClass::of<SelectScene>(std::string(SYMBOL));
@@ -36,15 +33,6 @@ const SceneClass& SelectScene::cls() {
 std::shared_ptr<SelectPageMC> SelectScene::page(int n) const {
     if (n < 1 || n >= static_cast<int>(selectPageArr.size())) return nullptr;
     return std::static_pointer_cast<SelectPageMC>(selectPageArr[static_cast<std::size_t>(n)]);
-}
-
-void SelectScene::addLoop() {
-    std::weak_ptr<const void> owner = weak_from_this();
-    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
-}
-
-void SelectScene::removeLoop() {
-    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
 }
 
 void SelectScene::_start() {

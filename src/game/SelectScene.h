@@ -29,12 +29,6 @@ public:
     void _remove() override;
     void _delete() override;
     void _taiki() override;
-    void _fukki() override { addLoop(); }
-    void _chudan() override { removeLoop(); }
-    void _active() override {
-        removeLoop();
-        addLoop();
-    }
 
     int getSceneStat() const { return sceneStat; }
     std::shared_ptr<SelectPageMC> page(int n) const;
@@ -53,9 +47,6 @@ private:
     void buttonVisibleExtra() override;
     void openReviewPop();
     void openUpdatePop();
-    void addLoop();
-    void removeLoop();
-    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
 
     int touchStageFlg = 0;
     int sceneStat = STEP_TAIKI;

@@ -2,7 +2,6 @@
 
 #include "game/Main.h"
 #include "game/lib/Tutility.h"
-#include "runtime/core/EventLoop.h"
 
 namespace zemdo {
 
@@ -12,9 +11,7 @@ TestScene::TestScene() {
     myHTTP->setRootDir("app_api/zemdo");
 }
 
-TestScene::~TestScene() {
-    removeLoop();
-}
+TestScene::~TestScene() = default;
 
 const SceneClass& TestScene::cls() {
     static const SceneClass c = SceneClass::of<TestScene>("TestScene");
@@ -46,15 +43,6 @@ void TestScene::resultFunc(const rt::Map& result) {
     if (result.get("http_stat").toString() != "complete" || result.get("as_stat").toInt() != 1)
         return;
     myHTTP->_request_get("get_zemdo_event.php", {}, [this](const rt::Map& r) { resultFunc2(r); });
-}
-
-void TestScene::addLoop() {
-    std::weak_ptr<const void> owner = weak_from_this();
-    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
-}
-
-void TestScene::removeLoop() {
-    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
 }
 
 }  // namespace zemdo

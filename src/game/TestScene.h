@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "game/system/IFScene.h"
+#include "game/system/BaseScene.h"
 #include "game/system/MyHTTP.h"
 #include "game/system/SceneClass.h"
 #include "runtime/core/Value.h"
@@ -12,7 +12,7 @@
 
 namespace zemdo {
 
-class TestScene : public rt::Clip, public IFScene {
+class TestScene : public BaseScene {
 public:
     TestScene();
     ~TestScene() override;
@@ -23,21 +23,12 @@ public:
     void _remove() override;
     void _delete() override { removeChildren(); }
     void _taiki() override;
-    void _fukki() override { addLoop(); }
-    void _chudan() override { removeLoop(); }
-    void _active() override {
-        removeLoop();
-        addLoop();
-    }
 
     // On a completed reply, asks for the vote statistics with the second callback.
     void resultFunc(const rt::Map& result);
     void resultFunc2(const rt::Map& result) { (void)result; }
 
 private:
-    void addLoop();
-    void removeLoop();
-    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
     std::unique_ptr<MyHTTP> myHTTP;
 };
 

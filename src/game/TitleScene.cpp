@@ -15,7 +15,6 @@
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
 #include "game/tamblet/core/Log.h"
-#include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 #include "runtime/device/Settings.h"
 #include "runtime/display/TextField.h"
@@ -23,27 +22,16 @@
 
 namespace zemdo {
 
-TitleScene::TitleScene() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+TitleScene::TitleScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
     setName(std::string(SYMBOL));
     if (main && main->pro) saHeight = -main->pro->getStdY();
 }
 
-TitleScene::~TitleScene() {
-    removeLoop();
-}
+TitleScene::~TitleScene() = default;
 
 const SceneClass& TitleScene::cls() {
     static const SceneClass c = SceneClass::of<TitleScene>(std::string(SYMBOL));
     return c;
-}
-
-void TitleScene::addLoop() {
-    std::weak_ptr<const void> owner = weak_from_this();
-    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
-}
-
-void TitleScene::removeLoop() {
-    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
 }
 
 void TitleScene::_start() {

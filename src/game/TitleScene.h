@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/system/IFScene.h"
+#include "game/system/BaseScene.h"
 #include "game/system/SceneClass.h"
 #include "runtime/display/Clip.h"
 
@@ -21,7 +21,7 @@ class Main;
 class SexPop;
 class SharePop;
 
-class TitleScene : public rt::Clip, public IFScene {
+class TitleScene : public BaseScene {
 public:
     static constexpr std::string_view SYMBOL = "TitleScene";
     static constexpr std::string_view PRIVACY_PATH = "/app_p/privacy.html";
@@ -35,12 +35,6 @@ public:
     void _remove() override;
     void _delete() override;
     void _taiki() override;
-    void _fukki() override { addLoop(); }
-    void _chudan() override { removeLoop(); }
-    void _active() override {
-        removeLoop();
-        addLoop();
-    }
 
     // The developer label as set at _start: "テストモード：" and the mode.
     static std::string testModeLabel(int testMode) {
@@ -68,9 +62,6 @@ private:
     void popLoop();
     // Parses the two tables once both text files have arrived (they may come after _start).
     void parseTables();
-    void addLoop();
-    void removeLoop();
-    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
 
     Main* main = nullptr;
     int saHeight = 0;

@@ -24,7 +24,7 @@ void Zengamen::displaySize(double& width, double& height) {
 
 Zengamen::Zengamen(rt::Container* root_, const std::string& host, int appId,
                    const std::string& appVersion, const std::string& language)
-    : rt::Clip(SYMBOL), root(root_) {
+    : OwnAdOverlay(SYMBOL, root_) {
     setName("Zengamen");
     mc_haikei = child<rt::Clip>("mc_haikei");
     mc_adFrame = child<rt::Clip>("mc_adFrame");
@@ -55,7 +55,6 @@ Zengamen::Zengamen(rt::Container* root_, const std::string& host, int appId,
 
 Zengamen::~Zengamen() {
     timer.reset();  // no time-out reaches a dropped overlay
-    if (button_close) button_close->removeEventListener(rt::PointerEventType::Press, this);
 }
 
 void Zengamen::_start() {
@@ -98,12 +97,7 @@ void Zengamen::_complete() {
     mc_adFrame->setVisible(true);
     if (timer && timer->running()) timer->stop();
     timerFlg = 0;
-    anim_loading->setVisible(false);
-    anim_loading->stop();
-    stat = STAT_SUCCESS;
-    setX(0);
-    setY(0);
-    if (auto cb = completeCallback) cb();
+    pageShown();
 }
 
 void Zengamen::_error() {
@@ -128,22 +122,9 @@ void Zengamen::onTimeout() {
 }
 
 void Zengamen::_remove() {
-    button_close->removeEventListener(rt::PointerEventType::Press, this);
     if (timer) timer->stop();
     timerFlg = 0;
-    if (parent()) parent()->removeChild(this);
-    adZengamen->_stop();
-    completeCallback = nullptr;
-    failedCallback = nullptr;
-    stopCallback = nullptr;
-}
-
-void Zengamen::_chudan() {
-    adZengamen->_chudan();
-}
-
-void Zengamen::_onActive() {
-    adZengamen->_onActive();
+    OwnAdOverlay::_remove();
 }
 
 }  // namespace zemdo

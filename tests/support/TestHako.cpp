@@ -8,18 +8,7 @@
 namespace zemdo::test {
 
 TestHako::TestHako() : HAKO_BASE(SYMBOL) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    _gimic2HitAreaMC = child("_gimic2HitAreaMC");
-    _gimic2MC = child("_gimic2MC");
-    gimic1MC = _gimic1MC;
-    gimic2MC = _gimic2MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
-    addGimic2Event(_gimic2HitAreaMC);
+    bindPlacedClips(true);
     for (int i = 0; i < KEY_MAX; ++i) {
         const std::string n = std::to_string(i + 1);
         outputs[i] = gimic1MC->child("_output" + n);
@@ -100,12 +89,6 @@ void TestHako::_remove() {
     btns = {};
     target.reset();
     pickBtn.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
-    _gimic2HitAreaMC.reset();
-    _gimic2MC.reset();
     HAKO_BASE::_remove();
 }
 

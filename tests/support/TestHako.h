@@ -34,9 +34,6 @@ public:
     int pauses = 0;  // calls of pause()
     void pause() override { ++pauses; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
-        _gimic2HitAreaMC, _gimic2MC;
-
 private:
     void onKey(rt::PointerEvent& e);
     void onPick(rt::PointerEvent& e);

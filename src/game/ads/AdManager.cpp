@@ -140,7 +140,7 @@ void AdManager::enableAdFailureMode(bool enable) {
         closeFooter();
         showFooter();
     }
-    if (rectanFlg) {
+    if (rectan.shown) {
         closeRectan();
         showRectan();
     }
@@ -175,19 +175,28 @@ void AdManager::showMRecAt(const Placement& p) {
     max->showMRec(p.width, static_cast<int>(p.center.x), static_cast<int>(p.center.y));
 }
 
-void AdManager::showRectan(const rt::DisplayObject* targetObj) {
+void AdManager::showPlacement(Placement& p, const rt::DisplayObject* target) {
     if (gated()) return;
-    place(rectan, targetObj);
-    rectanFlg = true;
-    showMRecAt(rectan);
+    place(p, target);
+    p.shown = true;
+    showMRecAt(p);
+}
+
+// The one rectangle moves back to the other placement while that one is meant to be up.
+void AdManager::closePlacement(Placement& p, const Placement& other) {
+    p.shown = false;
+    if (other.shown)
+        showMRecAt(other);
+    else
+        max->hideMRec();
+}
+
+void AdManager::showRectan(const rt::DisplayObject* targetObj) {
+    showPlacement(rectan, targetObj);
 }
 
 void AdManager::closeRectan() {
-    rectanFlg = false;
-    if (interRectanFlg)
-        showMRecAt(interRect);
-    else
-        max->hideMRec();
+    closePlacement(rectan, interRect);
 }
 
 bool AdManager::isReadyRectan() const {
@@ -200,12 +209,12 @@ void AdManager::hideAllAds() {
 }
 
 void AdManager::unHideAllAds() {
-    if (interRectanFlg) {
+    if (interRect.shown) {
         showMRecAt(interRect);
         return;
     }
     if (footerFlg) max->showBanner();
-    if (rectanFlg) showMRecAt(rectan);
+    if (rectan.shown) showMRecAt(rectan);
 }
 
 void AdManager::closeAllAdsAndJisha() {
@@ -260,18 +269,11 @@ bool AdManager::getChudanFukkiOn() const {
 }
 
 void AdManager::showInterAdRectan(const rt::DisplayObject* targetObj) {
-    if (gated()) return;
-    place(interRect, targetObj);
-    interRectanFlg = true;
-    showMRecAt(interRect);
+    showPlacement(interRect, targetObj);
 }
 
 void AdManager::closeInterAdRectan() {
-    interRectanFlg = false;
-    if (rectanFlg)
-        showMRecAt(rectan);
-    else
-        max->hideMRec();
+    closePlacement(interRect, rectan);
 }
 
 void AdManager::callInterAdStartCallback(bool isVideoAd, const std::string& interAdType) {

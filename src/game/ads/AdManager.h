@@ -65,7 +65,7 @@ public:
     bool isReadyFooter() const;
     void showRectan(const rt::DisplayObject* targetObj = nullptr);
     void closeRectan();
-    bool isShownRectan() const { return rectanFlg; }
+    bool isShownRectan() const { return rectan.shown; }
     bool isReadyRectan() const;
     void hideAllAds();
     void unHideAllAds();
@@ -86,7 +86,7 @@ public:
     bool isReadyInterAdRectan() const { return isReadyRectan(); }
     void showInterAdRectan(const rt::DisplayObject* targetObj = nullptr);
     void closeInterAdRectan();
-    bool isShownInterAdRectan() const { return interRectanFlg; }
+    bool isShownInterAdRectan() const { return interRect.shown; }
     void callInterAdStartCallback(bool isVideoAd, const std::string& interAdType);
     void callInterAdEndCallback();
     void interAdClosedCallback() {}
@@ -152,11 +152,14 @@ private:
     struct Placement {
         rt::Point center{0, 0};
         double width = 0;
+        bool shown = false;  // meant to be up (hiding keeps it)
     };
 
     void startSinsaCheck();
     void place(Placement& placement, const rt::DisplayObject* target);
     void showMRecAt(const Placement& placement);
+    void showPlacement(Placement& placement, const rt::DisplayObject* target);
+    void closePlacement(Placement& placement, const Placement& other);
     void preVideo();
     void postVideo();
     void deliver(const std::string& result);
@@ -175,9 +178,7 @@ private:
     double lastRewardVideoMs = 0;
     std::optional<std::string> idfa;
     bool footerFlg = false;
-    bool rectanFlg = false;
     Placement rectan;
-    bool interRectanFlg = false;
     Placement interRect;
     std::shared_ptr<InterAdMC> interAd;
     bool interAdEnabled = true;

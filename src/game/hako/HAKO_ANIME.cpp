@@ -8,14 +8,7 @@
 namespace zemdo {
 
 HAKO_ANIME::HAKO_ANIME() : HAKO_BASE(SYMBOL) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
+    bindPlacedClips(false);
     output = _gimic1MC->child("_output1");
     startBtn = _gimic1MC->child("_btn1");
     stopBtn = _gimic1MC->child("_btn2");
@@ -182,10 +175,6 @@ void HAKO_ANIME::_remove() {
     arrowMC.reset();
     levelMC.reset();
     youWinMC.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
     HAKO_BASE::_remove();
 }
 

@@ -39,8 +39,6 @@ public:
     int meterFrame() const { return output->currentFrame(); }
     bool running() const { return tapFlag; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC;
-
 protected:
     void onHako1(rt::PointerEvent* e = nullptr) override;
 

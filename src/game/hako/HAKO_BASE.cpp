@@ -104,6 +104,22 @@ void HAKO_BASE::onClose(rt::PointerEvent*) {
     step = STEP_TAIKI;
 }
 
+void HAKO_BASE::bindPlacedClips(bool withView2) {
+    _hakoCloseMC = child("_hakoCloseMC");
+    _hakoOpenMC = child("_hakoOpenMC");
+    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
+    _gimic1MC = child("_gimic1MC");
+    gimic1MC = _gimic1MC;
+    hakoOpenMC = _hakoOpenMC;
+    hakoCloseMC = _hakoCloseMC;
+    addGimic1Event(_gimic1HitAreaMC);
+    if (!withView2) return;
+    _gimic2HitAreaMC = child("_gimic2HitAreaMC");
+    _gimic2MC = child("_gimic2MC");
+    gimic2MC = _gimic2MC;
+    addGimic2Event(_gimic2HitAreaMC);
+}
+
 void HAKO_BASE::addGimicEvent(std::shared_ptr<rt::Clip>& slot, std::shared_ptr<rt::Clip> hitArea,
                               Handler fn, void (HAKO_BASE::*dflt)(rt::PointerEvent*)) {
     slot = std::move(hitArea);
@@ -207,6 +223,12 @@ void HAKO_BASE::_remove() {
             main->buttonManager->removeEventListenerAll(resetBtn);
         }
     }
+    _hakoCloseMC.reset();
+    _hakoOpenMC.reset();
+    _gimic1HitAreaMC.reset();
+    _gimic1MC.reset();
+    _gimic2HitAreaMC.reset();
+    _gimic2MC.reset();
     gimic1MC.reset();
     gimic2MC.reset();
     gimic3MC.reset();

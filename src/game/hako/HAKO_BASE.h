@@ -4,8 +4,8 @@
 // completed answer is tested INPUT_DELAY ticks later, then the unlock and the opening follow) and
 // the out-flags the dialog copies and clears. No timers: every delay counts play_loop calls.
 //
-// A member box: calls this constructor with its symbol, copies its placed clips into the view
-// fields, registers _gimic1HitAreaMC with addGimic1Event; its input handlers return at once
+// A member box: calls this constructor with its symbol, then bindPlacedClips (the closed and open
+// box and its views, with their hit areas registered); its input handlers return at once
 // unless isClickable(), and an input that completes the answer calls setCheckDelay. Overrides of
 // restartStep and play_loop call the base first, _remove calls it last.
 //
@@ -85,6 +85,10 @@ public:
     int getStep() const { return step; }
     int getHakoStat() const { return hakoStat; }
 
+    // --- the placed clips, bound by bindPlacedClips (view 2's stay null for a box without it)
+    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
+        _gimic2HitAreaMC, _gimic2MC;
+
 protected:
     // --- step machine
     void setCheckDelay();
@@ -93,6 +97,9 @@ protected:
     void gimicClear();
 
     // --- views
+    // Binds the placed closed and open box and view 1 (with view 2 when asked) to their fields and
+    // the view fields, and registers each view's hit area with its default handler.
+    void bindPlacedClips(bool withView2);
     void addGimic1Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);
     void addGimic2Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);
     void addGimic3Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);

@@ -68,20 +68,9 @@ HAKO_COUNTER::HAKO_COUNTER(const Row& r)
       KEY_MAX(r.keys),
       OUTPUT_MAX(r.positions),
       ANS_LIST(r.ans) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
-    if (spec.extras & EX_VIEW2) {
-        _gimic2HitAreaMC = child("_gimic2HitAreaMC");
-        _gimic2MC = child("_gimic2MC");
-        gimic2MC = _gimic2MC;
-        addGimic2Event(_gimic2HitAreaMC);
-    } else if (spec.extras & EX_PICKUP) {
+    const bool view2 = (spec.extras & EX_VIEW2) != 0;
+    bindPlacedClips(view2);
+    if (!view2 && (spec.extras & EX_PICKUP)) {
         _gimic2HitAreaMC = child("_gimic2HitAreaMC");
         addGimic2Event(_gimic2HitAreaMC, [this](rt::PointerEvent& e) { onPickUp(e); });
     }
@@ -193,12 +182,6 @@ void HAKO_COUNTER::_remove() {
     ansVec.clear();
     ANS_LIST.clear();
     selectMC.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
-    _gimic2HitAreaMC.reset();
-    _gimic2MC.reset();
     HAKO_BASE::_remove();
 }
 

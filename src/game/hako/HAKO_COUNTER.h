@@ -54,9 +54,6 @@ public:
     int position(int k) const;
     const Row& getRow() const { return spec; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
-        _gimic2HitAreaMC, _gimic2MC;
-
 protected:
     void setKey(int k, int p);
     void onBtn(rt::PointerEvent& e);

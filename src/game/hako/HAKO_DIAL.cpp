@@ -33,20 +33,9 @@ HAKO_DIAL::HAKO_DIAL(const Row& r)
       outputStat(r.KEY_MAX, r.INIT_STAT),
       ansVec(r.KEY_MAX, false),
       rotations(r.KEY_MAX, 0) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
     const bool window = (spec.extras & EX_WINDOW) != 0;
+    bindPlacedClips(window);
     if (window) {
-        _gimic2HitAreaMC = child("_gimic2HitAreaMC");
-        _gimic2MC = child("_gimic2MC");
-        gimic2MC = _gimic2MC;
-        addGimic2Event(_gimic2HitAreaMC);
         outputMC = _gimic1MC->child("_output");
         outputMask = _gimic1MC->child("_outputMask");
         outputVec = hakoparts::clips(*outputMC, "_output", 1, KEY_MAX);
@@ -165,12 +154,6 @@ void HAKO_DIAL::_remove() {
     outputMask.reset();
     ANS_LIST.clear();
     ansVec.assign(KEY_MAX, false);
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
-    _gimic2HitAreaMC.reset();
-    _gimic2MC.reset();
     HAKO_BASE::_remove();
 }
 

@@ -56,9 +56,6 @@ public:
     // The angle a dial stands at on position p.
     double angleOf(int p) const { return p * ROTATION_OFSET - 180.0; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
-        _gimic2HitAreaMC, _gimic2MC;
-
 private:
     void onBtn(rt::PointerEvent& e);
     void onHintDown(rt::PointerEvent& e);

@@ -8,18 +8,7 @@
 namespace zemdo {
 
 HAKO_FACE::HAKO_FACE() : HAKO_BASE(SYMBOL) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    _gimic2HitAreaMC = child("_gimic2HitAreaMC");
-    _gimic2MC = child("_gimic2MC");
-    gimic1MC = _gimic1MC;
-    gimic2MC = _gimic2MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
-    addGimic2Event(_gimic2HitAreaMC);
+    bindPlacedClips(true);
     outputMC = _gimic1MC->child("_output");
     outputMask = _gimic1MC->child("_outputMask");
     dummy = _gimic1MC->child("_dummy");
@@ -104,12 +93,6 @@ void HAKO_FACE::_remove() {
     dummy.reset();
     photoMC.reset();
     photoDummy.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
-    _gimic2HitAreaMC.reset();
-    _gimic2MC.reset();
     HAKO_BASE::_remove();
 }
 

@@ -34,9 +34,6 @@ public:
 
     int picture(int reel) const { return outputVec[reel]->reelIdx(); }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
-        _gimic2HitAreaMC, _gimic2MC;
-
 private:
     void onReel(rt::PointerEvent& e);
     void onPhoto(rt::PointerEvent& e);

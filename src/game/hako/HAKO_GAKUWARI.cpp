@@ -9,14 +9,7 @@
 namespace zemdo {
 
 HAKO_GAKUWARI::HAKO_GAKUWARI() : HAKO_BASE(SYMBOL) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
+    bindPlacedClips(false);
     output = _gimic1MC->child("_output1");
     btn = _gimic1MC->child("_btn1");
     hakoparts::noInput({output});
@@ -83,10 +76,6 @@ void HAKO_GAKUWARI::_remove() {
     if (main && main->myClickManager && btn) main->myClickManager->removeEventListener(btn);
     output.reset();
     btn.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
     HAKO_BASE::_remove();
 }
 

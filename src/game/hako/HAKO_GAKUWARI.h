@@ -27,8 +27,6 @@ public:
     int gaugeFrame() const { return output->currentFrame(); }
     bool held() const { return tapFlag; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC;
-
 protected:
     void onHako1(rt::PointerEvent* e = nullptr) override;
 

@@ -22,14 +22,7 @@ const HAKO_ITEMKEY::Row& HAKO_ITEMKEY::row(const std::string& tag) {
 }
 
 HAKO_ITEMKEY::HAKO_ITEMKEY(const Row& r) : HAKO_BASE("hako.HAKO_" + r.tag), spec(r) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
+    bindPlacedClips(false);
     dummy = _gimic1MC->child("_dummy");
 }
 
@@ -67,10 +60,6 @@ bool HAKO_ITEMKEY::dropItem(int no, rt::Point stagePoint) {
 
 void HAKO_ITEMKEY::_remove() {
     dummy.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
     HAKO_BASE::_remove();
 }
 

@@ -32,8 +32,6 @@ public:
     // The drop of item `no` at a stage point (hitTestMC's work).
     bool dropItem(int no, rt::Point stagePoint);
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC;
-
 protected:
     void onHako1(rt::PointerEvent* e = nullptr) override;
 

@@ -24,14 +24,7 @@ const HAKO_IZON::Board HAKO_IZON::INIT_LIST{{
 }};
 
 HAKO_IZON::HAKO_IZON() : HAKO_BASE(SYMBOL) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
+    bindPlacedClips(false);
     slidePuzzleMC = _gimic1MC->child("_slidePuzzleMC");
     panelVec = hakoparts::clips(*slidePuzzleMC, "_output", 1, PANEL_MAX);
     hakoparts::noInput(panelVec);
@@ -178,10 +171,6 @@ void HAKO_IZON::_remove() {
     if (main && main->myClickManager && input) main->myClickManager->removeEventListener(input);
     input.reset();
     slidePuzzleMC.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
     HAKO_BASE::_remove();
 }
 

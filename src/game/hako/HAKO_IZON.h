@@ -54,8 +54,6 @@ public:
     const Board& board() const { return panelIdxVec; }
     bool sliding() const { return movePanelFlg; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC;
-
 private:
     void onDown(rt::PointerEvent& e);
     void onMove(rt::PointerEvent& e);

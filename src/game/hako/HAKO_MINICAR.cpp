@@ -8,14 +8,7 @@
 namespace zemdo {
 
 HAKO_MINICAR::HAKO_MINICAR() : HAKO_BASE(SYMBOL), ansVec(KEY_MAX, false) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
+    bindPlacedClips(false);
     cardVec = hakoparts::clips(*_gimic1MC, "_output", 1, KEY_MAX);
     hakoparts::addTaps(main, cardVec, [this](rt::PointerEvent& e) { onCard(e); });
     for (auto& c : cardVec) {
@@ -90,10 +83,6 @@ void HAKO_MINICAR::_remove() {
     hakoparts::removeTaps(main, cardVec);
     cardVec.clear();
     ansVec.assign(KEY_MAX, false);
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
     HAKO_BASE::_remove();
 }
 

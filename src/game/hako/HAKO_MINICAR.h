@@ -30,8 +30,6 @@ public:
     bool matched(int card) const { return ansVec[card]; }
     int pick() const { return selectKey; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC;
-
 protected:
     void onHako1(rt::PointerEvent* e = nullptr) override;
 

@@ -33,20 +33,7 @@ HAKO_PRESS::HAKO_PRESS(const Row& r)
       ANS_LIST(r.ANS_LIST),
       ansVec(r.presses, true),
       btnStat(KEY_STAT_NONE) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
-    if (spec.view2) {
-        _gimic2HitAreaMC = child("_gimic2HitAreaMC");
-        _gimic2MC = child("_gimic2MC");
-        gimic2MC = _gimic2MC;
-        addGimic2Event(_gimic2HitAreaMC);
-    }
+    bindPlacedClips(spec.view2);
     auto up = [this](rt::PointerEvent& e) { onUp(e); };
     if (spec.kind == Kind::LoveLetter) {
         keyVec = {_gimic1MC->child("_btnUp"), _gimic1MC->child("_btnDown")};
@@ -197,7 +184,7 @@ void HAKO_PRESS::takeKey(int key) {
 void HAKO_PRESS::lowerCounter() {
     --btnDelay;
     if (btnBlinkFlg && btnDelay <= 0) {
-        showOut();
+        showBlink(Blink::Out);
         btnBlinkFlg = false;
         if (spec.kind == Kind::Lyric) {
             if (restartFlg || !entryRight()) newEntry();
@@ -209,9 +196,9 @@ void HAKO_PRESS::lowerCounter() {
     }
     if (btnDelay <= 0) return;
     if (btnDelay % 8 == 0)
-        showDark();
+        showBlink(Blink::Dark);
     else if (btnDelay % 4 == 0)
-        showLit();
+        showBlink(Blink::Lit);
 }
 
 void HAKO_PRESS::play_loop() {
@@ -279,66 +266,32 @@ void HAKO_PRESS::showWrong() {
     }
 }
 
-void HAKO_PRESS::showLit() {
+// Delicacy and Moteteku change their counter only before the first press of an entry.
+void HAKO_PRESS::showBlink(Blink look) {
+    const bool lit = look == Blink::Lit;
     switch (spec.kind) {
         case Kind::Delicacy:
             outputVec[0]->setVisible(false);
-            if (count == 0) countMC->setVisible(true);
+            if (count == 0) countMC->setVisible(lit);
             break;
         case Kind::LoveLetter:
-            for (auto& k : keyVec) k->gotoAndStop(2);
+            for (auto& k : keyVec) k->gotoAndStop(lit ? 2 : 1);
             break;
         case Kind::Lamps:
-        case Kind::Lyric:
-            showAll(outputVec, true);
+            showAll(outputVec, lit);
             break;
         case Kind::Moteteku:
-            if (count == 0) countMC->setVisible(true);
-            break;
-    }
-}
-
-void HAKO_PRESS::showDark() {
-    switch (spec.kind) {
-        case Kind::Delicacy:
-            outputVec[0]->setVisible(false);
-            if (count == 0) countMC->setVisible(false);
-            break;
-        case Kind::LoveLetter:
-            for (auto& k : keyVec) k->gotoAndStop(1);
-            break;
-        case Kind::Lamps:
-        case Kind::Lyric:
-            showAll(outputVec, false);
-            break;
-        case Kind::Moteteku:
-            if (count == 0) countMC->setVisible(false);
-            break;
-    }
-}
-
-void HAKO_PRESS::showOut() {
-    switch (spec.kind) {
-        case Kind::Delicacy:
-            outputVec[0]->setVisible(false);
-            if (count == 0) countMC->setVisible(false);
-            break;
-        case Kind::LoveLetter:
-            for (auto& k : keyVec) k->gotoAndStop(1);
-            break;
-        case Kind::Lamps:
-            showAll(outputVec, false);
-            break;
-        case Kind::Moteteku:
-            if (count == 0) {
-                countMC->setVisible(false);
+            if (count != 0) break;
+            countMC->setVisible(lit);
+            if (look == Blink::Out) {
                 questionMC->gotoAndStop(1);
                 showAll(outputVec, false);
                 showAll(keyVec, true);
             }
             break;
         case Kind::Lyric:
-            break;  // the new entry hides the lamps
+            if (look != Blink::Out) showAll(outputVec, lit);  // else the new entry hides the lamps
+            break;
     }
 }
 
@@ -352,12 +305,6 @@ void HAKO_PRESS::_remove() {
     hintMC.reset();
     ANS_LIST.clear();
     count = 0;  // check() answers false from here on
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
-    _gimic2HitAreaMC.reset();
-    _gimic2MC.reset();
     HAKO_BASE::_remove();
 }
 

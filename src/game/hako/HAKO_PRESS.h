@@ -51,9 +51,6 @@ public:
     bool inputLive() const { return isClickable(); }
     const Row& getRow() const { return spec; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
-        _gimic2HitAreaMC, _gimic2MC;
-
 protected:
     void onHako1(rt::PointerEvent* e = nullptr) override;
 
@@ -67,9 +64,9 @@ private:
     // --- lamps and displays
     void showPress(int key, bool right);
     void showWrong();
-    void showLit();
-    void showDark();
-    void showOut();
+    // The looks of a blink: on, off, and its end (a new entry may follow).
+    enum class Blink { Lit, Dark, Out };
+    void showBlink(Blink look);
     void showAll(const hakoparts::Clips& list, bool v);
 
     // --- fields

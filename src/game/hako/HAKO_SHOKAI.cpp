@@ -6,14 +6,7 @@
 namespace zemdo {
 
 HAKO_SHOKAI::HAKO_SHOKAI() : HAKO_BASE(SYMBOL) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
+    bindPlacedClips(false);
     btnVec = hakoparts::clips(*_gimic1MC, "_btn", 1, KEY_MAX);
     outputVec = hakoparts::clips(*_gimic1MC, "_output", 1, KEY_MAX);
     hakoparts::noInput(outputVec);
@@ -147,10 +140,6 @@ void HAKO_SHOKAI::_remove() {
     if (moveLine) moveLine->graphics().clear();
     moveLine.reset();
     lineAreaDummy.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
     HAKO_BASE::_remove();
 }
 

@@ -47,8 +47,6 @@ protected:
     void onHako1(rt::PointerEvent* e = nullptr) override;
 
 public:
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC;
-
 private:
     void onDown(rt::PointerEvent& e);
     void onMove(rt::PointerEvent& e);

@@ -29,9 +29,6 @@ public:
 
     int position(int bar) const { return barPosVec[bar]; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
-        _gimic2HitAreaMC, _gimic2MC;
-
 private:
     void onTap(rt::PointerEvent& e);
     void setBar(int bar, int pos);

@@ -29,20 +29,7 @@ HAKO_TILE::HAKO_TILE(const Row& r)
       OUTPUT_MAX(r.OUTPUT_MAX),
       INIT_LIST(r.INIT_LIST),
       ansVec(r.KEY_MAX, false) {
-    _hakoCloseMC = child("_hakoCloseMC");
-    _hakoOpenMC = child("_hakoOpenMC");
-    _gimic1HitAreaMC = child("_gimic1HitAreaMC");
-    _gimic1MC = child("_gimic1MC");
-    gimic1MC = _gimic1MC;
-    hakoOpenMC = _hakoOpenMC;
-    hakoCloseMC = _hakoCloseMC;
-    addGimic1Event(_gimic1HitAreaMC);
-    if (spec.view2) {
-        _gimic2HitAreaMC = child("_gimic2HitAreaMC");
-        _gimic2MC = child("_gimic2MC");
-        gimic2MC = _gimic2MC;
-        addGimic2Event(_gimic2HitAreaMC);
-    }
+    bindPlacedClips(spec.view2);
     selectMC = _gimic1MC->child("_selectMC");
     selectMC->setVisible(false);
     hakoparts::noInput({selectMC});
@@ -145,12 +132,6 @@ void HAKO_TILE::_remove() {
     INIT_LIST.clear();
     ansVec.clear();
     selectMC.reset();
-    _hakoCloseMC.reset();
-    _hakoOpenMC.reset();
-    _gimic1HitAreaMC.reset();
-    _gimic1MC.reset();
-    _gimic2HitAreaMC.reset();
-    _gimic2MC.reset();
     HAKO_BASE::_remove();
 }
 

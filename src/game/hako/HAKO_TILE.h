@@ -50,9 +50,6 @@ public:
     int selected() const { return selectKey; }
     const Row& getRow() const { return spec; }
 
-    std::shared_ptr<rt::Clip> _hakoCloseMC, _hakoOpenMC, _gimic1HitAreaMC, _gimic1MC,
-        _gimic2HitAreaMC, _gimic2MC;
-
 private:
     void onBtn(rt::PointerEvent& e);
     void setTile(int t, int picture);

@@ -6,7 +6,6 @@
 #include "game/system/MainShori.h"
 #include "game/system/MyOptIn.h"
 #include "game/system/SceneController.h"
-#include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/TextField.h"
 
@@ -21,7 +20,7 @@ AdManager* ads() {
 
 }  // namespace
 
-AdShowcase::AdShowcase() : rt::Clip(SYMBOL) {
+AdShowcase::AdShowcase() : BaseScene(SYMBOL) {
     rewardBtn = child<rt::Clip>("_rewardBtn");
     interBtn = child<rt::Clip>("_interBtn");
     rectBtn = child<rt::Clip>("_rectBtn");
@@ -30,9 +29,7 @@ AdShowcase::AdShowcase() : rt::Clip(SYMBOL) {
     resultTxt = child<rt::TextField>("_resultTxt");
 }
 
-AdShowcase::~AdShowcase() {
-    removeLoop();
-}
+AdShowcase::~AdShowcase() = default;
 
 const SceneClass& AdShowcase::cls() {
     static const SceneClass c = SceneClass::of<AdShowcase>("AdShowcase");
@@ -113,16 +110,6 @@ void AdShowcase::_remove() {
     Tutility::_stopAllClips(*this);
     if (Main* app = Main::getInstance(); app && app->buttonManager)
         app->buttonManager->removeEventListenerAll(*this);
-}
-
-void AdShowcase::addLoop() {
-    std::weak_ptr<const void> owner = weak_from_this();
-    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
-}
-
-void AdShowcase::removeLoop() {
-    if (auto* loop = rt::EventLoop::current())
-        loop->removeTickListener(static_cast<const rt::DisplayObject*>(this));
 }
 
 }  // namespace zemdo

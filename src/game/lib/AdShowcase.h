@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "game/system/IFScene.h"
+#include "game/system/BaseScene.h"
 #include "game/system/SceneClass.h"
 #include "runtime/display/Clip.h"
 
@@ -20,7 +20,7 @@ namespace zemdo {
 
 class Main;
 
-class AdShowcase : public rt::Clip, public IFScene {
+class AdShowcase : public BaseScene {
 public:
     static constexpr const char* SYMBOL = "showcase.AdScene";
     static constexpr int BTN_REWARD = 1;
@@ -40,18 +40,10 @@ public:
     void _remove() override;
     void _delete() override { removeChildren(); }
     void _taiki() override { removeLoop(); }
-    void _fukki() override { addLoop(); }
-    void _chudan() override { removeLoop(); }
-    void _active() override {
-        removeLoop();
-        addLoop();
-    }
 
     int buttonFlg = 0;
 
 private:
-    void addLoop();
-    void removeLoop();
     void show(const std::string& text);
 
     std::shared_ptr<rt::Clip> rewardBtn, interBtn, rectBtn, againBtn, adDummy;

@@ -1,32 +1,21 @@
 #include "StagePlay.h"
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <variant>
 
 #include "backend/headless/HeadlessDriver.h"
-#include "backend/headless/PlayScript.h"
-#include "backend/headless/ScriptRunner.h"
 #include "backend/host/Host.h"
-#include "backend/render/PngFile.h"
-#include "backend/render/SoftwareRenderer.h"
 #include "game/GameEntry.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/common/Pro.h"
-#include "game/system/DataIkouPop.h"
 #include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
 #include "game/tamblet/utility/Device.h"
-#include "runtime/display/Stage.h"
 #include "runtime/library/Library.h"
 #include "runtime/platform/Platform.h"
-#include "support/HeadlessPlay.h"
+#include "support/PlayFolder.h"
 #include "support/TestStageContent.h"
 
 namespace zemdo::test {
@@ -119,33 +108,10 @@ std::vector<Tables::Line> withEnds(
 }
 
 std::unique_ptr<rt::host::Host> makeHost(const StagePlay& p) {
-    rt::Settings::Inputs in;
-    in.overrides = {"package_dir=" + p.packageDir.string(), "data_dir=" + p.dataDir.string(),
-                    "site_host=example.invalid", "api_host=127.0.0.1:9", "push_host=127.0.0.1:9"};
-    in.environment = [](const std::string&) { return std::optional<std::string>(); };
-    std::string error;
-    auto settings = rt::Settings::load(in, error);
-    if (!settings) throw std::runtime_error("settings: " + error);
-    auto host = rt::host::Host::create(*settings, rt::host::HostOptions{}, error);
-    if (!host) throw std::runtime_error("host: " + error);
+    auto host = playHost(p.packageDir, p.dataDir);
     useTestStageContent(*host->platform().library, "TEST");
     if (p.prepare) p.prepare(*host->platform().library);
     return host;
-}
-
-void endRun(rt::host::Host& host, std::shared_ptr<Main>& app) {
-    if (auto pop = DataIkouPop::instance()) pop->dispose();
-    host.stage()->removeChildren();
-    app.reset();
-    MySqlLite::forgetAll();
-    Device::forget();
-}
-
-std::string traceOf(const rt::headless::HeadlessDriver& driver) {
-    std::string out;
-    for (const auto& l : driver.traceLines())
-        if (l.find(" http ") == std::string::npos) out += l + "\n";
-    return out;
 }
 
 }  // namespace
@@ -177,17 +143,7 @@ PlayStage PlayStage::standard() {
 }
 
 StagePlay::StagePlay(const PlayStage& stage) {
-    std::string pattern = (fs::temp_directory_path() / "zemdo-play-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
-    root = name.data();
-    packageDir = root / "package";
-    dataDir = root / "data";
-    fs::create_directories(dataDir);
-    fs::copy(fs::path(ZEMDO_SOURCE_DIR) / "assets", packageDir, fs::copy_options::recursive);
-    fs::copy_file(fs::path(ZEMDO_BINARY_DIR) / "package" / "zemdoDB_Master.db",
-                  packageDir / "zemdoDB_Master.db");
+    makePlayFolder("zemdo-play", root, packageDir, dataDir);
     fs::create_directories(packageDir / "art" / "play_test");
     for (const auto& f : fs::directory_iterator(fs::path(ZEMDO_SOURCE_DIR) / "tests/game/play/art"))
         fs::copy_file(f.path(), packageDir / "art" / "play_test" / f.path().filename());
@@ -205,20 +161,11 @@ StagePlay::StagePlay(const PlayStage& stage) {
 }
 
 StagePlay::~StagePlay() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    removePlayFolder(root);
 }
 
 void StagePlay::seed(const std::function<void(Main&)>& set) {
-    auto host = makeHost(*this);
-    rt::headless::HeadlessDriver driver(*host);
-    auto app = startGame(host->platform());
-    for (int i = 0; i < 40 && !app->_tables->isStageDataLoaded(); ++i) driver.step();
-    if (!app->_tables->isStageDataLoaded()) throw std::runtime_error("seed: no tables");
-    set(*app);
-    app->pro->_loop();
-    app->so->flush();
-    endRun(*host, app);
+    seedRun(makeHost(*this), set);
 }
 
 void StagePlay::seedPlayed(const std::function<void(Main&)>& extra) {
@@ -277,27 +224,17 @@ StagePlayed StagePlay::run(
             out.error = "the play screen is not the current screen";
     }
     if (after) after(driver, *app);
-    out.trace = traceOf(driver);
-    endRun(*host, app);
+    out.trace = traceWithoutHttp(driver);
+    endPlayRun(*host, app);
     return out;
 }
 
 StagePlayed StagePlay::playScene(const std::string& script,
                                  const std::function<void(Main&, GameScene&)>& inspect) {
-    std::map<std::string, rt::render::PixelBuffer> shots;
+    Snapshots shots;
     std::string scriptError;
     auto out = run([&](rt::headless::HeadlessDriver& driver, Main& app, GameScene& scene) {
-        rt::render::SoftwareRenderer renderer;
-        rt::headless::ScriptRunner runner(driver, [&](const std::string& name) {
-            renderer.render(*driver.host().stage(), shots[name]);
-        });
-        const std::string file = "tests/game/play/scripts/" + script;
-        auto parsed =
-            rt::headless::PlayScript::parse(readText(fs::path(ZEMDO_SOURCE_DIR) / file), file);
-        if (auto* e = std::get_if<rt::headless::ScriptError>(&parsed))
-            scriptError = e->describe();
-        else if (auto err = runner.run(std::get<rt::headless::PlayScript>(parsed)))
-            scriptError = err->describe();
+        scriptError = runPlayScript(driver, "tests/game/play/scripts/" + script, shots);
         if (inspect) inspect(app, scene);
     });
     if (out.error.empty()) out.error = scriptError;
@@ -306,21 +243,7 @@ StagePlayed StagePlay::playScene(const std::string& script,
 }
 
 void expectPlaySnapshots(const StagePlayed& played) {
-    const auto dir = fs::path(ZEMDO_SOURCE_DIR) / "tests/golden/play";
-    const char* u = std::getenv("ZEMDO_UPDATE_GOLDEN");
-    const bool update = u && std::string(u) == "1";
-    if (update) fs::create_directories(dir);
-    for (const auto& [name, pixels] : played.snapshots) {
-        const auto file = dir / (name + ".png");
-        if (update) {
-            ASSERT_TRUE(rt::render::writePng(file, pixels)) << file;
-        }
-        const auto golden = rt::render::readPng(file);
-        ASSERT_EQ(golden.width, pixels.width) << name;
-        ASSERT_EQ(golden.height, pixels.height) << name;
-        EXPECT_TRUE(golden == pixels) << name << " differs from " << file
-                                      << "; rerun with ZEMDO_UPDATE_GOLDEN=1 and look at it";
-    }
+    expectSnapshotsIn("tests/golden/play", played.snapshots);
 }
 
 }  // namespace zemdo::test

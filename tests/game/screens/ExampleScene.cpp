@@ -5,7 +5,6 @@
 #include "game/ButtonManager.h"
 #include "game/Main.h"
 #include "game/system/MyClickManager.h"
-#include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/TextField.h"
 #include "runtime/library/ArtRequests.h"
@@ -54,7 +53,7 @@ bool ExamplePop::play_loop() {
 
 // --- the screen
 
-ExampleScene::ExampleScene() : rt::Clip(SYMBOL) {
+ExampleScene::ExampleScene() : BaseScene(SYMBOL) {
     openBtn = child<rt::Clip>("_openBtn");
     dial = child<rt::Clip>("_dial");
     tapArea = child<rt::Clip>("_tapArea");
@@ -62,9 +61,7 @@ ExampleScene::ExampleScene() : rt::Clip(SYMBOL) {
     examplePop = child<ExamplePop>("_examplePop");
 }
 
-ExampleScene::~ExampleScene() {
-    removeLoop();
-}
+ExampleScene::~ExampleScene() = default;
 
 const SceneClass& ExampleScene::cls() {
     static const SceneClass c = SceneClass::of<ExampleScene>("ExampleScene");
@@ -134,15 +131,6 @@ void ExampleScene::_remove() {
         app->myClickManager->removeEventListenerAll(*this);
         app->buttonManager->removeEventListenerAll(*this);
     }
-}
-
-void ExampleScene::addLoop() {
-    std::weak_ptr<const void> owner = weak_from_this();
-    rt::EventLoop::current()->addTickListener(owner, [this] { play_loop(); });
-}
-
-void ExampleScene::removeLoop() {
-    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(tickKey());
 }
 
 }  // namespace zemdo::test

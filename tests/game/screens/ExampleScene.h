@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/system/IFScene.h"
+#include "game/system/BaseScene.h"
 #include "game/system/SceneClass.h"
 #include "runtime/display/Clip.h"
 
@@ -44,7 +44,7 @@ private:
     std::shared_ptr<rt::Clip> closeBtn_;
 };
 
-class ExampleScene : public rt::Clip, public IFScene {
+class ExampleScene : public BaseScene {
 public:
     static constexpr const char* SYMBOL = "example.ExampleScene";
     static constexpr int BTN_OPEN = 1;
@@ -66,18 +66,8 @@ public:
     void _remove() override;
     void _delete() override { removeChildren(); }
     void _taiki() override { removeLoop(); }
-    void _fukki() override { addLoop(); }
-    void _chudan() override { removeLoop(); }
-    void _active() override {
-        removeLoop();
-        addLoop();
-    }
 
 private:
-    void addLoop();
-    void removeLoop();
-    const void* tickKey() const { return static_cast<const rt::DisplayObject*>(this); }
-
     int buttonFlg = 0;
     int sceneStat = STEP_TAIKI;
     std::shared_ptr<rt::Clip> openBtn, dial, tapArea;
