@@ -30,5 +30,11 @@ function(zemdo_test name)
   target_compile_definitions(${name} PRIVATE ZEMDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZEMDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   zemdo_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A folder whose runs are long (whole games, under the sanitizers on a slow machine) sets
+  # ZEMDO_TEST_TIMEOUT before its tests.
+  set(_timeout 300)
+  if(ZEMDO_TEST_TIMEOUT)
+    set(_timeout ${ZEMDO_TEST_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${_timeout})
 endfunction()
