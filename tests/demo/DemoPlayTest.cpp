@@ -70,9 +70,8 @@ protected:
     std::string play() {
         const int code = run({ZEMDO_EXECUTABLE, "--headless", "--script",
                               std::string(ZEMDO_SOURCE_DIR) + "/scripts/demo.play", "--trace",
-                              (root / "trace.txt").string(), "--data-dir",
-                              (root / "data").string(), "--snapshot-dir", root.string(), "--set",
-                              "api_host=" + host()},
+                              (root / "trace.txt").string(), "--data-dir", (root / "data").string(),
+                              "--snapshot-dir", root.string(), "--set", "api_host=" + host()},
                              root / "log");
         EXPECT_EQ(code, 0) << readText(root / "log");
         std::string trace = readText(root / "trace.txt");
