@@ -174,6 +174,24 @@ TEST_F(RenderFixture, NestedMasksIntersect) {
     EXPECT_EQ(b.rgbAt(10, 40), 0u);
 }
 
+TEST_F(RenderFixture, ARoundLookLeavesTheCornersOfItsBoxOut) {
+    rt::ClipDef disc;
+    disc.name = "test.Disc";
+    disc.width = disc.height = 40;
+    disc.look.fill = 0xFFFFFF;
+    disc.look.caption = " ";
+    disc.look.round = true;
+    auto c = stage->addChild(std::make_shared<rt::Clip>(disc));
+    const PixelBuffer b = draw();
+    EXPECT_EQ(b.rgbAt(20, 20), 0xFFFFFFu);
+    EXPECT_EQ(b.rgbAt(2, 2), 0u);
+    EXPECT_EQ(b.rgbAt(37, 37), 0u);
+    EXPECT_TRUE(c->hitTestPoint({20, 20}));
+    EXPECT_FALSE(c->hitTestPoint({2, 2}));
+    // About pi/4 of the box.
+    EXPECT_NEAR(count(b, 0xFFFFFF), 3.14159 * 20 * 20, 40);
+}
+
 // --- painted where hit: masks, scale 0 and the pen after closed shapes follow one rule in the
 // renderer and in hit tests
 
@@ -261,6 +279,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   inner->setX(30);
                                   return maskedBy(st, m);
                               }},
+                      HitCase{"RoundLookIsPaintedAndHitAsItsEllipse",
+                              [](rt::Stage& st) -> std::shared_ptr<rt::DisplayObject> {
+                                  rt::ClipDef disc;
+                                  disc.name = "test.Disc";
+                                  disc.width = 48;
+                                  disc.height = 30;
+                                  disc.look.fill = 0xFFFFFF;
+                                  disc.look.caption = " ";
+                                  disc.look.round = true;
+                                  auto c = st.addChild(std::make_shared<rt::Clip>(disc));
+                                  c->setX(6);
+                                  c->setY(10);
+                                  return c;
+                              },
+                              false, 24},
+                      HitCase{"RoundClipMaskCoversItsEllipse",
+                              [](rt::Stage& st) {
+                                  rt::ClipDef disc;
+                                  disc.name = "test.DiscMask";
+                                  disc.width = disc.height = 40;
+                                  disc.look.fill = 0x000000;
+                                  disc.look.round = true;
+                                  auto m = std::make_shared<rt::Clip>(disc);
+                                  m->setX(10);
+                                  m->setY(10);
+                                  return maskedBy(st, m);
+                              },
+                              false, 24},
                       HitCase{"MaskIgnoresItsHitArea",
                               [](rt::Stage& st) {
                                   auto m = RenderFixture::rect(0, 0, 20, 20, 0);

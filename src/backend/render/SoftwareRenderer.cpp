@@ -146,7 +146,7 @@ void SoftwareRenderer::coverContent(const DisplayObject& obj, const Matrix& m) {
     switch (obj.kind()) {
         case DisplayKind::Clip:
             if (auto* clip = dynamic_cast<const Clip*>(&obj); clip && clip->def().look.fill)
-                fillRect({0, 0, clip->def().width, clip->def().height}, m, 0, {});
+                fillBox(clip->lookBox(), clip->def().look.round, m, 0, {});
             break;
         case DisplayKind::Shape:
             if (auto* shape = dynamic_cast<const Shape*>(&obj))
@@ -200,8 +200,8 @@ void SoftwareRenderer::drawClipLook(const Clip& clip, const Matrix& m, const Col
     if (def.width <= 0 || def.height <= 0) return;
     if (!look.fill && !look.border && look.caption.empty()) return;
     const Rect box = clip.lookBox();
-    if (look.fill) fillRect(box, m, *look.fill, ct);
-    if (look.border) strokeRectInside(box, kBorder, m, *look.border, ct);
+    if (look.fill) fillBox(box, look.round, m, *look.fill, ct);
+    if (look.border) strokeBoxInside(box, look.round, m, *look.border, ct);
     std::string caption = look.caption.empty() ? def.name : look.caption;
     if (clip.totalFrames() > 1) {
         char frame[32];
@@ -228,15 +228,17 @@ void SoftwareRenderer::drawBitmap(const Bitmap& bmp, const Matrix& m, const Colo
     }
     std::uint32_t fill = kPictureFill, border = kPictureBorder;
     std::string caption = bmp.picture();
+    bool round = false;
     if (SymbolResolver* r = symbolResolver()) {
         if (const ClipDef* def = r->find(bmp.picture())) {
             fill = def->look.fill.value_or(fill);
             border = def->look.border.value_or(border);
             if (!def->look.caption.empty()) caption = def->look.caption;
+            round = def->look.round;
         }
     }
-    fillRect(box, m, fill, ct);
-    strokeRectInside(box, kBorder, m, border, ct);
+    fillBox(box, round, m, fill, ct);
+    strokeBoxInside(box, round, m, border, ct);
     drawCaption(caption, captionColorOn(fill), box, m, ct);
 }
 
@@ -277,6 +279,36 @@ void SoftwareRenderer::fillRect(const Rect& rect, const Matrix& m, std::uint32_t
                                 const ColorTransform& ct) {
     if (rect.isEmpty()) return;
     fillPolygons({corners(rect, m)}, FillRule::NonZero, rgb, 1, ct);
+}
+
+namespace {
+
+// The ellipse inscribed in `box`, in device space.
+std::vector<Point> deviceEllipse(const Rect& box, const Matrix& m) {
+    std::vector<Point> out = GraphicsTessellator::flattenEllipse(box, m);
+    for (Point& p : out) p = m.apply(p);
+    return out;
+}
+
+}  // namespace
+
+void SoftwareRenderer::fillBox(const Rect& box, bool round, const Matrix& m, std::uint32_t rgb,
+                               const ColorTransform& ct) {
+    if (!round) return fillRect(box, m, rgb, ct);
+    if (box.isEmpty()) return;
+    fillPolygons({deviceEllipse(box, m)}, FillRule::NonZero, rgb, 1, ct);
+}
+
+void SoftwareRenderer::strokeBoxInside(const Rect& box, bool round, const Matrix& m,
+                                       std::uint32_t rgb, const ColorTransform& ct) {
+    if (!round) return strokeRectInside(box, kBorder, m, rgb, ct);
+    const double w = std::min({kBorder, box.width / 2, box.height / 2});
+    if (w <= 0) return;
+    // The ring between the ellipse and the one inset by the border's width.
+    const Rect inner{box.x + w, box.y + w, box.width - 2 * w, box.height - 2 * w};
+    std::vector<std::vector<Point>> ring{deviceEllipse(box, m)};
+    if (!inner.isEmpty()) ring.push_back(deviceEllipse(inner, m));
+    fillPolygons(ring, FillRule::EvenOdd, rgb, 1, ct);
 }
 
 void SoftwareRenderer::strokeRectInside(const Rect& r, double width, const Matrix& m,

@@ -91,6 +91,11 @@ private:
     void drawWebViews();
 
     void fillRect(const Rect& r, const Matrix& m, std::uint32_t rgb, const ColorTransform& ct);
+    // A look's fill and one-pixel frame: the box, or with `round` its inscribed ellipse.
+    void fillBox(const Rect& box, bool round, const Matrix& m, std::uint32_t rgb,
+                 const ColorTransform& ct);
+    void strokeBoxInside(const Rect& box, bool round, const Matrix& m, std::uint32_t rgb,
+                         const ColorTransform& ct);
     void strokeRectInside(const Rect& r, double width, const Matrix& m, std::uint32_t rgb,
                           const ColorTransform& ct);
     void fillPolygons(const std::vector<std::vector<Point>>& device, FillRule rule,

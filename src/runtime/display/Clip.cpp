@@ -332,7 +332,13 @@ Rect Clip::contentBounds() const {
 }
 
 bool Clip::hitTestLocal(Point local) const {
-    return def_->look.fill && lookBox().contains(local);
+    if (!def_->look.fill) return false;
+    const Rect box = lookBox();
+    if (!def_->look.round) return box.contains(local);
+    if (box.isEmpty()) return false;
+    const double dx = (local.x - (box.x + box.width / 2)) / (box.width / 2);
+    const double dy = (local.y - (box.y + box.height / 2)) / (box.height / 2);
+    return dx * dx + dy * dy <= 1;
 }
 
 }  // namespace rt

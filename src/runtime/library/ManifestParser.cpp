@@ -199,10 +199,11 @@ ArtSymbol::Look readLook(const Json& v, const std::string& where, Faults& f) {
         f.add(where, "field \"look\" must be an object");
         return look;
     }
-    checkKeys(v, {"fill", "border", "caption"}, where, f);
+    checkKeys(v, {"fill", "border", "caption", "round"}, where, f);
     look.fill = readColour(v, "fill", where, f);
     look.border = readColour(v, "border", where, f);
     if (auto c = readString(v, "caption", where, f)) look.caption = *c;
+    if (auto r = readBool(v, "round", where, f)) look.round = *r;
     return look;
 }
 
