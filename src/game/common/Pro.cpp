@@ -416,6 +416,13 @@ void Pro::setSexState(int state) {
 // ------------------------------------------------------------------------------ votes
 
 void Pro::getStatistics(std::function<void(bool)> callback) {
+    // A caller waiting for an answer hears at once that the busy client refused it, so a reload
+    // button can come back; the open request keeps the callback it was made for.
+    if (callback && myHTTP->is_setuzokuchu()) {
+        Log::logWarning(LOG_NAME, "getStatistics() @ 通信中のため集計を取得できません。");
+        callback(false);
+        return;
+    }
     HTTPcallback = std::move(callback);
     requestStatistics();
 }
@@ -429,11 +436,14 @@ void Pro::getStatisticsCallBack(const rt::Map& res) {
     auto callback = std::move(HTTPcallback);
     HTTPcallback = nullptr;
     const bool ok = completed(res);
-    if (ok)
+    if (ok) {
         STATISTICS_ARR = res;
-    else
+    } else {
+        // Shares from an earlier reply must not be shown as fresh ones.
+        STATISTICS_ARR.reset();
         Log::logWarning(LOG_NAME, "getStatisticsCallBack() @ 集計を取得できませんでした。" +
                                       failureCause(*myHTTP, res));
+    }
     if (callback) callback(ok);
     pump();
 }
@@ -443,7 +453,8 @@ int Pro::getStatisticsData(int sex, int yurusu, int stage) const {
     const std::string key = std::to_string(sex) + "_" + std::to_string(yurusu) + "_" +
                             std::to_string(tables_->getCommonNo(stage));
     const rt::Value& v = STATISTICS_ARR->get(key);
-    return v.isText() ? v.toInt() : 0;
+    // A count below 0 is no count of votes; it would push a share out of 0 to 100.
+    return v.isText() ? std::max(v.toInt(), 0) : 0;
 }
 
 void Pro::sendStatistics(int yurusu) {

@@ -13,7 +13,8 @@
 //
 // Votes: a vote is kept until a request for it has completed; one the busy form client refused
 // goes out as soon as the client is free, and one that failed goes out again VOTE_RETRY_MS later.
-// Only then is the stage marked voted. A failed statistics request keeps the last good ones.
+// Only then is the stage marked voted. A failed statistics request drops the statistics held; a
+// statistics request with a callback that the busy client refuses answers false at once.
 
 #include <functional>
 #include <memory>

@@ -138,9 +138,10 @@ void TohyoPanel::prepare(std::function<void()> onReload) {
 
 void TohyoPanel::reload(std::function<void(bool)> callback) {
     rt::trace("TohyoPop reload");
-    if (main && main->pro) main->pro->getStatistics(std::move(callback));
+    // Waiting look first: a refused request answers inside the call and brings the button back.
     reloadBtnMC->setVisible(false);
     tohyoMC->gotoAndStop(2);
+    if (main && main->pro) main->pro->getStatistics(std::move(callback));
 }
 
 bool TohyoPanel::getStatisticsCallback(bool isSuccess, int nowJudgeNo) {

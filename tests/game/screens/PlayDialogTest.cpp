@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
 
 #include "GameRun.h"
 #include "ScreenFixture.h"
@@ -19,6 +21,7 @@
 #include "game/pop/TohyoPanel.h"
 #include "game/pop/TohyoPop.h"
 #include "runtime/display/TextField.h"
+#include "support/FakeServer.h"
 
 namespace zemdo::test {
 namespace {
@@ -26,9 +29,9 @@ namespace {
 // A started game on a profile, with dialogs built on its application object.
 class DialogRun {
 public:
-    explicit DialogRun(const char* profile = "desktop")
+    explicit DialogRun(const char* profile = "desktop", std::string apiHost = "127.0.0.1:9")
         : run(*rt::DeviceProfile::named(profile),
-              {"api_host=127.0.0.1:9", "push_host=127.0.0.1:9"}) {
+              {"api_host=" + apiHost, "push_host=127.0.0.1:9"}) {
         run.start();
         run.ticks(24);
     }
@@ -360,6 +363,35 @@ TEST(VoteDialog, WithoutStatisticsShowsTheReloadButton) {
     tohyo->getStatisticsCallback(false);
     EXPECT_TRUE(tohyo->panel().reloadBtn()->visible()) << "a failed reload brings it back";
     EXPECT_FALSE(tohyo->isStatisticsUpdate());
+}
+
+TEST(VoteDialog, AReloadRefusedByTheBusyClientBringsTheButtonBackAtOnce) {
+    FakeServer server;
+    server.reply("/app_api/zemdo/send_zemdo_event.php",
+                 {200, "", "text/plain", std::chrono::milliseconds(500)});
+    server.start();  // statistics answer 404: the dialog opens without them
+    DialogRun d("desktop", "127.0.0.1:" + std::to_string(server.port()));
+    ASSERT_FALSE(d.app().pro->isGetStatisticsData());
+    auto tohyo = d.place<TohyoPop>();
+    tohyo->popOpen(Tables::JUDGE_YURUSU);
+    d.run.ticks(12);
+    // The player's vote keeps the form client busy.
+    d.app().pro->setSexState(Pro::SEX_MAN);
+    d.app().pro->setSelectStageNo(1, Tables::JUDGE_NONE);
+    d.app().pro->sendStatistics(Tables::JUDGE_YURUSU);
+    auto statisticsAsked = [&] {
+        std::size_t n = 0;
+        for (const auto& r : server.requests()) n += r.path == "/app_api/zemdo/get_zemdo_event.php";
+        return n;
+    };
+    ASSERT_EQ(statisticsAsked(), 1u);
+    d.tap(*tohyo->panel().reloadBtn());
+    EXPECT_EQ(statisticsAsked(), 1u) << "nothing sent";
+    EXPECT_TRUE(tohyo->panel().reloadBtn()->visible());
+    EXPECT_EQ(tohyo->panel().tohyo()->currentFrame(), 1);
+    EXPECT_FALSE(tohyo->isStatisticsUpdate());
+    EXPECT_EQ(d.run.tracesWith("TohyoPop statistics false").size(), 1u);
+    server.stop();
 }
 
 }  // namespace

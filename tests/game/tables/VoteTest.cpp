@@ -7,10 +7,14 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "PlayWorld.h"
+#include "game/system/MyHTTP.h"
 #include "runtime/core/Log.h"
 
 namespace zemdo {
@@ -64,18 +68,110 @@ TEST_F(VoteTest, StatisticsAreFetchedAtStartUpAndCountedByCommonNumber) {
     EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 17), 9);
 }
 
-TEST_F(VoteTest, AFailedReloadKeepsTheLastGoodStatistics) {
-    w.server.reply(STATS_PATH, {200, "2_1_3=4"});
-    w.loadTables();
-    ASSERT_TRUE(w.waitFor([&] { return w.pro->isGetStatisticsData(); }));
-    w.server.reply(STATS_PATH, {500, "down"});
-    std::optional<bool> answer;
-    w.pro->getStatistics([&](bool ok) { answer = ok; });
-    ASSERT_TRUE(w.waitFor([&] { return answer.has_value(); }));
-    EXPECT_FALSE(*answer);
-    EXPECT_TRUE(w.pro->isGetStatisticsData());
-    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 1), 4);
+// A reply to a reload after a good start-up reply, read for stage 1 (WARIKAN, common number 3).
+struct StatisticsCase {
+    const char* name;
+    FakeReply reply;
+    bool timesOut;  // no answer within the form client's time
+    bool held;      // statistics held afterwards, and the callback's answer
+    int manYurusu, manBatsu, womanYurusu, womanBatsu;
+    int manForgive, womanForgive;  // forgive shares in percent; guilty is 100 minus them
+};
+
+void PrintTo(const StatisticsCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class StatisticsReply : public ::testing::TestWithParam<StatisticsCase> {};
+
+TEST_P(StatisticsReply, CountsAndSharesOfBothSexes) {
+    const StatisticsCase& c = GetParam();
+    std::vector<std::string> logs;
+    rt::setLogSink([&](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
+    PlayWorld w;
+    w.server.reply(STATS_PATH, {200, "1_1_3=50&1_2_3=50&2_1_3=50&2_2_3=50"});
+    w.loadTables();
+    ASSERT_TRUE(w.waitFor([&] { return w.pro->isGetStatisticsData() && !w.http->busy(); }));
+
+    w.server.reply(STATS_PATH, c.reply);
+    std::vector<bool> answers;
+    w.pro->getStatistics([&](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(w.waitFor([&] { return requestsTo(w, STATS_PATH).size() == 2; }));
+    if (c.timesOut) w.loop.advanceTo(w.loop.now() + MyHTTP::TIMEOUT_MS);
+    ASSERT_TRUE(w.waitFor([&] { return !answers.empty(); }));
+    rt::setLogSink({});
+    EXPECT_EQ(answers, std::vector<bool>{c.held});
+    EXPECT_EQ(w.pro->isGetStatisticsData(), c.held);
+    auto count = [&](int sex, int yurusu) { return w.pro->getStatisticsData(sex, yurusu, 1); };
+    EXPECT_EQ(count(Pro::SEX_MAN, Tables::JUDGE_YURUSU), c.manYurusu);
+    EXPECT_EQ(count(Pro::SEX_MAN, Tables::JUDGE_BATSU), c.manBatsu);
+    EXPECT_EQ(count(Pro::SEX_WOMAN, Tables::JUDGE_YURUSU), c.womanYurusu);
+    EXPECT_EQ(count(Pro::SEX_WOMAN, Tables::JUDGE_BATSU), c.womanBatsu);
+    EXPECT_EQ(Pro::getYurusuPer(c.manYurusu, c.manBatsu), c.manForgive);
+    EXPECT_EQ(Pro::getYurusuPer(c.womanYurusu, c.womanBatsu), c.womanForgive);
+    const bool warned = std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.starts_with("[Pro] <WARNING> getStatisticsCallBack()");
+    });
+    EXPECT_EQ(warned, !c.held) << "a failed request is logged";
+}
+
+constexpr const char* HTML_PAGE =
+    "<html><head><title>503</title></head><body><h1>Service Unavailable</h1></body></html>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StatisticsReply,
+    ::testing::Values(
+        StatisticsCase{"BothSexes",
+                       {200, "1_1_3=3&1_2_3=1&2_1_3=1&2_2_3=3&1_1_1=8"},
+                       false,
+                       true,
+                       3,
+                       1,
+                       1,
+                       3,
+                       75,
+                       25},
+        StatisticsCase{"NoneForWomen", {200, "1_1_3=1&1_2_3=7"}, false, true, 1, 7, 0, 0, 13, 0},
+        StatisticsCase{"NoneForMen", {200, "2_1_3=0&2_2_3=2"}, false, true, 0, 0, 0, 2, 0, 0},
+        StatisticsCase{"EmptyBody", {200, ""}, false, true, 0, 0, 0, 0, 0, 0},
+        StatisticsCase{"CutShort", {200, "1_1_3=2&1_2_3=4&2_1_"}, false, true, 2, 4, 0, 0, 33, 0},
+        StatisticsCase{
+            "KeyWithoutValue", {200, "1_1_3=5&1_2_3&2_2_3="}, false, true, 5, 0, 0, 0, 100, 0},
+        StatisticsCase{"NotNumbers",
+                       {200, "1_1_3=abc&1_2_3=12abc&2_1_3=%E4%BA%8C&2_2_3=4"},
+                       false,
+                       true,
+                       0,
+                       0,
+                       0,
+                       4,
+                       0,
+                       0},
+        StatisticsCase{"NegativeCount", {200, "1_1_3=-5&1_2_3=3"}, false, true, 0, 3, 0, 0, 0, 0},
+        StatisticsCase{
+            "ErrorPageWithStatus200", {200, HTML_PAGE, "text/html"}, false, true, 0, 0, 0, 0, 0, 0},
+        StatisticsCase{"ErrorPage", {503, HTML_PAGE, "text/html"}, false, false, 0, 0, 0, 0, 0, 0},
+        StatisticsCase{"Dropped",
+                       {200, "", "text/plain", std::chrono::milliseconds(0), true},
+                       false,
+                       false,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0},
+        StatisticsCase{"TimedOut",
+                       {200, "1_1_3=1", "text/plain", std::chrono::milliseconds(60000)},
+                       true,
+                       false,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Outside bytes in every part of a reply: the log keeps one clean line per event.
 struct BadReplyCase {
@@ -129,13 +225,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "(Server returned nothing (no headers, no data): Empty reply from server)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(VoteTest, AReloadRefusedByTheBusyClientGoesOutOnceItIsFree) {
+TEST_F(VoteTest, AReloadRefusedByTheBusyClientAnswersAtOnce) {
     w.server.reply(STATS_PATH, {200, "2_1_3=1", "text/plain", std::chrono::milliseconds(200)});
     w.makePro();  // the start-up request is in flight
-    std::optional<bool> answer;
-    w.pro->getStatistics([&](bool ok) { answer = ok; });
-    ASSERT_TRUE(w.waitFor([&] { return requestsTo(w, STATS_PATH).size() == 2 && answer; }));
-    EXPECT_TRUE(*answer);
+    std::vector<bool> answers;
+    w.pro->getStatistics([&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "inside the call";
+    ASSERT_TRUE(w.waitFor([&] { return w.pro->isGetStatisticsData() && !w.http->busy(); }));
+    EXPECT_EQ(requestsTo(w, STATS_PATH).size(), 1u) << "nothing sent for the refused reload";
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "answered once";
+    // A reload while a vote is out is refused the same way.
+    w.server.reply(VOTE_PATH, {200, "", "text/plain", std::chrono::milliseconds(200)});
+    w.loadTables();
+    w.pro->setSexState(Pro::SEX_MAN);
+    play(1);
+    w.pro->sendStatistics(Tables::JUDGE_YURUSU);
+    ASSERT_TRUE(w.http->busy());
+    w.pro->getStatistics([&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(w.pro->isGetStatisticsData()) << "a refusal is no failed reply";
+    ASSERT_TRUE(w.waitFor([&] { return idle() && !w.http->busy(); }));
+    EXPECT_EQ(votes(), 1u);
 }
 
 // ------------------------------------------------------------------ votes
@@ -198,6 +308,78 @@ TEST_F(VoteTest, AFailedVoteGoesOutLaterAndIsMarkedOnlyThen) {
     w.pro->_loop();
     EXPECT_EQ(w.store.get("tohyoStatArr").asArray().get(1).toInt(), 1);
 }
+
+// A vote whose request fails is kept, logged and sent again, carrying the first verdict; the
+// stage is marked once, when a request has completed.
+struct VoteFailureCase {
+    const char* name;
+    FakeReply reply;
+    bool timesOut;
+};
+
+void PrintTo(const VoteFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VoteFailure : public ::testing::TestWithParam<VoteFailureCase> {};
+
+TEST_P(VoteFailure, IsSentAgainLaterAndMarkedOnce) {
+    const VoteFailureCase& c = GetParam();
+    std::vector<std::string> warnings;
+    rt::setLogSink([&](rt::LogLevel, std::string_view t) {
+        if (t.starts_with("[Pro] <WARNING> setStatisticsCallBack()")) warnings.emplace_back(t);
+    });
+    PlayWorld w;
+    w.server.reply(VOTE_PATH, c.reply);
+    w.loadTables();
+    ASSERT_TRUE(w.waitFor([&] { return !w.http->busy(); }));
+    w.pro->setSexState(Pro::SEX_MAN);
+    w.pro->setSelectStageNo(1, Tables::JUDGE_NONE);
+    w.pro->sendStatistics(Tables::JUDGE_BATSU);
+    ASSERT_TRUE(w.waitFor([&] { return !requestsTo(w, VOTE_PATH).empty(); }));
+    if (c.timesOut) w.loop.advanceTo(w.loop.now() + MyHTTP::TIMEOUT_MS);
+    ASSERT_TRUE(w.waitFor([&] { return !w.http->busy(); }));
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(w.pro->pendingVoteCount(), 1u) << "not lost";
+    // The other verdict on the same stage (the offer's after-story) queues nothing.
+    w.pro->sendStatistics(Tables::JUDGE_YURUSU);
+    EXPECT_EQ(w.pro->pendingVoteCount(), 1u);
+    w.pro->_loop();
+    EXPECT_EQ(w.store.get("tohyoStatArr").asArray().get(1).toInt(), 0);
+
+    // The transfer may try a dropped connection twice; the game sent one request.
+    const std::size_t firstTry = requestsTo(w, VOTE_PATH).size();
+    w.server.reply(VOTE_PATH, {200, ""});
+    w.loop.advanceTo(w.loop.now() + Pro::VOTE_RETRY_MS);
+    ASSERT_TRUE(w.waitFor([&] { return w.pro->pendingVoteCount() == 0 && !w.http->busy(); }));
+    rt::setLogSink({});
+    const std::vector<RecordedRequest> sent = requestsTo(w, VOTE_PATH);
+    ASSERT_EQ(sent.size(), firstTry + 1);
+    for (const RecordedRequest& r : sent) {
+        EXPECT_EQ(r.queryField("sex"), "1");
+        EXPECT_EQ(r.queryField("yurusu"), "2");
+        EXPECT_EQ(r.queryField("stage"), "3");
+    }
+    w.pro->_loop();
+    EXPECT_EQ(w.store.get("tohyoStatArr").asArray().get(1).toInt(), 1);
+    // Marked now: nothing more goes out for the stage, also after another retry period.
+    w.pro->sendStatistics(Tables::JUDGE_YURUSU);
+    w.loop.advanceTo(w.loop.now() + Pro::VOTE_RETRY_MS);
+    EXPECT_TRUE(w.waitFor([&] { return !w.http->busy(); }));
+    EXPECT_EQ(requestsTo(w, VOTE_PATH).size(), firstTry + 1);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, VoteFailure,
+    ::testing::Values(VoteFailureCase{"ServerError", {500, HTML_PAGE, "text/html"}, false},
+                      VoteFailureCase{"Dropped",
+                                      {200, "", "text/plain", std::chrono::milliseconds(0), true},
+                                      false},
+                      VoteFailureCase{"TimedOut",
+                                      {200, "", "text/plain", std::chrono::milliseconds(60000)},
+                                      true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(VoteTest, AVoteRefusedWhileStatisticsAreLoadingGoesOutAfterThem) {
     w.server.reply(VOTE_PATH, {200, ""});
