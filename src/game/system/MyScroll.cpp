@@ -22,25 +22,36 @@ using rt::PointerEventType;
 MyScroll::MyScroll(std::shared_ptr<rt::Clip> target, std::shared_ptr<MyClickManager> clicks)
     : TargetContainer(std::move(target)), clicks_(std::move(clicks)) {
     if (!TargetContainer) throw std::invalid_argument("MyScroll needs a content clip");
-    for (rt::Container* p = TargetContainer->parent(); p; p = p->parent()) {
-        if (dynamic_cast<IFScene*>(p)) {
-            screen_ = p->shared_from_this();
-            break;
+    listen(*TargetContainer, true);
+    attachToScreen();
+    checkMySize();
+}
+
+// A content built before it is under its screen (a dialog placed in a screen's art) finds the
+// screen and the stage at its first press, before the release that must end it.
+void MyScroll::attachToScreen() {
+    if (!TargetContainer) return;
+    if (screen_.expired()) {
+        for (rt::Container* p = TargetContainer->parent(); p; p = p->parent()) {
+            if (dynamic_cast<IFScene*>(p)) {
+                screen_ = p->shared_from_this();
+                break;
+            }
+        }
+        if (auto s = screen_.lock()) {
+            s->addEventListener(PointerEventType::Release, this,
+                                [this](rt::PointerEvent&) { _noTouch(); });
+            s->addEventListener(PointerEventType::RollOut, this,
+                                [this](rt::PointerEvent&) { _noTouch(); });
         }
     }
-    if (auto s = screen_.lock()) {
-        s->addEventListener(PointerEventType::Release, this,
-                            [this](rt::PointerEvent&) { _noTouch(); });
-        s->addEventListener(PointerEventType::RollOut, this,
-                            [this](rt::PointerEvent&) { _noTouch(); });
+    if (stage_.expired()) {
+        if (auto st = TargetContainer->stage()) {
+            stage_ = st;
+            st->addEventListener(PointerEventType::LeaveStage, this,
+                                 [this](rt::PointerEvent&) { _mouseLeave(); });
+        }
     }
-    listen(*TargetContainer, true);
-    if (auto st = TargetContainer->stage()) {
-        stage_ = st;
-        st->addEventListener(PointerEventType::LeaveStage, this,
-                             [this](rt::PointerEvent&) { _mouseLeave(); });
-    }
-    checkMySize();
 }
 
 MyScroll::~MyScroll() {
@@ -230,13 +241,7 @@ void MyScroll::_remove() {
 
 void MyScroll::_tapDown(const rt::PointerEvent& e) {
     if (mouseDownFlg == 1) return;
-    if (stage_.expired() && TargetContainer) {
-        if (auto st = TargetContainer->stage()) {
-            stage_ = st;
-            st->addEventListener(PointerEventType::LeaveStage, this,
-                                 [this](rt::PointerEvent&) { _mouseLeave(); });
-        }
-    }
+    attachToScreen();
     zeroFlg = 0;
     movementY = 0;
     loopMovementY = 0;

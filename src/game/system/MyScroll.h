@@ -71,6 +71,7 @@ public:
 
 private:
     void listen(rt::DisplayObject& obj, bool move);
+    void attachToScreen();
     void unlisten(rt::DisplayObject& obj);
     double percentOf(double y) const;
 

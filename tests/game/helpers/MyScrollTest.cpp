@@ -155,6 +155,53 @@ TEST_F(ScrollTest, ReleaseAnywhereOnTheScreenOrLeavingTheStageEndsThePress) {
     (void)elsewhere;
 }
 
+// A dialog placed in a screen's art builds its scroller before the dialog is under the screen.
+struct PlacementCase {
+    std::string name;
+    bool builtBeforePlaced;
+};
+
+class Placement : public ::testing::Test,
+                  public HelperFixture,
+                  public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(Placement, AReleaseOnTheScreenEndsTheDrag) {
+    auto screen = std::make_shared<TestScreen>();
+    stage->addChild(screen);
+    auto dialog = std::make_shared<rt::Clip>();
+    auto content = std::make_shared<rt::Clip>();
+    box(0, 0, 520, 900, content.get());
+    content->setY(100);
+    dialog->addChild(content);
+    auto mask = std::make_shared<rt::Shape>();
+    mask->graphics().beginFill(0);
+    mask->graphics().drawRect(0, 100, 520, 400);
+    mask->graphics().endFill();
+    dialog->addChild(mask);
+    content->setMask(mask);
+    if (!GetParam().builtBeforePlaced) screen->addChild(dialog);
+    MyScroll scroll(content);
+    scroll._start();
+    if (GetParam().builtBeforePlaced) screen->addChild(dialog);
+
+    press(200, 300);
+    move(200, 250);  // a drag
+    ASSERT_EQ(scroll.pressState(), 3);
+    // The screen's own release listener, on its own: the pointer dispatcher also rolls the
+    // content out first, which ends the press by itself.
+    rt::PointerEvent up(rt::PointerEventType::Release, true, 200, 800);
+    screen->callListeners(up);
+    EXPECT_EQ(scroll.pressState(), 0);
+    const double y = content->y();
+    move(200, 200);
+    EXPECT_DOUBLE_EQ(content->y(), y) << "no drag without a press";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scroll, Placement,
+                         ::testing::Values(PlacementCase{"PlacedFirst", false},
+                                           PlacementCase{"BuiltFirst", true}),
+                         RowName{});
+
 TEST_F(ScrollTest, ContentShorterThanTheWindowDoesNotScrollAndReadsZero) {
     auto small = std::make_shared<rt::Clip>();
     box(0, 0, 100, 50, small.get());
