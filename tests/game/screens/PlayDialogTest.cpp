@@ -10,7 +10,9 @@
 
 #include "GameRun.h"
 #include "ScreenFixture.h"
+#include "game/Appjisha.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/pop/BaseDogaPop.h"
 #include "game/pop/HintPop.h"
@@ -140,6 +142,36 @@ TEST(MenuSwitch, MusicSwitchStoresAndFlushesAtOnce) {
     menu->play_loop();
     EXPECT_EQ(bgm->currentFrame(), 2);
     EXPECT_EQ(d.app().so->data.get("soundBgmFlg").toInt(), 0);
+}
+
+TEST(MenuAppWall, OpensTheWallAndMarksOnlyTheFirstOpening) {
+    DialogRun d;
+    auto menu = d.place<MenuPop>();
+    menu->popOpen();
+    for (int i = 0; i < 20; ++i) {
+        menu->play_loop();
+        d.run.tick();
+    }
+    ASSERT_EQ(menu->getAnimStat(), BasePop::STEP_END);
+    ASSERT_EQ(d.app().so->data.get("firstJishaWall").toInt(), 0);
+    auto osusume = menu->child("_dialogMC")->child("_osusumeBtn");
+    const auto flushes = d.run.tracesWith("store flush").size();
+    d.tap(*osusume);
+    menu->play_loop();
+    EXPECT_EQ(d.app().so->data.get("firstJishaWall").toInt(), 1);
+    EXPECT_EQ(d.run.tracesWith("store flush").size(), flushes + 1) << "flushed at once";
+    EXPECT_EQ(d.run.tracesWith("ad _start_jishaWall").size(), 1u);
+    auto wall = d.app().adManager->jishaWall();
+    ASSERT_TRUE(wall && wall->isStart()) << "the wall lies over the menu";
+    d.tap(*wall->getChildByName("button_close"));
+    EXPECT_FALSE(d.app().adManager->_is_disp_jishaWall());
+    EXPECT_TRUE(menu->isOpen()) << "the menu stays open under it";
+    d.run.ticks(4);
+    d.tap(*osusume);
+    menu->play_loop();
+    EXPECT_EQ(d.run.tracesWith("ad _start_jishaWall").size(), 2u);
+    EXPECT_EQ(d.run.tracesWith("store flush").size(), flushes + 1) << "no second write";
+    EXPECT_TRUE(d.app().adManager->_is_disp_jishaWall());
 }
 
 // --- the hint dialog's unlock road
