@@ -79,8 +79,8 @@ TEST_P(HintVideo, ThePlugInsEventsDecideTheUnlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, HintVideo,
-    ::testing::Values(HintVideoCase{"Finished", "didRewardUser", 3000, "didHide", "finished",
-                                    true, false},
+    ::testing::Values(HintVideoCase{"Finished", "didRewardUser", 3000, "didHide", "finished", true,
+                                    false},
                       HintVideoCase{"Canceled", "", 5000, "didHide", "canceled", false, false},
                       HintVideoCase{"Failed", "", 100, "didFailToDisplay", "failed", false, true}),
     RowName());

@@ -1,0 +1,42 @@
+// The hint dialog on the test stage, played from the puzzle phase with a golden trace and
+// snapshots compared pixel by pixel: locked, unlocked by the video button, the answer's offer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "StagePlay.h"
+#include "game/Main.h"
+#include "game/common/Pro.h"
+#include "support/HeadlessPlay.h"
+
+namespace zemdo::test {
+namespace {
+
+TEST(HintPlay, TheVideoButtonUnlocksTheHintAndItsPictureShows) {
+    int hint = -1, answer = -1;
+    StagePlayed first;
+    {
+        StagePlay play;
+        play.seedPlayed();
+        play.after = [&](rt::headless::HeadlessDriver&, Main& app) {
+            hint = app.pro->getHintKaihoFlg(1);
+            answer = app.pro->getAnserKaihoFlg(1);
+        };
+        first = play.playScene("hint_dialog.play");
+    }
+    ASSERT_EQ(first.error, "");
+    {
+        StagePlay play;
+        play.seedPlayed();
+        EXPECT_EQ(play.playScene("hint_dialog.play").trace, first.trace);
+    }
+    expectGolden(first.trace, "play_hint_dialog.trace");
+    EXPECT_NE(hint, 0);
+    EXPECT_EQ(answer, 0);
+    ASSERT_EQ(first.snapshots.size(), 3u);
+    expectPlaySnapshots(first);
+}
+
+}  // namespace
+}  // namespace zemdo::test
