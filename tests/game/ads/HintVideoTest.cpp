@@ -1,6 +1,6 @@
 // The hint dialog's unlock road through the ad facade and the mediation client, on a phone
 // profile whose plug-in is the scriptable fake: the video button plays the rewarded video, and
-// the plug-in's events decide what the page shows.
+// the plug-in's events decide what the page shows. On the desktop the button grants at once.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,11 @@
 #include "RowName.h"
 #include "game/Tables.h"
 #include "game/Zengamen.h"
+#include "game/ads/AppLovinMax.h"
 #include "game/common/Pro.h"
+#include "game/extension/MaxExtension.h"
+#include "game/extension/MaxStub.h"
+#include "game/extension/MaxStubVideoAdView.h"
 #include "game/pop/HintPop.h"
 #include "game/pop/NoAdPop.h"
 
@@ -84,6 +88,38 @@ INSTANTIATE_TEST_SUITE_P(
                       HintVideoCase{"Canceled", "", 5000, "didHide", "canceled", false, false},
                       HintVideoCase{"Failed", "", 100, "didFailToDisplay", "failed", false, true}),
     RowName());
+
+// On the desktop the video button grants at once: the stand-in plug-in's video view never comes
+// up for the hint, and the game is not suspended.
+TEST(HintVideoDesktop, GrantsAtOnceWithoutTheStandInsVideo) {
+    GameRun run;
+    Main& app = run.start();
+    run.ticks(24);
+    if (auto own = app.adManager->jishaZengamen(); own && own->isStart())
+        own->call_zengamen_stop(0);
+    run.startAds();
+    ASSERT_TRUE(app.adManager->isReadyRewardedAd()) << "a video could play";
+    app.pro->setSelectStageNo(2, Tables::JUDGE_NONE);
+    auto hint = std::make_shared<HintPop>();
+    app.addChild(hint);
+    hint->popOpen("hint");
+    run.ticks(12);
+    auto ad = hint->child("_dialogMC")->child("_adBtn");
+    const auto b = ad->getBounds(nullptr);
+    run.pointer->press(b.x + b.width / 2, b.y + b.height / 2);
+    run.tick();
+    run.pointer->release(b.x + b.width / 2, b.y + b.height / 2);
+    run.ticks(2);
+    hint->play_loop();
+    EXPECT_NE(app.pro->getHintKaihoFlg(2), 0);
+    EXPECT_EQ(run.tracesWith("HintPop video finished").size(), 1u);
+    MaxStub& stub = *app.adManager->client().extension()->stub();
+    const auto view = stub.videoView();
+    EXPECT_FALSE(view && view->parent() == stub.adLayer().get());
+    EXPECT_FALSE(app.adManager->isPlayingVideoAd());
+    EXPECT_EQ(app.chudanFlg, 0);
+    EXPECT_TRUE(ad->mouseEnabled());
+}
 
 }  // namespace
 }  // namespace zemdo::test

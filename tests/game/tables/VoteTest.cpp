@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PlayWorld.h"
@@ -68,6 +70,16 @@ TEST_F(VoteTest, StatisticsAreFetchedAtStartUpAndCountedByCommonNumber) {
     EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_YURUSU, 17), 9);
 }
 
+// Log lines while it lives; the sink is reset however the test ends.
+struct LogCapture {
+    explicit LogCapture(std::function<void(std::string_view)> keep) {
+        rt::setLogSink([keep = std::move(keep)](rt::LogLevel, std::string_view t) { keep(t); });
+    }
+    ~LogCapture() { rt::setLogSink({}); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+};
+
 // A reply to a reload after a good start-up reply, read for stage 1 (WARIKAN, common number 3).
 struct StatisticsCase {
     const char* name;
@@ -87,7 +99,7 @@ class StatisticsReply : public ::testing::TestWithParam<StatisticsCase> {};
 TEST_P(StatisticsReply, CountsAndSharesOfBothSexes) {
     const StatisticsCase& c = GetParam();
     std::vector<std::string> logs;
-    rt::setLogSink([&](rt::LogLevel, std::string_view t) { logs.emplace_back(t); });
+    LogCapture capture([&](std::string_view t) { logs.emplace_back(t); });
     PlayWorld w;
     w.server.reply(STATS_PATH, {200, "1_1_3=50&1_2_3=50&2_1_3=50&2_2_3=50"});
     w.loadTables();
@@ -99,7 +111,6 @@ TEST_P(StatisticsReply, CountsAndSharesOfBothSexes) {
     ASSERT_TRUE(w.waitFor([&] { return requestsTo(w, STATS_PATH).size() == 2; }));
     if (c.timesOut) w.loop.advanceTo(w.loop.now() + MyHTTP::TIMEOUT_MS);
     ASSERT_TRUE(w.waitFor([&] { return !answers.empty(); }));
-    rt::setLogSink({});
     EXPECT_EQ(answers, std::vector<bool>{c.held});
     EXPECT_EQ(w.pro->isGetStatisticsData(), c.held);
     auto count = [&](int sex, int yurusu) { return w.pro->getStatisticsData(sex, yurusu, 1); };
@@ -326,7 +337,7 @@ class VoteFailure : public ::testing::TestWithParam<VoteFailureCase> {};
 TEST_P(VoteFailure, IsSentAgainLaterAndMarkedOnce) {
     const VoteFailureCase& c = GetParam();
     std::vector<std::string> warnings;
-    rt::setLogSink([&](rt::LogLevel, std::string_view t) {
+    LogCapture capture([&](std::string_view t) {
         if (t.starts_with("[Pro] <WARNING> setStatisticsCallBack()")) warnings.emplace_back(t);
     });
     PlayWorld w;
@@ -352,7 +363,6 @@ TEST_P(VoteFailure, IsSentAgainLaterAndMarkedOnce) {
     w.server.reply(VOTE_PATH, {200, ""});
     w.loop.advanceTo(w.loop.now() + Pro::VOTE_RETRY_MS);
     ASSERT_TRUE(w.waitFor([&] { return w.pro->pendingVoteCount() == 0 && !w.http->busy(); }));
-    rt::setLogSink({});
     const std::vector<RecordedRequest> sent = requestsTo(w, VOTE_PATH);
     ASSERT_EQ(sent.size(), firstTry + 1);
     for (const RecordedRequest& r : sent) {

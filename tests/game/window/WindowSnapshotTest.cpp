@@ -55,6 +55,11 @@ struct Shown {
 class WindowSnapshots : public ::testing::TestWithParam<WindowCase> {
 public:
     static void SetUpTestSuite() {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // SDL's own software renderer and window surface: no GL driver is loaded, so the
+        // window's pixels are exact and the leak checker sees only our code and SDL's.
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         if (!Xvfb::installed()) return;
         server_ = new Xvfb;
         startError_ = server_->start();
@@ -62,7 +67,6 @@ public:
             ::setenv("DISPLAY", server_->display().c_str(), 1);
             ::unsetenv("WAYLAND_DISPLAY");
             ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            ::setenv("SDL_RENDER_DRIVER", "software", 1);
         }
     }
     static void TearDownTestSuite() {
@@ -136,12 +140,11 @@ TEST_P(WindowSnapshots, TheWindowDrawsTheHeadlessPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plays, WindowSnapshots,
-    ::testing::Values(WindowCase{"Verdict",
-                                 "verdict_stage.play",
-                                 {"verdict_judge_stand", "verdict_vote_offer", "verdict_result"}},
-                      WindowCase{"Hint",
-                                 "hint_dialog.play",
-                                 {"hint_locked", "hint_page", "hint_answer_offer"}}),
+    ::testing::Values(
+        WindowCase{"Verdict",
+                   "verdict_stage.play",
+                   {"verdict_judge_stand", "verdict_vote_offer", "verdict_result"}},
+        WindowCase{"Hint", "hint_dialog.play", {"hint_locked", "hint_page", "hint_answer_offer"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
