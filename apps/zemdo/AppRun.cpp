@@ -1,6 +1,7 @@
 #include "AppRun.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -8,13 +9,13 @@
 #include <variant>
 #include <vector>
 
+#include "WindowModule.h"
 #include "backend/headless/HeadlessDriver.h"
 #include "backend/headless/PlayScript.h"
 #include "backend/headless/ScriptRunner.h"
 #include "backend/host/Host.h"
 #include "backend/render/PngFile.h"
 #include "backend/render/SoftwareRenderer.h"
-#include "backend/sdl/DesktopBackend.h"
 #include "game/GameEntry.h"
 #include "game/lib/AdShowcase.h"
 #include "game/lib/HelperShowcase.h"
@@ -41,6 +42,13 @@ bool readFile(const std::string& path, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return true;
+}
+
+// Checked before the window module is loaded: without either there is no display to ask.
+bool hasDisplayVariable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
 }
 
 // The game, or with the setting showcase=helpers the helper showcase; showcase=ads starts the
@@ -144,53 +152,6 @@ int runHeadless(const Options& o, rt::host::Host& host,
     return host.loop().exitCode();
 }
 
-// A window run: --ticks stops it after that many ticks (one tick a turn at most, so it stops
-// exactly there), --trace writes "<tick> <event>" lines, each flushed at once.
-int runWindow(const Options& o, rt::host::Host& host) {
-    rt::sdl::DesktopOptions desktop;
-    if (o.snapshotDir) desktop.screenshotDir = *o.snapshotDir;
-    desktop.webViews = host.native().webViews.get();
-    if (o.ticks) desktop.maxCatchUpTicks = 1;
-    std::ofstream traceFile;
-    std::ostream* traceOut = nullptr;
-    if (o.trace) {
-        if (*o.trace == "-") {
-            traceOut = &std::cout;
-        } else {
-            traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
-            if (!traceFile) {
-                complain("cannot write the trace file " + *o.trace);
-                return 1;
-            }
-            traceOut = &traceFile;
-        }
-    }
-    rt::sdl::DesktopBackend window(host.loop(), host.stage(), host.lifecycle(), &host.pointer(),
-                                   desktop);
-    std::string error;
-    if (!window.open(error)) {
-        complain("cannot open the window: " + error);
-        return 1;
-    }
-    rt::EventLoop& loop = host.loop();
-    if (traceOut)
-        rt::setTraceSink([traceOut, &loop](std::string_view event) {
-            *traceOut << loop.tickCount() << ' ' << event << '\n';
-            traceOut->flush();
-        });
-    startApplication(host);
-    int code = 0;
-    if (o.ticks) {
-        const auto stopAt = loop.tickCount() + static_cast<std::uint64_t>(*o.ticks);
-        while (!loop.exitRequested() && loop.tickCount() < stopAt) window.turn();
-        code = loop.exitRequested() ? loop.exitCode() : 0;
-    } else {
-        code = window.run();
-    }
-    rt::setTraceSink({});
-    return code;
-}
-
 }  // namespace
 
 int run(const Options& o) {
@@ -217,9 +178,15 @@ int run(const Options& o) {
 
     // A script and snapshots at chosen ticks count headless turns: they run headless.
     bool headless = o.headless || (!o.window && (o.script || !o.snapshotAt.empty()));
+    const WindowModule* window = nullptr;
     if (!headless) {
         std::string why;
-        if (!rt::sdl::DesktopBackend::displayAvailable(&why)) {
+        if (!hasDisplayVariable()) {
+            why = "no DISPLAY or WAYLAND_DISPLAY is set";
+        } else if (window = loadWindowModule(why); window && !window->displayAvailable(&why)) {
+            window = nullptr;
+        }
+        if (!window) {
             if (o.window) {
                 complain("no display for a window: " + why);
                 return 1;
@@ -231,7 +198,7 @@ int run(const Options& o) {
 
     rt::host::HostOptions hostOptions;
     hostOptions.headless = headless;
-    hostOptions.wantAudioDevice = !headless;
+    if (window) hostOptions.audioDevice = window->openAudio;
 #ifdef ZEMDO_PACKAGE_DIR
     hostOptions.fallbackPackageDir = ZEMDO_PACKAGE_DIR;
 #endif
@@ -247,7 +214,7 @@ int run(const Options& o) {
         }
     }
     if (headless) return runHeadless(o, *host, script);
-    return runWindow(o, *host);
+    return window->run(o, *host, &startApplication);
 }
 
 }  // namespace zemdo::app

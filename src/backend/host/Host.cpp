@@ -78,7 +78,7 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
     HttpClient::setCurrent(h->http_);
 
     h->sounds_ = std::make_unique<SoundLibrary>();
-    h->audio_ = createAudioEngine(*h->loop_, options.wantAudioDevice);
+    h->audio_ = createAudioEngine(*h->loop_, options.audioDevice);
 
     h->files_ = std::make_unique<FileSystem>(h->dataDir_, h->packageDir_);
     if (!h->files_->ensureStorageDirectory())

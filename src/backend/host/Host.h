@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/audio/AudioEngine.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Lifecycle.h"
 #include "runtime/device/ApplicationDescriptor.h"
@@ -25,7 +26,6 @@ class Stage;
 class PointerDispatcher;
 class Library;
 class SoundLibrary;
-class AudioEngine;
 class HttpClient;
 class FileSystem;
 }  // namespace rt
@@ -34,7 +34,8 @@ namespace rt::host {
 
 struct HostOptions {
     bool headless = true;
-    bool wantAudioDevice = false;
+    // Opens the audio device; null runs silent on the loop clock (NullAudio).
+    AudioDeviceOpener audioDevice = nullptr;
     // Where the package folder is when the setting is relative and not found from the working
     // folder (the build's assembled package).
     std::filesystem::path fallbackPackageDir;

@@ -105,13 +105,13 @@ bool DesktopBackend::open(std::string& error) {
     const int ww = std::max(1, static_cast<int>(std::lround(dw * scale_)));
     const int wh = std::max(1, static_cast<int>(std::lround(dh * scale_)));
 
+    // The frame is drawn in software already: SDL's software renderer copies it to the window's
+    // own surface. Left to itself SDL would back that surface with a GL texture, which loads a
+    // GL driver (tens of MB, a shader compiler with it) for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, ww, wh, SDL_WINDOW_SHOWN));
-    if (window_) {
-        sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-        if (!sdlRenderer_)
-            sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
+    if (window_) sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     // Whole-number scales keep pixels sharp; a fractional one would look ragged without filtering.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scale_ == std::floor(scale_) ? "nearest" : "linear");
     if (!window_ || !sdlRenderer_) {

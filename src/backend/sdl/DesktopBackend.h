@@ -3,7 +3,8 @@
 // clock.
 //
 // The window is the display size times a fit scale (fitScale of 90% of the screen's usable
-// bounds); the software renderer's frame goes to a streaming texture stretched over it.
+// bounds); the software renderer's frame goes to a streaming texture stretched over it by SDL's
+// software renderer onto the window's own surface (no GL).
 //
 // Each turn of the loop: take the window's events, deliver (timers, I/O, input), then as many
 // ticks as the time since the last turn allows (a fixed step of 1000/fps ms; at most

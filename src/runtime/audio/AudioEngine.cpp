@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "runtime/audio/NullAudio.h"
-#include "runtime/audio/SdlMixerAudio.h"
 #include "runtime/core/Log.h"
 
 namespace rt {
@@ -58,9 +57,9 @@ void AudioEngine::refuse(std::string_view cause, std::string_view detail) {
             "[audio] <WARNING> no channel: " + std::string(detail) + " (further cases not logged)");
 }
 
-std::unique_ptr<AudioEngine> createAudioEngine(EventLoop& loop, bool wantDevice) {
-    if (wantDevice) {
-        if (auto device = SdlMixerAudio::open(loop)) return device;
+std::unique_ptr<AudioEngine> createAudioEngine(EventLoop& loop, AudioDeviceOpener openDevice) {
+    if (openDevice) {
+        if (auto device = openDevice(loop)) return device;
         logLine(LogLevel::Warning,
                 "[audio] <WARNING> no audio device could be opened: sounds run silent");
     }

@@ -62,8 +62,12 @@ private:
     std::set<std::string, std::less<>> loggedCauses_;
 };
 
-// The device engine when wantDevice is set and a device opens, else NullAudio (with a log line
+// Opens a device engine; null when no device opens. SdlMixerAudio::openDevice is one; it lives
+// in its own library (rt_audio_sdl), so a process that never opens a device never loads the mixer.
+using AudioDeviceOpener = std::unique_ptr<AudioEngine> (*)(EventLoop& loop);
+
+// The device engine when openDevice is given and a device opens, else NullAudio (with a log line
 // saying why when a device was wanted).
-std::unique_ptr<AudioEngine> createAudioEngine(EventLoop& loop, bool wantDevice);
+std::unique_ptr<AudioEngine> createAudioEngine(EventLoop& loop, AudioDeviceOpener openDevice);
 
 }  // namespace rt

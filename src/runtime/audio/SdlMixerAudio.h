@@ -28,6 +28,8 @@ class SdlMixerAudio final : public AudioEngine, private IoSource {
 public:
     // Opens the audio device; null (with a log line naming the cause) when it cannot.
     static std::unique_ptr<SdlMixerAudio> open(EventLoop& loop);
+    // open() as an AudioDeviceOpener.
+    static std::unique_ptr<AudioEngine> openDevice(EventLoop& loop) { return open(loop); }
     ~SdlMixerAudio() override;
 
     void stopAll() override;

@@ -74,7 +74,7 @@ struct DeviceFixture : ::testing::Test {
 
 TEST_F(DeviceFixture, UnusableDriverFallsBackToTheNullEngineWithALogLine) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    auto engine = rt::createAudioEngine(loop, true);
+    auto engine = rt::createAudioEngine(loop, &rt::SdlMixerAudio::openDevice);
     ASSERT_TRUE(engine);
     EXPECT_EQ(engine->backendName(), "null");
     EXPECT_TRUE(logged("no audio device"));
@@ -82,21 +82,21 @@ TEST_F(DeviceFixture, UnusableDriverFallsBackToTheNullEngineWithALogLine) {
 }
 
 TEST_F(DeviceFixture, NoDeviceWantedGivesTheNullEngineQuietly) {
-    auto engine = rt::createAudioEngine(loop, false);
+    auto engine = rt::createAudioEngine(loop, nullptr);
     EXPECT_EQ(engine->backendName(), "null");
     EXPECT_TRUE(logs.empty());
 }
 
 TEST_F(DeviceFixture, DummyDriverPlaysStopsAndCompletesOnTheLoopThread) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto engine = rt::createAudioEngine(loop, true);
+    auto engine = rt::createAudioEngine(loop, &rt::SdlMixerAudio::openDevice);
     ASSERT_TRUE(engine);
     if (engine->backendName() == "null") {
         EXPECT_TRUE(logged("no audio device"));
         GTEST_SKIP() << "no dummy audio driver in this SDL build";
     }
     EXPECT_EQ(engine->backendName(), "sdl_mixer");
-    EXPECT_EQ(rt::createAudioEngine(loop, true)->backendName(), "null")
+    EXPECT_EQ(rt::createAudioEngine(loop, &rt::SdlMixerAudio::openDevice)->backendName(), "null")
         << "a second device engine must fall back while the first is open";
 
     auto longOne = engine->play(sounds.registerSound("BGM", 60000), 0, 1, 2.5);
