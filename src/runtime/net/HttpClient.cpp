@@ -1,7 +1,5 @@
 #include "runtime/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <utility>
 
 #include "runtime/core/Log.h"
+#include "runtime/net/CurlLibrary.h"
 #include "runtime/net/UrlCodec.h"
 
 namespace rt {
@@ -19,11 +18,6 @@ namespace {
 std::weak_ptr<HttpClient>& currentClient() {
     static std::weak_ptr<HttpClient> client;
     return client;
-}
-
-void globalInit() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!ok) throw std::runtime_error("curl_global_init failed");
 }
 
 CURLM* asMulti(void* p) {
@@ -117,25 +111,28 @@ struct HttpClient::Transfer {
     bool late = false;  // past the lockstep bound
     int code = 0;       // curl's result, once finished
 
+    // easy and headers are only ever set once libcurl is loaded.
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) CurlLibrary::get()->easy_cleanup(easy);
+        if (headers) CurlLibrary::get()->slist_free_all(headers);
     }
 };
 
 namespace {
 
-// True when the library's built-in authority bundle is a readable file.
+// True when the library's built-in authority bundle is a readable file; only called once
+// libcurl is loaded.
 bool defaultBundleOnly() {
     static const bool usable = [] {
-        CURL* probe = curl_easy_init();
+        const CurlLibrary& curl = *CurlLibrary::get();
+        CURL* probe = curl.easy_init();
         if (!probe) return false;
         char* bundle = nullptr;
         const bool got =
-            curl_easy_getinfo(probe, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle && *bundle;
+            curl.easy_getinfo(probe, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle && *bundle;
         std::error_code ec;
         const bool file = got && std::filesystem::is_regular_file(bundle, ec);
-        curl_easy_cleanup(probe);
+        curl.easy_cleanup(probe);
         return file;
     }();
     return usable;
@@ -143,18 +140,18 @@ bool defaultBundleOnly() {
 
 }  // namespace
 
+// libcurl and the multi handle come with the first transfer.
 HttpClient::HttpClient(EventLoop& loop) : loop_(&loop) {
-    globalInit();
-    multi_ = curl_multi_init();
-    if (!multi_) throw std::runtime_error("curl_multi_init failed");
     loop_->addIoSource(this);
 }
 
 HttpClient::~HttpClient() {
     loop_->removeIoSource(this);
-    for (auto& [id, t] : transfers_) curl_multi_remove_handle(asMulti(multi_), t->easy);
+    if (!multi_) return;
+    const CurlLibrary& curl = *CurlLibrary::get();
+    for (auto& [id, t] : transfers_) curl.multi_remove_handle(asMulti(multi_), t->easy);
     transfers_.clear();
-    curl_multi_cleanup(asMulti(multi_));
+    curl.multi_cleanup(asMulti(multi_));
 }
 
 std::shared_ptr<HttpClient> HttpClient::current() {
@@ -173,7 +170,6 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
     }
     auto t = std::make_unique<Transfer>();
     t->method = methodName(request.method);
-    t->logUrl = UrlCodec::forLog(request.url);
     t->done = std::move(done);
 
     auto fail = [&](const std::string& why) {
@@ -199,58 +195,64 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
         return TransferId{0};
     }
 
-    t->easy = curl_easy_init();
+    const CurlLibrary* lib = CurlLibrary::get();
+    if (!lib) return fail("libcurl cannot be loaded");
+    const CurlLibrary& curl = *lib;
+    t->logUrl = UrlCodec::forLog(request.url);
+    if (!multi_) multi_ = curl.multi_init();
+    if (!multi_) return fail("cannot create the transfer queue");
+    t->easy = curl.easy_init();
     if (!t->easy) return fail("cannot create a transfer");
     CURL* e = t->easy;
 
     std::string url = request.method == HttpMethod::Get
                           ? UrlCodec::withQuery(request.url, request.fields)
                           : request.url;
-    bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    bool ok = curl.easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
     // Only web transfers, whatever the URL says.
-    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     if (!ok) return fail("unsupported URL");
 
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Cancelling a transfer whose host name is still being resolved must not wait for the
     // resolver thread: it is left to end on its own and clean up after itself.
-    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->body);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t->body);
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caBundle_.empty()) {
-        curl_easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
-        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);  // only the given authorities
+        curl.easy_setopt(e, CURLOPT_CAINFO, caBundle_.c_str());
+        curl.easy_setopt(e, CURLOPT_CAPATH, nullptr);  // only the given authorities
     } else if (defaultBundleOnly()) {
         // The system bundle holds the same authorities as the folder; with the bundle alone
         // the verified store is kept across connections instead of read again for each one.
-        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+        curl.easy_setopt(e, CURLOPT_CAPATH, nullptr);
     }
-    if (request.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    if (request.timeoutMs > 0) curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeoutMs);
 
     if (request.method == HttpMethod::Post) {
         std::string body = UrlCodec::encodeVariables(request.fields);
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        curl.easy_setopt(e, CURLOPT_POST, 1L);
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl.easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
         bool ownType = std::any_of(request.headers.begin(), request.headers.end(),
                                    [](const auto& h) { return sameName(h.first, "Content-Type"); });
         if (!ownType)
             t->headers =
-                curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
-        t->headers = curl_slist_append(t->headers, "Expect:");  // send large bodies at once
+                curl.slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+        t->headers = curl.slist_append(t->headers, "Expect:");  // send large bodies at once
     }
     for (const auto& [name, value] : request.headers) {
         std::string line = name + ": " + value;
-        t->headers = curl_slist_append(t->headers, line.c_str());
+        t->headers = curl.slist_append(t->headers, line.c_str());
     }
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (t->headers) curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-    if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK)
+    if (curl.multi_add_handle(asMulti(multi_), e) != CURLM_OK)
         return fail("cannot queue the transfer");
 
     t->id = nextId_++;
@@ -263,26 +265,28 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
 void HttpClient::cancel(TransferId id) {
     auto it = transfers_.find(id);
     if (it == transfers_.end()) return;
-    curl_multi_remove_handle(asMulti(multi_), it->second->easy);
+    const CurlLibrary& curl = *CurlLibrary::get();
+    curl.multi_remove_handle(asMulti(multi_), it->second->easy);
     transfers_.erase(it);
 }
 
 void HttpClient::poll() {
     if (transfers_.empty()) return;
+    const CurlLibrary& curl = *CurlLibrary::get();
     std::vector<std::unique_ptr<Transfer>> done;
     for (;;) {
         int running = 0;
-        CURLMcode mc = curl_multi_perform(asMulti(multi_), &running);
+        CURLMcode mc = curl.multi_perform(asMulti(multi_), &running);
         if (mc != CURLM_OK) {
             logLine(LogLevel::Error,
-                    std::string("[http] <ERROR> poll() @ ") + curl_multi_strerror(mc));
+                    std::string("[http] <ERROR> poll() @ ") + curl.multi_strerror(mc));
             break;
         }
         collectFinished(done);
         double waitMs = lockstepWaitMs();
         if (waitMs <= 0) break;
         int numfds = 0;
-        curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(std::ceil(waitMs)), &numfds);
+        curl.multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(std::ceil(waitMs)), &numfds);
     }
     // In start order, so the order of replies does not hang on the servers' timing.
     std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
@@ -290,8 +294,9 @@ void HttpClient::poll() {
 }
 
 void HttpClient::collectFinished(std::vector<std::unique_ptr<Transfer>>& done) {
+    const CurlLibrary& curl = *CurlLibrary::get();
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &left)) {
+    while (CURLMsg* msg = curl.multi_info_read(asMulti(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                [&](const auto& kv) { return kv.second->easy == msg->easy_handle; });
@@ -299,7 +304,7 @@ void HttpClient::collectFinished(std::vector<std::unique_ptr<Transfer>>& done) {
         std::unique_ptr<Transfer> t = std::move(it->second);
         t->code = static_cast<int>(msg->data.result);
         transfers_.erase(it);
-        curl_multi_remove_handle(asMulti(multi_), t->easy);
+        curl.multi_remove_handle(asMulti(multi_), t->easy);
         done.push_back(std::move(t));
     }
 }
@@ -325,10 +330,11 @@ double HttpClient::lockstepWaitMs() {
 }
 
 void HttpClient::finish(Transfer& t) {
+    const CurlLibrary& curl = *CurlLibrary::get();
     auto result = static_cast<CURLcode>(t.code);
     Result r;
     long status = 0;
-    if (curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+    if (curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         r.status = static_cast<int>(status);
     if (result == CURLE_OK) {
         r.outcome = Outcome::Complete;
@@ -337,7 +343,7 @@ void HttpClient::finish(Transfer& t) {
         r.outcome = isSecurityFailure(result) ? Outcome::SecurityError : Outcome::IoError;
         if (result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED)
             r.error = "response larger than " + std::to_string(kMaxBodyBytes) + " bytes; ";
-        r.error += curl_easy_strerror(result);
+        r.error += curl.easy_strerror(result);
         if (t.error[0] != '\0') r.error += std::string(": ") + t.error;
         logLine(LogLevel::Warning,
                 "[http] <WARNING> poll() @ " + t.method + " " + t.logUrl + ": " + r.error);
@@ -351,9 +357,10 @@ void HttpClient::finish(Transfer& t) {
 
 void HttpClient::wait(double maxMs) {
     if (transfers_.empty()) return;
+    const CurlLibrary& curl = *CurlLibrary::get();
     double clamped = std::clamp(std::isnan(maxMs) ? 0.0 : maxMs, 0.0, 60000.0);
     int numfds = 0;
-    curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(clamped), &numfds);
+    curl.multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(clamped), &numfds);
 }
 
 }  // namespace rt

@@ -1,8 +1,8 @@
 #include "runtime/net/UrlCodec.h"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "runtime/net/CurlLibrary.h"
 
 namespace rt {
 namespace {
@@ -111,17 +111,19 @@ Decoded<Variables> UrlCodec::decodeVariables(std::string_view text) {
 // the slashes after it), so no form of user info it would send can pass into the log.
 std::string UrlCodec::forLog(std::string_view url) {
     static constexpr const char* kUnparsable = "<unparsable URL>";
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> h(curl_url(), &curl_url_cleanup);
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (!curl) return kUnparsable;
+    std::unique_ptr<CURLU, decltype(curl->url_cleanup)> h(curl->url(), curl->url_cleanup);
     if (!h) return kUnparsable;
     const std::string text(url);
-    if (curl_url_set(h.get(), CURLUPART_URL, text.c_str(),
-                     CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (curl->url_set(h.get(), CURLUPART_URL, text.c_str(),
+                      CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return kUnparsable;
     auto part = [&](CURLUPart which) {
         char* value = nullptr;
         std::string out;
-        if (curl_url_get(h.get(), which, &value, 0) == CURLUE_OK && value) out = value;
-        curl_free(value);
+        if (curl->url_get(h.get(), which, &value, 0) == CURLUE_OK && value) out = value;
+        curl->free(value);
         return out;
     };
     std::string out = part(CURLUPART_SCHEME) + "://" + part(CURLUPART_HOST);

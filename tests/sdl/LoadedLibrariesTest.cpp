@@ -1,6 +1,7 @@
-// The executable loads the window module only when a window is to open: a headless run maps
-// neither it nor the mixer, and a window run resolves every symbol of the module from the
-// executable (it is loaded with RTLD_NOW, so a missing one fails the load here, display or not).
+// What a run of the executable loads: the window module (and SDL's video, audio and mixer
+// libraries with it) only when a window is to open, libcurl only when a request is sent. The
+// module is loaded with RTLD_NOW, so a symbol it misses in the executable fails the load here,
+// display or not.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,8 @@ struct Case {
     const char* args;
     int exitCode;
     const char* says;  // a part of the output
-    bool loadsModule;
+    std::vector<const char*> loaded;
+    std::vector<const char*> notLoaded;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -39,9 +41,10 @@ Outcome runZemdo(const Case& c) {
                       ("zemdo_window_module_" + std::to_string(::getpid()));
     // Leak checks of a sanitized child are not what is tested; SDL keeps allocations past exit.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files SDL_VIDEODRIVER=x11 "
-                      "ASAN_OPTIONS='" +
-                      std::string(asan ? asan : "") + ":detect_leaks=0' ";
+    std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files SDL_VIDEODRIVER=x11 "
+        "ASAN_OPTIONS='" +
+        std::string(asan ? asan : "") + ":detect_leaks=0' ";
     if (c.display) cmd += "DISPLAY='" + std::string(c.display) + "' ";
     cmd += "'" ZEMDO_EXECUTABLE "' --data-dir '" + data.string() + "' ";
     cmd += c.args;
@@ -58,30 +61,50 @@ Outcome runZemdo(const Case& c) {
     return r;
 }
 
-class WindowModule : public ::testing::TestWithParam<Case> {};
+class LoadedLibraries : public ::testing::TestWithParam<Case> {};
 
-TEST_P(WindowModule, LoadsOnlyForAWindow) {
+TEST_P(LoadedLibraries, OnlyWhatTheRunUses) {
     const Case& c = GetParam();
     const Outcome r = runZemdo(c);
     EXPECT_EQ(r.code, c.exitCode) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("zemdo_window.so") != std::string::npos, c.loadsModule) << r.out;
-    EXPECT_EQ(r.out.find("libSDL2_mixer") != std::string::npos, c.loadsModule) << r.out;
+    for (const char* lib : c.loaded) EXPECT_NE(r.out.find(lib), std::string::npos) << lib;
+    for (const char* lib : c.notLoaded) EXPECT_EQ(r.out.find(lib), std::string::npos) << lib;
     EXPECT_EQ(r.out.find("cannot load"), std::string::npos) << r.out;
 }
 
+constexpr const char* kModule = "zemdo_window.so";
+constexpr const char* kMixer = "libSDL2_mixer";
+constexpr const char* kCurl = "libcurl";
+
+// No case sets a host: nothing is sent, so libcurl stays unloaded in all of them.
 const std::vector<Case> kCases = {
-    {"Headless", ":0", "--headless --ticks 12", 0, "calling init", false},
-    {"NoDisplayFallsBackToHeadless", nullptr, "--ticks 12", 0,
-     "no display (no DISPLAY or WAYLAND_DISPLAY is set): running headless", false},
-    {"WindowWithoutDisplayVariable", nullptr, "--window --ticks 1", 1,
-     "no display for a window: no DISPLAY or WAYLAND_DISPLAY is set", false},
+    {"Headless", ":0", "--headless --ticks 12", 0, "calling init", {}, {kModule, kMixer, kCurl}},
+    {"NoDisplayFallsBackToHeadless",
+     nullptr,
+     "--ticks 12",
+     0,
+     "no display (no DISPLAY or WAYLAND_DISPLAY is set): running headless",
+     {},
+     {kModule, kMixer, kCurl}},
+    {"WindowWithoutDisplayVariable",
+     nullptr,
+     "--window --ticks 1",
+     1,
+     "no display for a window: no DISPLAY or WAYLAND_DISPLAY is set",
+     {},
+     {kModule, kMixer}},
     // A display that does not exist: the module loads, then SDL's video cannot start.
-    {"WindowOnAMissingServer", ":31999", "--window --ticks 1", 1,
-     "no display for a window: SDL video cannot start", true},
+    {"WindowOnAMissingServer",
+     ":31999",
+     "--window --ticks 1",
+     1,
+     "no display for a window: SDL video cannot start",
+     {kModule, kMixer},
+     {kCurl}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Runs, WindowModule, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Runs, LoadedLibraries, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
