@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,40 @@ namespace {
 
 double fallbackAdvance(char32_t cp, int size) {
     return isWideChar(cp) ? size : size / 2.0;
+}
+
+// The standard font folders and font caches, without the system's rule files.
+constexpr const char* kFontFolders =
+    "<?xml version=\"1.0\"?><fontconfig>"
+    "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+    "<dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+    "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+    "</fontconfig>";
+
+// The file of the configuration's match for the family; empty when the match is another family.
+std::string matchFamily(FcConfig* config) {
+    std::string file;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(FontMetrics::kFamily));
+    if (pattern) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        if (match) {
+            // fontconfig always answers with some font; take it only if it is the family.
+            bool family = false;
+            FcChar8* name = nullptr;
+            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+                if (strcasecmp(reinterpret_cast<const char*>(name), FontMetrics::kFamily) == 0)
+                    family = true;
+            FcChar8* path = nullptr;
+            if (family && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+                file = reinterpret_cast<const char*>(path);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    return file;
 }
 
 }  // namespace
@@ -62,28 +97,24 @@ int FontMetrics::clampSize(int size) {
 }
 
 std::string FontMetrics::findWithFontconfig() {
+    // The system's configuration costs milliseconds to parse (dozens of rule files) and the
+    // lookup needs none of its rules: the family must match exactly. Unless the environment
+    // names a configuration, the standard font folders, read through the system's caches, come
+    // first; the full configuration only when they lack the family.
+    const bool ownConfig = std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH") ||
+                           std::getenv("FONTCONFIG_SYSROOT");
+    if (FcConfig* quick = ownConfig ? nullptr : FcConfigCreate()) {
+        std::string file;
+        if (FcConfigParseAndLoadFromMemory(quick, reinterpret_cast<const FcChar8*>(kFontFolders),
+                                           FcFalse) &&
+            FcConfigBuildFonts(quick))
+            file = matchFamily(quick);
+        FcConfigDestroy(quick);
+        if (!file.empty()) return file;
+    }
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return {};
-    std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
-    if (pattern) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        if (match) {
-            // fontconfig always answers with some font; take it only if it is the family.
-            bool family = false;
-            FcChar8* name = nullptr;
-            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-                if (strcasecmp(reinterpret_cast<const char*>(name), kFamily) == 0) family = true;
-            FcChar8* path = nullptr;
-            if (family && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-                file = reinterpret_cast<const char*>(path);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-    }
+    std::string file = matchFamily(config);
     FcConfigDestroy(config);
     return file;
 }

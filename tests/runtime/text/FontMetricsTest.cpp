@@ -36,6 +36,18 @@ TEST_F(FontFixture, FindsTheJapaneseFontThroughFontconfig) {
     EXPECT_GT(m.lineMetrics(36).height, line.height);
 }
 
+// The lookup reads the standard font folders without the system's rule files; naming the
+// system's own configuration (a relative name is looked up in its folder) takes the full path.
+TEST_F(FontFixture, QuickLookupFindsTheFileTheSystemConfigurationFinds) {
+    ASSERT_EQ(std::getenv("FONTCONFIG_FILE"), nullptr);
+    const std::string quick = rt::FontMetrics().resolvedFile();
+    setenv("FONTCONFIG_FILE", "fonts.conf", 1);
+    const std::string full = rt::FontMetrics().resolvedFile();
+    unsetenv("FONTCONFIG_FILE");
+    EXPECT_FALSE(quick.empty());
+    EXPECT_EQ(quick, full);
+}
+
 TEST_F(FontFixture, RunWidthsAddUpAndGrowWithSize) {
     rt::FontMetrics m;
     ASSERT_TRUE(m.hasFont());
