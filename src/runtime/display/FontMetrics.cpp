@@ -3,8 +3,14 @@
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -63,11 +69,21 @@ void FontMetrics::FontCloser::operator()(TTF_Font* f) const {
     if (f) TTF_CloseFont(f);
 }
 
+FontMetrics::Mapping::~Mapping() {
+    if (data) munmap(data, size);
+}
+
 FontMetrics::FontMetrics(std::string fontFile) : configured_(std::move(fontFile)) {}
 
 FontMetrics::~FontMetrics() {
-    fonts_.clear();
+    dropFonts();
     if (ttfStarted_) TTF_Quit();
+}
+
+void FontMetrics::dropFonts() {
+    widths_.clear();
+    fonts_.clear();
+    mapping_.reset();
 }
 
 FontMetrics& FontMetrics::shared() {
@@ -76,7 +92,7 @@ FontMetrics& FontMetrics::shared() {
 }
 
 void FontMetrics::setFontFile(std::string fontFile) {
-    fonts_.clear();
+    dropFonts();
     configured_ = std::move(fontFile);
     resolved_.clear();
     resolvedOnce_ = false;
@@ -139,14 +155,36 @@ void FontMetrics::resolve() {
             return;
         }
     }
-    TTF_Font* probe = TTF_OpenFont(file.c_str(), 12);
+    // Mapped when it can be; a file that cannot (not a regular file) is read as a stream.
+    if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT_MAX) {
+            void* data =
+                mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                mapping_ = std::make_unique<Mapping>();
+                mapping_->data = data;
+                mapping_->size = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    resolved_ = file;
+    TTF_Font* probe = open(12);
     if (!probe) {
         logLine(LogLevel::Error, "text: cannot open font file " + file + " (" + TTF_GetError() +
                                      "); using fallback font metrics");
+        resolved_.clear();
+        mapping_.reset();
         return;
     }
     TTF_CloseFont(probe);
-    resolved_ = std::move(file);
+}
+
+TTF_Font* FontMetrics::open(int size) {
+    if (!mapping_) return TTF_OpenFont(resolved_.c_str(), size);
+    SDL_RWops* rw = SDL_RWFromConstMem(mapping_->data, static_cast<int>(mapping_->size));
+    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
 }
 
 // --- metrics
@@ -156,7 +194,7 @@ TTF_Font* FontMetrics::font(int size, bool bold) {
     size = clampSize(size);
     const auto key = std::make_pair(size, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-    TTF_Font* f = TTF_OpenFont(resolved_.c_str(), size);
+    TTF_Font* f = open(size);
     if (!f) {
         logLine(LogLevel::Error, "text: cannot open font file " + resolved_ + " at size " +
                                      std::to_string(size) + " (" + TTF_GetError() + ")");
@@ -191,6 +229,19 @@ double FontMetrics::advance(char32_t cp, int size, bool bold) {
 double FontMetrics::textWidth(std::string_view utf8, int size, bool bold) {
     size = clampSize(size);
     if (utf8.empty()) return 0;
+    key_.clear();
+    key_.push_back(static_cast<char>(size & 0xFF));
+    key_.push_back(static_cast<char>(size >> 8));
+    key_.push_back(bold ? '\1' : '\0');
+    key_.append(utf8);
+    if (auto it = widths_.find(key_); it != widths_.end()) return it->second;
+    const double w = measure(utf8, size, bold);
+    if (widths_.size() >= kMaxWidths) widths_.clear();
+    widths_.emplace(key_, w);
+    return w;
+}
+
+double FontMetrics::measure(std::string_view utf8, int size, bool bold) {
     if (TTF_Font* f = font(size, bold)) {
         int w = 0, h = 0;
         const std::string copy(utf8);  // SDL_ttf wants a terminated string

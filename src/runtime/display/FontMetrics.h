@@ -8,11 +8,13 @@
 //
 // Sections: FontMetrics (setup, metrics, rendering) · private cache
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,8 +83,22 @@ private:
     struct FontCloser {
         void operator()(TTF_Font* f) const;
     };
+    // The font file mapped read-only; the faces read from it while they are open.
+    struct Mapping {
+        void* data = nullptr;
+        std::size_t size = 0;
+        Mapping() = default;
+        Mapping(const Mapping&) = delete;
+        Mapping& operator=(const Mapping&) = delete;
+        ~Mapping();
+    };
+    // Enough for the longest texts' layouts; when full, the memory starts over.
+    static constexpr std::size_t kMaxWidths = 1 << 15;
 
     void resolve();
+    void dropFonts();
+    TTF_Font* open(int size);
+    double measure(std::string_view utf8, int size, bool bold);
     static std::string findWithFontconfig();
     Image fallbackImage(std::u32string_view text, int size, std::uint32_t rgb);
 
@@ -90,7 +106,10 @@ private:
     std::string resolved_;
     bool resolvedOnce_ = false;
     bool ttfStarted_ = false;
+    std::unique_ptr<Mapping> mapping_;  // outlives fonts_, whose faces read from it
     std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+    std::unordered_map<std::string, double> widths_;  // key: size, weight, then the text
+    std::string key_;                                 // reused, so a lookup allocates nothing
 };
 
 }  // namespace rt

@@ -37,19 +37,28 @@ Point Stage::displayToStage(Point display) const {
 }
 
 namespace {
-void advanceTree(const DisplayObject& obj, std::vector<std::weak_ptr<Clip>>& entered) {
+// Each container's children are taken onto `walk` before any of them steps (a clip's step edits
+// its list); one buffer serves the whole walk, so a tick allocates nothing once it has grown.
+void advanceTree(const DisplayObject& obj, std::vector<std::shared_ptr<DisplayObject>>& walk,
+                 std::vector<std::weak_ptr<Clip>>& entered) {
     if (!obj.isContainer()) return;
-    auto kids = static_cast<const Container&>(obj).children();  // a clip's step edits its list
-    for (const auto& c : kids) {
-        if (c->kind() == DisplayKind::Clip) static_cast<Clip&>(*c).advance(entered);
-        advanceTree(*c, entered);
+    const auto& kids = static_cast<const Container&>(obj).children();
+    const std::size_t base = walk.size();
+    walk.insert(walk.end(), kids.begin(), kids.end());
+    const std::size_t end = walk.size();
+    for (std::size_t i = base; i < end; ++i) {
+        DisplayObject& c = *walk[i];  // the slot may move as the walk grows; the object stays
+        if (c.kind() == DisplayKind::Clip) static_cast<Clip&>(c).advance(entered);
+        advanceTree(c, walk, entered);
     }
+    walk.resize(base);
 }
 }  // namespace
 
 void Stage::advance() {
     entered_.clear();
-    advanceTree(*this, entered_);
+    walk_.clear();  // left over only when a step threw
+    advanceTree(*this, walk_, entered_);
 }
 
 void Stage::runFrameScripts() {

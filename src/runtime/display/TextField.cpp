@@ -112,21 +112,27 @@ double TextField::boxHeight() const {
 }
 
 void TextField::setWidth(double w) {
-    boxWidth_ = std::max(0.0, w);
+    const double v = std::max(0.0, w);
+    if (v == boxWidth_) return;  // a layout of the same box stands
+    boxWidth_ = v;
     changed();
 }
 
 void TextField::setHeight(double h) {
-    boxHeight_ = std::max(0.0, h);
+    const double v = std::max(0.0, h);
+    if (v == boxHeight_) return;  // a layout of the same box stands
+    boxHeight_ = v;
     changed();
 }
 
 void TextField::setWordWrap(bool on) {
+    if (on == wordWrap_) return;
     wordWrap_ = on;
     changed();
 }
 
 void TextField::setAutoSize(AutoSize a) {
+    if (a == autoSize_) return;
     autoSize_ = a;
     changed();
 }

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/display/FontMetrics.h"
+#include "runtime/display/TextUtf8.h"
 
 namespace {
 
@@ -145,6 +147,93 @@ TEST_F(FontFixture, MissingFontFileFallsBackToFixedMetricsAndSaysSo) {
     EXPECT_TRUE(m.hasFont());
     EXPECT_NE(m.font(20), nullptr);
 }
+
+// Widths are remembered per size, weight and text: a warm instance answers what a fresh one
+// measures, whatever was asked before (sizes past one byte and clamped sizes included).
+struct WidthCase {
+    const char* name;
+    const char* text;
+    int size;
+    bool bold;
+};
+
+void PrintTo(const WidthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RememberedWidths : public FontFixture, public ::testing::WithParamInterface<WidthCase> {};
+
+const WidthCase kWidthCases[] = {
+    {"Plain", "Wide", 24, false},
+    {"Bold", "Wide", 24, true},
+    {"OtherSize", "Hello world", 25, false},
+    {"SizePastOneByte", "Hello world", 280, false},
+    {"Clamped", "Hello world", 600, false},
+    {"Japanese", "あいう漢字abc", 24, false},
+    {"Prefix", "Hello", 24, false},
+    {"Tiny", "Hello world", 0, true},
+};
+
+TEST_P(RememberedWidths, AWarmInstanceAnswersWhatAFreshOneMeasures) {
+    const auto& c = GetParam();
+    rt::FontMetrics warm;
+    ASSERT_TRUE(warm.hasFont());
+    for (int round = 0; round < 2; ++round)
+        for (const auto& other : kWidthCases)
+            (void)warm.textWidth(other.text, other.size, other.bold);
+    rt::FontMetrics fresh;
+    const double expected = fresh.textWidth(c.text, c.size, c.bold);
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(warm.textWidth(c.text, c.size, c.bold), expected);
+    EXPECT_EQ(warm.textWidth(rt::utf8ToU32(c.text), c.size, c.bold), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Font, RememberedWidths, ::testing::ValuesIn(kWidthCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(FontFixture, TheRememberedWidthsAreTheFontsOwn) {
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    // The cases above tell weights and sizes apart only if the font does.
+    EXPECT_NE(m.textWidth("Wide", 24, true), m.textWidth("Wide", 24));
+    EXPECT_NE(m.textWidth("Hello world", 280), m.textWidth("Hello world", 24));
+    const double real = m.textWidth("ab", 20);
+    EXPECT_NE(real, 20);
+    // Another font file answers with its own widths, not the remembered ones.
+    const std::string file = m.resolvedFile();
+    m.setFontFile("/nonexistent/nofont.ttf");
+    EXPECT_EQ(m.textWidth("ab", 20), 20);
+    m.setFontFile(file);
+    EXPECT_EQ(m.textWidth("ab", 20), real);
+}
+
+// A file that is not a usable font (missing, empty, not a font) leaves the fallback metrics and
+// one line naming it.
+class BadFontFile : public FontFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadFontFile, FallsBackAndSaysSo) {
+    const std::string content = GetParam();
+    std::string file = "/nonexistent/nofont.ttf";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("rt_text_bad_font-" + std::to_string(::getpid()) + ".ttf");
+    if (content != "missing") {
+        std::ofstream(path, std::ios::binary) << (content == "empty" ? "" : content);
+        file = path.string();
+    }
+    {
+        rt::FontMetrics m(file);
+        EXPECT_FALSE(m.hasFont());
+        EXPECT_EQ(m.font(20), nullptr);
+        EXPECT_EQ(m.textWidth("aあ", 20), 30);
+        EXPECT_TRUE(m.resolvedFile().empty());
+    }
+    std::filesystem::remove(path);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(file), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Font, BadFontFile,
+                         ::testing::Values("missing", "empty", "not a font at all, only text"));
 
 TEST_F(FontFixture, FontconfigWithoutTheFamilyFallsBack) {
     const auto conf = std::filesystem::temp_directory_path() /

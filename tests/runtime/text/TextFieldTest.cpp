@@ -179,6 +179,79 @@ TEST_F(FieldFixture, AutoSizeLeftFitsTheBoxToTheText) {
     EXPECT_EQ(f->boxHeight(), 30 + 4);
 }
 
+// A box setter that changes nothing keeps the layout; one that changes something, even back
+// to the value laid out, still lays out what the field now holds.
+struct BoxCase {
+    const char* name;
+    void (*steps)(rt::TextField&);
+    double boxWidth;
+    int lines;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BoxSetters : public FieldFixture, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(BoxSetters, LayOutWhatTheFieldHolds) {
+    const auto& c = GetParam();
+    auto f = make(34, 104);  // 30 for the text: three wide characters a line
+    f->setWordWrap(true);
+    f->setText("あいうえお");
+    ASSERT_EQ(f->numLines(), 2);
+    c.steps(*f);
+    EXPECT_EQ(f->boxWidth(), c.boxWidth);
+    EXPECT_EQ(f->numLines(), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, BoxSetters,
+                         ::testing::Values(BoxCase{"SameWidth",
+                                                   [](rt::TextField& f) { f.setWidth(34); }, 34, 2},
+                                           BoxCase{"WiderThenBackUnread",
+                                                   [](rt::TextField& f) {
+                                                       f.setWidth(54);
+                                                       f.setWidth(34);
+                                                   },
+                                                   34, 2},
+                                           BoxCase{"WiderAfterARead",
+                                                   [](rt::TextField& f) {
+                                                       f.setWidth(54);
+                                                       (void)f.numLines();
+                                                   },
+                                                   54, 1},
+                                           BoxCase{"NegativeIsZero",
+                                                   [](rt::TextField& f) {
+                                                       f.setWidth(-1);
+                                                       f.setWidth(0);
+                                                   },
+                                                   0, 5},
+                                           BoxCase{"WrapOffAndOn",
+                                                   [](rt::TextField& f) {
+                                                       f.setWordWrap(false);
+                                                       (void)f.numLines();
+                                                       f.setWordWrap(true);
+                                                   },
+                                                   34, 2},
+                                           BoxCase{"AutoSizedWidthSetAgain",
+                                                   [](rt::TextField& f) {
+                                                       f.setWordWrap(false);
+                                                       f.setAutoSize(rt::TextField::AutoSize::Left);
+                                                       f.setWidth(f.boxWidth());
+                                                       f.setText("あいうえおか");
+                                                   },
+                                                   64, 1},
+                                           BoxCase{"AutoSizeOffKeepsTheFittedBox",
+                                                   [](rt::TextField& f) {
+                                                       f.setAutoSize(rt::TextField::AutoSize::Left);
+                                                       (void)f.numLines();
+                                                       f.setAutoSize(rt::TextField::AutoSize::None);
+                                                       f.setAutoSize(rt::TextField::AutoSize::None);
+                                                       f.setText("あいうえおかき");
+                                                   },
+                                                   34, 3}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(FieldFixture, AlignmentUsesTheBoxAndTheRendererSeesGutteredPositions) {
     auto f = make(44, 104);  // 40 for the text
     f->setHtmlText("<P ALIGN=\"RIGHT\">ab</P><P ALIGN=\"CENTER\">ab</P>");
