@@ -81,6 +81,7 @@ FontMetrics::~FontMetrics() {
 }
 
 void FontMetrics::dropFonts() {
+    ++generation_;
     widths_.clear();
     fonts_.clear();
     mapping_.reset();

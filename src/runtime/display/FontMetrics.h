@@ -78,6 +78,8 @@ public:
     Image renderRun(std::string_view utf8, int size, bool bold, std::uint32_t rgb);
 
     static int clampSize(int size);
+    // Changes whenever the font file is replaced, so a layout kept from before is not reused.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     struct FontCloser {
@@ -106,6 +108,7 @@ private:
     std::string resolved_;
     bool resolvedOnce_ = false;
     bool ttfStarted_ = false;
+    std::uint64_t generation_ = 0;
     std::unique_ptr<Mapping> mapping_;  // outlives fonts_, whose faces read from it
     std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
     std::unordered_map<std::string, double> widths_;  // key: size, weight, then the text

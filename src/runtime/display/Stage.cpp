@@ -44,7 +44,8 @@ void advanceTree(const DisplayObject& obj, std::vector<std::shared_ptr<DisplayOb
     if (!obj.isContainer()) return;
     const auto& kids = static_cast<const Container&>(obj).children();
     const std::size_t base = walk.size();
-    walk.insert(walk.end(), kids.begin(), kids.end());
+    for (const auto& c : kids)
+        if (c->isContainer()) walk.push_back(c);  // a leaf has nothing to step
     const std::size_t end = walk.size();
     for (std::size_t i = base; i < end; ++i) {
         DisplayObject& c = *walk[i];  // the slot may move as the walk grows; the object stays

@@ -169,14 +169,14 @@ void TextField::ensureLayout() const {
 
 void TextField::relayout() const {
     dirty_ = false;
-    lines_ = TextLayout::layout(doc_, {wordWrap_, room()}, *metrics_);
+    lines_ = TextLayout::layout(doc_, {wordWrap_, room()}, *metrics_, &layoutCache_);
     textWidth_ = TextLayout::textWidth(lines_);
     textHeight_ = TextLayout::textHeight(lines_);
     if (autoSize_ == AutoSize::Left) {
         if (!wordWrap_) {
             boxWidth_ = textWidth_ + 2 * kGutter;
             // Align the lines within the new width.
-            lines_ = TextLayout::layout(doc_, {false, textWidth_}, *metrics_);
+            lines_ = TextLayout::layout(doc_, {false, textWidth_}, *metrics_, &fitCache_);
         }
         boxHeight_ = textHeight_ + 2 * kGutter;
     }

@@ -162,6 +162,8 @@ private:
 
     mutable bool dirty_ = true;
     mutable std::vector<TextLine> lines_;
+    mutable TextLayout::Cache layoutCache_;  // the layout in the box
+    mutable TextLayout::Cache fitCache_;     // the layout in the fitted width (autoSize)
     mutable double textWidth_ = 0;
     mutable double textHeight_ = 0;
 };

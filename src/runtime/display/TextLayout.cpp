@@ -93,11 +93,44 @@ TextLine makeLine(const TextDocument& doc, std::size_t begin, std::size_t end, b
 }  // namespace
 
 std::vector<TextLine> TextLayout::layout(const TextDocument& doc, const Options& options,
-                                         FontMetrics& metrics) {
+                                         FontMetrics& metrics, Cache* cache) {
     std::vector<TextLine> lines;
+    Cache next;
+    const bool reuse =
+        cache && cache->metrics == &metrics && cache->fontGeneration == metrics.generation() &&
+        cache->options.wordWrap == options.wordWrap && cache->options.width == options.width;
+    if (cache) {
+        next.metrics = &metrics;
+        next.fontGeneration = metrics.generation();
+        next.options = options;
+    }
     double y = 0;
-    for (const auto& p : doc.paragraphs()) {
+    const auto paras = doc.paragraphs();
+    for (std::size_t k = 0; k < paras.size(); ++k) {
+        const auto& p = paras[k];
         const TextStyle& pstyle = doc.paragraphStyle(p);
+        Cache::Paragraph entry;
+        if (cache) {
+            entry.chars.assign(doc.chars(), p.begin, p.end - p.begin);
+            for (const auto& r : doc.runs(p.begin, p.end))
+                entry.runs.emplace_back(r.end - r.begin, *r.style);
+            entry.emptyStyle = pstyle;
+            entry.align = p.align;
+            if (reuse && k < cache->paragraphs.size() && cache->paragraphs[k] == entry) {
+                entry.lines = std::move(cache->paragraphs[k].lines);
+                for (TextLine line : entry.lines) {
+                    line.begin += p.begin;
+                    line.end += p.begin;
+                    line.y += y;
+                    lines.push_back(std::move(line));
+                }
+                y = lines.back().y + lines.back().height;
+                next.paragraphs.push_back(std::move(entry));
+                continue;
+            }
+        }
+        const std::size_t first = lines.size();
+        const double top = y;
         std::size_t pos = p.begin;
         do {
             const std::size_t end = options.wordWrap && pos < p.end
@@ -114,7 +147,18 @@ std::vector<TextLine> TextLayout::layout(const TextDocument& doc, const Options&
             lines.push_back(std::move(line));
             pos = end;
         } while (pos < p.end);
+        if (cache) {
+            for (std::size_t i = first; i < lines.size(); ++i) {
+                TextLine line = lines[i];
+                line.begin -= p.begin;
+                line.end -= p.begin;
+                line.y -= top;
+                entry.lines.push_back(std::move(line));
+            }
+            next.paragraphs.push_back(std::move(entry));
+        }
     }
+    if (cache) *cache = std::move(next);
     return lines;
 }
 

@@ -6,7 +6,9 @@
 // its width. Positions are relative to the top left of the text, before any gutter or scrolling.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/display/FontMetrics.h"
@@ -40,8 +42,31 @@ public:
         double width = 0;  // the room for a line; alignment uses it with or without wrapping
     };
 
+    // What a layout keeps of its paragraphs, so that the next layout of a field (its text grown
+    // at the end, its box set again) lays out again only the paragraphs that changed: the k-th
+    // paragraph's lines are taken over when its characters, styles and alignment, the options
+    // and the font are those of the k-th paragraph before.
+    struct Cache {
+        struct Paragraph {
+            std::u32string chars;
+            std::vector<std::pair<std::size_t, TextStyle>> runs;  // length and style
+            TextStyle emptyStyle;
+            TextAlign align = TextAlign::Left;
+            std::vector<TextLine>
+                lines;  // begin and end from the paragraph's start, y from its top
+            bool operator==(const Paragraph& o) const {
+                return chars == o.chars && runs == o.runs && emptyStyle == o.emptyStyle &&
+                       align == o.align;
+            }
+        };
+        const FontMetrics* metrics = nullptr;
+        std::uint64_t fontGeneration = 0;
+        Options options;
+        std::vector<Paragraph> paragraphs;
+    };
+
     static std::vector<TextLine> layout(const TextDocument& doc, const Options& options,
-                                        FontMetrics& metrics);
+                                        FontMetrics& metrics, Cache* cache = nullptr);
     // The widest line, and the lines' heights added up.
     static double textWidth(const std::vector<TextLine>& lines);
     static double textHeight(const std::vector<TextLine>& lines);

@@ -151,4 +151,100 @@ TEST_F(LayoutFixture, WrappedLineWidthLeavesOutHangingSpaces) {
     EXPECT_EQ(lay("ab  ", 100)[0].width, 20);
 }
 
+// A layout kept from before serves the next one: whatever changed in between, the lines are
+// those a fresh layout gives.
+std::string describe(const std::vector<rt::TextLine>& lines) {
+    std::string out;
+    for (const auto& l : lines) {
+        out += std::to_string(l.begin) + "-" + std::to_string(l.end) + " x" + std::to_string(l.x) +
+               " y" + std::to_string(l.y) + " w" + std::to_string(l.width) + " h" +
+               std::to_string(l.height) + " a" + std::to_string(l.ascent) + ":";
+        for (const auto& r : l.runs)
+            out += " [" + r.text + " " + std::to_string(r.style.size) + " x" + std::to_string(r.x) +
+                   " w" + std::to_string(r.width) + "]";
+        out += "\n";
+    }
+    return out;
+}
+
+struct KeptCase {
+    const char* name;
+    rt::TextLayout::Options before;
+    rt::TextLayout::Options after;
+    void (*edit)(rt::TextDocument&, rt::FontMetrics&);
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeptLayout : public ::testing::TestWithParam<KeptCase> {
+protected:
+    FixedMetrics fixed;
+};
+
+TEST_P(KeptLayout, GivesTheLinesOfAFreshLayout) {
+    const auto& c = GetParam();
+    rt::TextDocument doc(size10());
+    doc.append(rt::utf8ToU32("あいうえお\rかき\r\rab cd"), size10());
+    rt::TextLayout::Cache cache;
+    const auto first = rt::TextLayout::layout(doc, c.before, fixed.metrics, &cache);
+    c.edit(doc, fixed.metrics);
+    const auto kept = rt::TextLayout::layout(doc, c.after, fixed.metrics, &cache);
+    const auto fresh = rt::TextLayout::layout(doc, c.after, fixed.metrics);
+    EXPECT_EQ(describe(kept), describe(fresh));
+    // Laid out again unchanged, it still holds.
+    EXPECT_EQ(describe(rt::TextLayout::layout(doc, c.after, fixed.metrics, &cache)),
+              describe(fresh));
+    EXPECT_FALSE(first.empty());
+}
+
+constexpr rt::TextLayout::Options kWrap30{true, 30};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, KeptLayout,
+    ::testing::Values(
+        KeptCase{"Unchanged", kWrap30, kWrap30, [](rt::TextDocument&, rt::FontMetrics&) {}},
+        KeptCase{"GrewAtTheEnd", kWrap30, kWrap30,
+                 [](rt::TextDocument& d, rt::FontMetrics&) {
+                     d.append(rt::utf8ToU32("\rくけこさし"), size10());
+                 }},
+        KeptCase{"FirstParagraphLonger", kWrap30, kWrap30,
+                 [](rt::TextDocument& d, rt::FontMetrics&) { d.insert(1, U"ん", size10()); }},
+        KeptCase{"ParagraphRemoved", kWrap30, kWrap30,
+                 [](rt::TextDocument& d, rt::FontMetrics&) { d.erase(0, 6); }},
+        KeptCase{"StyleChangedTextKept", kWrap30, kWrap30,
+                 [](rt::TextDocument& d, rt::FontMetrics&) {
+                     rt::TextStyle big = size10();
+                     big.size = 20;
+                     d.setStyle(6, 7, big);
+                 }},
+        KeptCase{"EmptyParagraphRestyled", kWrap30, kWrap30,
+                 [](rt::TextDocument& d, rt::FontMetrics&) {
+                     d.append(U"\r", size10());
+                     rt::TextStyle big = size10();
+                     big.size = 30;
+                     d.setLastParagraphStyle(big);
+                 }},
+        KeptCase{
+            "Realigned",
+            {false, 60},
+            {false, 60},
+            [](rt::TextDocument& d, rt::FontMetrics&) { d.setAlign(7, 8, rt::TextAlign::Right); }},
+        KeptCase{"Wider", kWrap30, {true, 50}, [](rt::TextDocument&, rt::FontMetrics&) {}},
+        KeptCase{"CentredInAWiderBox",
+                 {false, 60},
+                 {false, 80},
+                 [](rt::TextDocument& d, rt::FontMetrics&) {
+                     d.setAlign(0, d.length(), rt::TextAlign::Center);
+                 }},
+        KeptCase{"WrapOff", kWrap30, {false, 30}, [](rt::TextDocument&, rt::FontMetrics&) {}},
+        KeptCase{"FontReplaced", kWrap30, kWrap30,
+                 [](rt::TextDocument&, rt::FontMetrics& m) {
+                     rt::FontMetrics found;
+                     ASSERT_TRUE(found.hasFont());
+                     m.setFontFile(found.resolvedFile());
+                 }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 }  // namespace
