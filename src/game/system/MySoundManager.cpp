@@ -406,15 +406,23 @@ void MySoundManager::loop() {
         soDelayCnt = 0;
     }
     if (chudan()) return;
-    // Snapshots: a step may stop a sound, whose completion can change the current track.
-    auto music = mySoundBGMArr;
-    for (auto& [name, s] : music) {
+    // Snapshots: a step may stop a sound, whose completion can change the current track. The
+    // buffer is kept from tick to tick; what only it still holds goes at the end, effects first.
+    std::vector<std::shared_ptr<MySound>> snapshot = std::move(stepping_);
+    snapshot.clear();
+    for (const auto& [name, s] : mySoundBGMArr) snapshot.push_back(s);
+    const std::size_t music = snapshot.size();
+    for (std::size_t i = 0; i < music; ++i) {
+        const auto& s = snapshot[i];
         if (s->isPlay() && (s->isLoop() || s->isFade())) s->sound_loop();
     }
-    auto effects = mySoundSEArr;
-    for (auto& [name, s] : effects) {
+    for (const auto& [name, s] : mySoundSEArr) snapshot.push_back(s);
+    for (std::size_t i = music; i < snapshot.size(); ++i) {
+        const auto& s = snapshot[i];
         if (s->isPlay() && s->isLoop()) s->sound_loop();
     }
+    while (!snapshot.empty()) snapshot.pop_back();
+    stepping_ = std::move(snapshot);
 }
 
 }  // namespace zemdo

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/lib/MySound.h"
 #include "runtime/core/Value.h"
@@ -170,6 +171,7 @@ private:
     Table mySoundSEArr;
     Table mySoundBGMArr;
     Table cacheSEArray;
+    std::vector<std::shared_ptr<MySound>> stepping_;  // loop()'s snapshot, kept for its room
     // Expires with the manager: a track's fade may end after it (callers can keep tracks).
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
