@@ -406,29 +406,26 @@ void AdManager::deliver(const std::string& result) {
 
 void AdManager::playInterstitial(const std::string& eventName_, VideoCallback callback,
                                  const std::string& interAdType) {
-    logInfo("playInterstitial() @ " + eventName_);
-    if (max->isPlayingVideoAd()) {
-        // The slot belongs to the video that is up; this request alone is refused.
-        logWarning("playInterstitial() @ 動画の再生中のため再生しません。");
-        if (callback) callback(std::string(VideoAdResult::FAILED));
-        return;
-    }
-    eventName = eventName_;
-    eventNameHeld = true;
-    videoCallback = std::move(callback);
-    if (skipMode) return deliver(std::string(VideoAdResult::FINISHED));
-    if (!max->isReadyInterstitial() || failureMode)
-        return deliver(std::string(VideoAdResult::FAILED));
-    callInterAdStartCallback(true, interAdType);
-    const int shows = max->showCount();
-    max->playInterstitial();
-    if (max->showCount() == shows) deliver(std::string(VideoAdResult::FAILED));  // refused
+    playVideo(
+        "playInterstitial()", eventName_, std::move(callback),
+        [this] { return max->isReadyInterstitial(); },
+        [this, &interAdType] { callInterAdStartCallback(true, interAdType); },
+        [this] { max->playInterstitial(); });
 }
 
 void AdManager::playRewardedAd(const std::string& eventName_, VideoCallback callback) {
-    logInfo("playRewardedAd() @ " + eventName_);
+    playVideo(
+        "playRewardedAd()", eventName_, std::move(callback),
+        [this] { return max->isReadyRewardedAd(); }, {}, [this] { max->playRewardedAd(); });
+}
+
+void AdManager::playVideo(const char* caller, const std::string& eventName_, VideoCallback callback,
+                          const std::function<bool()>& ready, const std::function<void()>& starting,
+                          const std::function<void()>& play) {
+    logInfo(std::string(caller) + " @ " + eventName_);
     if (max->isPlayingVideoAd()) {
-        logWarning("playRewardedAd() @ 動画の再生中のため再生しません。");
+        // The slot belongs to the video that is up; this request alone is refused.
+        logWarning(std::string(caller) + " @ 動画の再生中のため再生しません。");
         if (callback) callback(std::string(VideoAdResult::FAILED));
         return;
     }
@@ -436,10 +433,10 @@ void AdManager::playRewardedAd(const std::string& eventName_, VideoCallback call
     eventNameHeld = true;
     videoCallback = std::move(callback);
     if (skipMode) return deliver(std::string(VideoAdResult::FINISHED));
-    if (!max->isReadyRewardedAd() || failureMode)
-        return deliver(std::string(VideoAdResult::FAILED));
+    if (!ready() || failureMode) return deliver(std::string(VideoAdResult::FAILED));
+    if (starting) starting();
     const int shows = max->showCount();
-    max->playRewardedAd();
+    play();
     if (max->showCount() == shows) deliver(std::string(VideoAdResult::FAILED));  // refused
 }
 

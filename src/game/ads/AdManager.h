@@ -163,6 +163,11 @@ private:
     void preVideo();
     void postVideo();
     void deliver(const std::string& result);
+    // The video road both placements share: refused while a video is up, skipped or failed by
+    // the test modes, refused when not ready or when the client does not show it.
+    void playVideo(const char* caller, const std::string& eventName, VideoCallback callback,
+                   const std::function<bool()>& ready, const std::function<void()>& starting,
+                   const std::function<void()>& play);
     void queueEvent(const std::string& name);
     bool gated() const { return sinsaMode || isNoAdMode() || failureMode; }
     static double nowMs();
