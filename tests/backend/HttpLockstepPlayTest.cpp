@@ -2,9 +2,7 @@
 // separate processes of the zemdo executable: every run gives the same trace, though the
 // server answers after a random delay and the machine is loaded.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +15,7 @@
 
 #include "support/FakeServer.h"
 #include "support/HeadlessPlay.h"
-
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace zemdo::test {
 namespace {
@@ -30,17 +27,7 @@ constexpr int kAtOnce = 8;
 
 // Starts the executable with its output going to `log`; answers the child's id, or -1.
 pid_t spawn(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return zemdo::test::spawnLogged(args, log);
 }
 
 class HttpLockstepPlay : public ::testing::Test {

@@ -3,9 +3,7 @@
 // result dialog, sends the verdict's vote, its trace equals its golden, and its snapshots equal
 // the README's pictures in docs/images/ (ZEMDO_UPDATE_GOLDEN=1 rewrites both).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +15,7 @@
 #include "backend/render/PngFile.h"
 #include "support/FakeServer.h"
 #include "support/HeadlessPlay.h"
-
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace zemdo::test {
 namespace {
@@ -32,16 +29,8 @@ constexpr const char* kSendPath = "/app_api/zemdo/send_zemdo_event.php";
 
 // Runs the executable to its end with its output going to `log`; answers its exit code, or -1.
 int run(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnLogged(args, log);
+    const bool started = pid > 0;
     int status = 0;
     if (!started || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);

@@ -2,10 +2,8 @@
 // (xdotool): a tap on a button and a drag on the list of the helper showcase reach the game, and
 // the window's trace shows both. A window run also stops after --ticks.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "sdl/Xvfb.h"
+#include "support/Spawn.h"
 
 namespace {
 
@@ -46,18 +45,8 @@ bool onPath(const std::string& name) {
 // A child process with its stdout and stderr in a file.
 class Child {
 public:
-    Child(std::vector<std::string> args, const fsys::path& out) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
+    Child(const std::vector<std::string>& args, const fsys::path& out)
+        : pid_(zemdo::test::spawnLogged(args, out, true)) {}
     ~Child() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
