@@ -24,8 +24,9 @@ inline pid_t spawnLogged(const std::vector<std::string>& args, const std::filesy
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
-    const int rc = searchPath ? ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                              : ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = searchPath
+                       ? ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                       : ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
