@@ -1,6 +1,7 @@
 #include "runtime/display/TextLayout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "runtime/display/TextUtf8.h"
 
@@ -31,26 +32,59 @@ bool canBreakBefore(const std::u32string& chars, std::size_t i) {
 
 // --- breaking a paragraph
 
-// Where the line starting at `begin` ends, within [begin, end).
+// Where the line starting at `begin` ends, within [begin, end): at the last break opportunity
+// whose text (without its trailing spaces) fits the room. A longer span is never narrower, so
+// the opportunities are searched by doubling steps and then halving, which measures a handful
+// of spans per line instead of one per character of Japanese text.
 std::size_t lineEnd(const TextDocument& doc, std::size_t begin, std::size_t end, double room,
                     FontMetrics& metrics) {
     const std::u32string& chars = doc.chars();
-    std::size_t lastBreak = begin;
-    for (std::size_t i = begin + 1; i <= end; ++i) {
-        if (i < end && !canBreakBefore(chars, i)) continue;
-        // [begin, i) ends at a break opportunity (or the paragraph end): does it fit?
+    auto fits = [&](std::size_t i) {
         std::size_t visible = i;
         while (visible > begin && isBreakSpace(chars[visible - 1])) --visible;
-        if (visible > begin && spanWidth(doc, begin, visible, metrics) > room) {
-            if (lastBreak > begin) return lastBreak;
-            // One word wider than the line: cut it before the first character that overflows.
-            std::size_t cut = begin + 1;
-            while (cut < i && spanWidth(doc, begin, cut + 1, metrics) <= room) ++cut;
-            return cut;
+        return visible == begin || spanWidth(doc, begin, visible, metrics) <= room;
+    };
+    // The break opportunities after `begin`, found as far as the search needs them.
+    std::vector<std::size_t> breaks;
+    std::size_t scanned = begin + 1;
+    auto opportunity = [&](std::size_t k) -> std::size_t {
+        while (breaks.size() <= k && scanned <= end) {
+            if (scanned == end || canBreakBefore(chars, scanned)) breaks.push_back(scanned);
+            ++scanned;
         }
-        lastBreak = i;
+        return k < breaks.size() ? breaks[k] : 0;
+    };
+    // Doubling: `good` fits (or is -1: none checked yet), `bad` does not (or is past the last).
+    long good = -1;
+    std::size_t bad = 0;
+    for (std::size_t step = 1;; step *= 2) {
+        const std::size_t k = static_cast<std::size_t>(good + static_cast<long>(step));
+        if (opportunity(k) == 0) {
+            bad = breaks.size();
+            break;
+        }
+        if (!fits(breaks[k])) {
+            bad = k;
+            break;
+        }
+        good = static_cast<long>(k);
     }
-    return end;
+    // Halving between them.
+    while (static_cast<long>(bad) - good > 1) {
+        const std::size_t mid =
+            static_cast<std::size_t>(good + (static_cast<long>(bad) - good) / 2);
+        if (fits(breaks[mid]))
+            good = static_cast<long>(mid);
+        else
+            bad = mid;
+    }
+    if (bad == breaks.size()) return end;  // everything fits
+    if (good >= 0) return breaks[static_cast<std::size_t>(good)];
+    // One word wider than the line: cut it before the first character that overflows.
+    const std::size_t i = breaks[bad];
+    std::size_t cut = begin + 1;
+    while (cut < i && spanWidth(doc, begin, cut + 1, metrics) <= room) ++cut;
+    return cut;
 }
 
 // --- placing a line

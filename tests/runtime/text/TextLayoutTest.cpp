@@ -89,6 +89,61 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"EmptyParagraphsAreLines", "a\r\rb\r", 30, false, {"a", "", "b", ""}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The breaker searches the break opportunities by doubling and halving; a plain greedy scan,
+// written here over the fixed widths, must give the same lines for every text and room.
+std::vector<std::string> greedyLines(const std::u32string& text, double room) {
+    auto width = [&](std::size_t b, std::size_t e) {
+        while (e > b && rt::isBreakSpace(text[e - 1])) --e;
+        double w = 0;
+        for (std::size_t i = b; i < e; ++i) w += rt::isWideChar(text[i]) ? 10 : 5;
+        return w;
+    };
+    auto opportunity = [&](std::size_t i) {
+        if (i == text.size()) return true;
+        if (rt::isBreakSpace(text[i])) return false;
+        return rt::isBreakSpace(text[i - 1]) || rt::isWideChar(text[i]) ||
+               rt::isWideChar(text[i - 1]);
+    };
+    std::vector<std::string> out;
+    for (std::size_t b = 0; b < text.size();) {
+        std::size_t e = text.size(), last = b;
+        for (std::size_t i = b + 1; i <= text.size(); ++i) {
+            if (!opportunity(i)) continue;
+            if (width(b, i) > room) {
+                e = last;
+                if (e == b)  // a word wider than the room: cut before the overflowing character
+                    for (e = b + 1; e < i && width(b, e + 1) <= room;) ++e;
+                break;
+            }
+            last = i;
+        }
+        out.push_back(rt::u32ToUtf8(std::u32string_view(text).substr(b, e - b)));
+        b = e;
+    }
+    return out;
+}
+
+TEST(WrapSearch, GivesTheLinesOfAPlainGreedyScanForEveryRoom) {
+    FixedMetrics fixed;
+    const std::vector<std::string> texts{
+        "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも",
+        "あaいbbうcccえddddおeeeeeかffffffきgggggggく",
+        "one two three four five six seven eight nine ten eleven twelve",
+        "ab cd  ef   gh    ij     kl      mn",
+        "あいう abcdefghijklmnopqrstuvwxyz えお ab あ",
+        "supercalifragilisticexpialidocious",
+    };
+    for (const auto& t : texts) {
+        const std::u32string text = rt::utf8ToU32(t);
+        rt::TextDocument doc(size10());
+        doc.append(text, size10());
+        for (double room = 0; room <= 400; room += 5) {
+            const auto lines = rt::TextLayout::layout(doc, {true, room}, fixed.metrics);
+            EXPECT_EQ(lineTexts(doc, lines), greedyLines(text, room)) << t << " in " << room;
+        }
+    }
+}
+
 struct LayoutFixture : ::testing::Test {
     FixedMetrics fixed;
     std::vector<rt::TextLine> lay(const std::string& html, double width, bool wrap = false) {
