@@ -40,7 +40,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using rt::sdl::DesktopBackend;
-using zemdo::test::Xvfb;
+using zemdo::test::SuiteXvfb;
 
 // --- fit scale (no display needed)
 
@@ -88,31 +88,13 @@ TEST(DisplayAvailable, IsFalseWithoutADisplayVariable) {
 // The test scene in a window on the private server, on a virtual clock the test moves.
 class DesktopWindow : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // SDL's own software renderer and window surface: no GL driver is loaded, so the
-        // window's pixels are exact and the leak checker sees only our code and SDL's.
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
-        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        if (!Xvfb::installed()) return;
-        server_ = new Xvfb;
-        startError_ = server_->start();
-        if (startError_.empty()) {
-            ::setenv("DISPLAY", server_->display().c_str(), 1);
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        }
-    }
-    static void TearDownTestSuite() {
-        if (server_) server_->stop();
-        delete server_;
-        server_ = nullptr;
-    }
+    static void SetUpTestSuite() { server_.start(); }
+    static void TearDownTestSuite() { server_.stop(); }
 
 protected:
     void SetUp() override {
-        if (!server_) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(startError_.empty()) << startError_;
+        if (!server_.installed()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server_.error().empty()) << server_.error();
     }
     void TearDown() override {
         backend.reset();
@@ -164,8 +146,7 @@ protected:
         return e;
     }
 
-    static inline Xvfb* server_ = nullptr;
-    static inline std::string startError_;
+    static inline SuiteXvfb server_;
 
     rt::VirtualTime* clock = nullptr;
     rt::EventLoop loop{[this] {

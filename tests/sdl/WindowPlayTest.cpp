@@ -24,7 +24,6 @@ namespace {
 
 namespace fsys = std::filesystem;
 using namespace std::chrono_literals;
-using zemdo::test::Xvfb;
 
 std::string readAll(const fsys::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -84,27 +83,16 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bou
 
 class WindowPlay : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
-        if (!Xvfb::installed()) return;
-        server_ = new Xvfb;
-        startError_ = server_->start();
-    }
-    static void TearDownTestSuite() {
-        if (server_) server_->stop();
-        delete server_;
-        server_ = nullptr;
-    }
+    static void SetUpTestSuite() { server_.start(); }
+    static void TearDownTestSuite() { server_.stop(); }
 
 protected:
     void SetUp() override {
-        if (!server_) GTEST_SKIP() << "Xvfb is not installed: no X server can be started";
-        if (!startError_.empty()) GTEST_SKIP() << "no X server can be started: " << startError_;
+        if (!server_.installed())
+            GTEST_SKIP() << "Xvfb is not installed: no X server can be started";
+        if (!server_.error().empty())
+            GTEST_SKIP() << "no X server can be started: " << server_.error();
         ASSERT_TRUE(onPath("xdotool")) << "xdotool is missing (scripts/packages.txt lists it)";
-        ::setenv("DISPLAY", server_->display().c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
         // For the children only (this process read its options at start): the X and session
         // bus libraries a window loads keep allocations past exit, some from libraries already
         // unloaded by then, which no suppression can name.
@@ -140,8 +128,7 @@ protected:
         return readAll(out);
     }
 
-    static inline Xvfb* server_ = nullptr;
-    static inline std::string startError_;
+    static inline zemdo::test::SuiteXvfb server_;
     fsys::path dir;
 };
 

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,41 @@ public:
 private:
     pid_t pid_ = 0;
     std::string display_;
+};
+
+// This process's windowing library (and the programs it starts) on `display`: X11, a silent
+// audio device, and SDL's own software renderer and window surface, so no GL driver is loaded:
+// a window's pixels are exact and the leak checker sees only our code and SDL's.
+inline void useDisplay(const std::string& display) {
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
+// One server for a test suite: start() in SetUpTestSuite, stop() in TearDownTestSuite.
+class SuiteXvfb {
+public:
+    // Starts a server where Xvfb is installed and points this process at it (useDisplay).
+    void start() {
+        if (!Xvfb::installed()) return;
+        server_.emplace();
+        error_ = server_->start();
+        if (error_.empty()) useDisplay(server_->display());
+    }
+    void stop() {
+        if (server_) server_->stop();
+        server_.reset();
+    }
+    bool installed() const { return server_.has_value(); }
+    // Why the server did not start; empty when it runs.
+    const std::string& error() const { return error_; }
+
+private:
+    std::optional<Xvfb> server_;
+    std::string error_;
 };
 
 }  // namespace zemdo::test

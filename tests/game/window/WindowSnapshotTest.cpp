@@ -54,35 +54,17 @@ struct Shown {
 
 class WindowSnapshots : public ::testing::TestWithParam<WindowCase> {
 public:
-    static void SetUpTestSuite() {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // SDL's own software renderer and window surface: no GL driver is loaded, so the
-        // window's pixels are exact and the leak checker sees only our code and SDL's.
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
-        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        if (!Xvfb::installed()) return;
-        server_ = new Xvfb;
-        startError_ = server_->start();
-        if (startError_.empty()) {
-            ::setenv("DISPLAY", server_->display().c_str(), 1);
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        }
-    }
-    static void TearDownTestSuite() {
-        if (server_) server_->stop();
-        delete server_;
-        server_ = nullptr;
-    }
+    static void SetUpTestSuite() { server_.start(); }
+    static void TearDownTestSuite() { server_.stop(); }
 
 protected:
     void SetUp() override {
-        if (!server_) GTEST_SKIP() << "Xvfb is not installed: no X server can be started";
-        ASSERT_TRUE(startError_.empty()) << startError_;
+        if (!server_.installed())
+            GTEST_SKIP() << "Xvfb is not installed: no X server can be started";
+        ASSERT_TRUE(server_.error().empty()) << server_.error();
     }
 
-    static inline Xvfb* server_ = nullptr;
-    static inline std::string startError_;
+    static inline SuiteXvfb server_;
 };
 
 std::string readText(const fs::path& p) {
