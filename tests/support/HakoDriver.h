@@ -144,17 +144,6 @@ public:
     bool built = false;
 
 private:
-    static std::shared_ptr<rt::DisplayObject> findBelow(std::shared_ptr<rt::DisplayObject> obj,
-                                                        const std::string& path) {
-        std::istringstream parts(path);
-        std::string name;
-        while (obj && std::getline(parts, name, '/')) {
-            auto clip = std::dynamic_pointer_cast<rt::Clip>(obj);
-            obj = clip ? clip->optionalChild<rt::DisplayObject>(name) : nullptr;
-        }
-        return obj;
-    }
-
     std::uint64_t tapTick = 0;
     std::size_t traceMark = 0;
 };

@@ -5,17 +5,29 @@
 // drop is a drag of the item from its slot.
 
 #include <memory>
+#include <sstream>
 #include <string>
 
-namespace rt {
-class DisplayObject;
-}
+#include "runtime/display/Clip.h"
 
 namespace zemdo {
 class HAKO_BASE;
 }
 
 namespace zemdo::test {
+
+// The object at a path of placed instance names below `from` ("_gimic1MC/_btn1"); null if a
+// name is missing or an object on the way is not a clip.
+inline std::shared_ptr<rt::DisplayObject> findBelow(std::shared_ptr<rt::DisplayObject> from,
+                                                    const std::string& path) {
+    std::istringstream parts(path);
+    std::string name;
+    while (from && std::getline(parts, name, '/')) {
+        auto clip = std::dynamic_pointer_cast<rt::Clip>(from);
+        from = clip ? clip->optionalChild<rt::DisplayObject>(name) : nullptr;
+    }
+    return from;
+}
 
 class HakoHands {
 public:

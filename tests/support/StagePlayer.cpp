@@ -1,6 +1,5 @@
 #include "support/StagePlayer.h"
 
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -39,14 +38,7 @@ public:
     explicit ScreenHands(StagePlayer& p) : p_(p) {}
 
     std::shared_ptr<rt::DisplayObject> find(const std::string& path) override {
-        std::shared_ptr<rt::DisplayObject> obj = p_.playScreen().getHakoPop()->hako();
-        std::istringstream parts(path);
-        std::string name;
-        while (obj && std::getline(parts, name, '/')) {
-            auto clip = std::dynamic_pointer_cast<rt::Clip>(obj);
-            obj = clip ? clip->optionalChild<rt::DisplayObject>(name) : nullptr;
-        }
-        return obj;
+        return findBelow(p_.playScreen().getHakoPop()->hako(), path);
     }
     HAKO_BASE& box() override { return *p_.playScreen().getHakoPop()->hako(); }
     void press(double x, double y) override {

@@ -26,21 +26,12 @@ int tickOf(const std::string& trace, const std::string& text, std::size_t from =
 
 TEST(GameScenePlay, TheTestStageFromTheTitleCardThroughTheBoxToTheVerdict) {
     int stat = -1, judgeStep = -1;
-    StagePlayed first;
-    {
-        StagePlay play;
-        play.seedPlayed();
-        first = play.playScene("test_stage.play", [&](Main& app, GameScene& scene) {
+    const StagePlayed first =
+        playSceneTwice("test_stage.play", {}, [&](Main& app, GameScene& scene) {
             stat = app.pro->getStageStatFlg(1);
             judgeStep = scene.getJudgeStep();
         });
-    }
     ASSERT_EQ(first.error, "");
-    {
-        StagePlay play;
-        play.seedPlayed();
-        EXPECT_EQ(play.playScene("test_stage.play").trace, first.trace);
-    }
     expectGolden(first.trace, "play_test_stage.trace");
     const auto& t = first.trace;
     // the light sequence: "SE_LIGHT" 24, 9, 9 and 9 ticks apart from the start of the lights

@@ -15,22 +15,12 @@ namespace {
 
 TEST(HintPlay, TheVideoButtonUnlocksTheHintAndItsPictureShows) {
     int hint = -1, answer = -1;
-    StagePlayed first;
-    {
-        StagePlay play;
-        play.seedPlayed();
-        play.after = [&](rt::headless::HeadlessDriver&, Main& app) {
+    const StagePlayed first =
+        playSceneTwice("hint_dialog.play", [&](rt::headless::HeadlessDriver&, Main& app) {
             hint = app.pro->getHintKaihoFlg(1);
             answer = app.pro->getAnserKaihoFlg(1);
-        };
-        first = play.playScene("hint_dialog.play");
-    }
+        });
     ASSERT_EQ(first.error, "");
-    {
-        StagePlay play;
-        play.seedPlayed();
-        EXPECT_EQ(play.playScene("hint_dialog.play").trace, first.trace);
-    }
     expectGolden(first.trace, "play_hint_dialog.trace");
     EXPECT_NE(hint, 0);
     EXPECT_EQ(answer, 0);

@@ -1,5 +1,7 @@
 #include "StagePlay.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -240,6 +242,23 @@ StagePlayed StagePlay::playScene(const std::string& script,
     if (out.error.empty()) out.error = scriptError;
     out.snapshots = std::move(shots);
     return out;
+}
+
+StagePlayed playSceneTwice(const std::string& script,
+                           const std::function<void(rt::headless::HeadlessDriver&, Main&)>& after,
+                           const std::function<void(Main&, GameScene&)>& inspect) {
+    StagePlayed first;
+    {
+        StagePlay play;
+        play.seedPlayed();
+        play.after = after;
+        first = play.playScene(script, inspect);
+    }
+    if (!first.error.empty()) return first;
+    StagePlay again;
+    again.seedPlayed();
+    EXPECT_EQ(again.playScene(script).trace, first.trace) << script << " played a second time";
+    return first;
 }
 
 void expectPlaySnapshots(const StagePlayed& played) {

@@ -81,6 +81,13 @@ private:
     void seed(const std::function<void(Main&)>& set);
 };
 
+// Plays `script` twice, each time in a fresh run on a store seeded by seedPlayed(); `after` and
+// `inspect` see the first run, which is returned; the second run's trace must equal the first's
+// (checked here, when the first run had no error).
+StagePlayed playSceneTwice(
+    const std::string& script,
+    const std::function<void(rt::headless::HeadlessDriver&, Main&)>& after = {},
+    const std::function<void(Main&, GameScene&)>& inspect = {});
 // The play screen being shown, or null.
 GameScene* currentGameScene(Main& app);
 // Steps until a trace line containing `text` appears (at most `limit` turns); false if not.

@@ -17,21 +17,10 @@ namespace {
 
 TEST(VerdictPlay, ForgiveRecordsAfterTheBlockPlaysItsAfterStoryAndTheResultLeadsToTheSelect) {
     int judge = -1;
-    StagePlayed first;
-    {
-        StagePlay play;
-        play.seedPlayed();
-        play.after = [&](rt::headless::HeadlessDriver&, Main& app) {
-            judge = app.pro->getJudgeStatFlg(1);
-        };
-        first = play.playScene("verdict_stage.play");
-    }
+    const StagePlayed first = playSceneTwice(
+        "verdict_stage.play",
+        [&](rt::headless::HeadlessDriver&, Main& app) { judge = app.pro->getJudgeStatFlg(1); });
     ASSERT_EQ(first.error, "");
-    {
-        StagePlay play;
-        play.seedPlayed();
-        EXPECT_EQ(play.playScene("verdict_stage.play").trace, first.trace);
-    }
     expectGolden(first.trace, "play_verdict_stage.trace");
     const auto& t = first.trace;
     const auto verdict = t.find("GameScene verdict 1");

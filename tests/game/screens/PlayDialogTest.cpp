@@ -44,6 +44,16 @@ public:
         app().addChild(pop);
         return pop;
     }
+    // The menu opened, its loop and the game run for 20 ticks (its slide has ended by then).
+    std::shared_ptr<MenuPop> openMenu() {
+        auto menu = place<MenuPop>();
+        menu->popOpen();
+        for (int i = 0; i < 20; ++i) {
+            menu->play_loop();
+            run.tick();
+        }
+        return menu;
+    }
     void tap(const rt::DisplayObject& obj) {
         auto b = obj.getBounds(nullptr);
         const double x = b.x + b.width / 2, y = b.y + b.height / 2;
@@ -129,12 +139,7 @@ TEST(MenuSlide, LeadsStraightLeftAndEndsOnTheFourteenthStep) {
 
 TEST(MenuSwitch, MusicSwitchStoresAndFlushesAtOnce) {
     DialogRun d;
-    auto menu = d.place<MenuPop>();
-    menu->popOpen();
-    for (int i = 0; i < 20; ++i) {
-        menu->play_loop();
-        d.run.tick();
-    }
+    auto menu = d.openMenu();
     ASSERT_EQ(menu->getAnimStat(), BasePop::STEP_END);
     auto bgm = menu->child("_dialogMC")->child("_bgmBtn");
     EXPECT_EQ(bgm->currentFrame(), 1);
@@ -146,12 +151,7 @@ TEST(MenuSwitch, MusicSwitchStoresAndFlushesAtOnce) {
 
 TEST(MenuAppWall, OpensTheWallAndMarksOnlyTheFirstOpening) {
     DialogRun d;
-    auto menu = d.place<MenuPop>();
-    menu->popOpen();
-    for (int i = 0; i < 20; ++i) {
-        menu->play_loop();
-        d.run.tick();
-    }
+    auto menu = d.openMenu();
     ASSERT_EQ(menu->getAnimStat(), BasePop::STEP_END);
     ASSERT_EQ(d.app().so->data.get("firstJishaWall").toInt(), 0);
     auto osusume = menu->child("_dialogMC")->child("_osusumeBtn");
