@@ -44,44 +44,43 @@ std::size_t lineEnd(const TextDocument& doc, std::size_t begin, std::size_t end,
         while (visible > begin && isBreakSpace(chars[visible - 1])) --visible;
         return visible == begin || spanWidth(doc, begin, visible, metrics) <= room;
     };
-    // The break opportunities after `begin`, found as far as the search needs them.
+    // The break opportunities after `begin`, found as far as the search needs them: whether
+    // there are more than k.
     std::vector<std::size_t> breaks;
     std::size_t scanned = begin + 1;
-    auto opportunity = [&](std::size_t k) -> std::size_t {
+    auto found = [&](std::size_t k) {
         while (breaks.size() <= k && scanned <= end) {
             if (scanned == end || canBreakBefore(chars, scanned)) breaks.push_back(scanned);
             ++scanned;
         }
-        return k < breaks.size() ? breaks[k] : 0;
+        return k < breaks.size();
     };
-    // Doubling: `good` fits (or is -1: none checked yet), `bad` does not (or is past the last).
-    long good = -1;
-    std::size_t bad = 0;
+    // The opportunities before `fitting` fit; the one at `first` does not (or `first` is past
+    // the last). Doubling steps find such a pair, halving closes it.
+    std::size_t fitting = 0, first = 0;
     for (std::size_t step = 1;; step *= 2) {
-        const std::size_t k = static_cast<std::size_t>(good + static_cast<long>(step));
-        if (opportunity(k) == 0) {
-            bad = breaks.size();
+        const std::size_t k = fitting + step - 1;
+        if (!found(k)) {
+            first = breaks.size();
             break;
         }
         if (!fits(breaks[k])) {
-            bad = k;
+            first = k;
             break;
         }
-        good = static_cast<long>(k);
+        fitting = k + 1;
     }
-    // Halving between them.
-    while (static_cast<long>(bad) - good > 1) {
-        const std::size_t mid =
-            static_cast<std::size_t>(good + (static_cast<long>(bad) - good) / 2);
+    while (fitting < first) {
+        const std::size_t mid = fitting + (first - fitting) / 2;
         if (fits(breaks[mid]))
-            good = static_cast<long>(mid);
+            fitting = mid + 1;
         else
-            bad = mid;
+            first = mid;
     }
-    if (bad == breaks.size()) return end;  // everything fits
-    if (good >= 0) return breaks[static_cast<std::size_t>(good)];
+    if (first == breaks.size()) return end;  // everything fits
+    if (first > 0) return breaks[first - 1];
     // One word wider than the line: cut it before the first character that overflows.
-    const std::size_t i = breaks[bad];
+    const std::size_t i = breaks[0];
     std::size_t cut = begin + 1;
     while (cut < i && spanWidth(doc, begin, cut + 1, metrics) <= room) ++cut;
     return cut;
