@@ -1,7 +1,8 @@
 // Every way out of the game keeps the play data's last change: a change made between two ticks,
 // then at once a suspend, a play script's exit, the window's close (the exiting event the
 // desktop backend posts) or a SIGTERM sent to a child process running the game; the database
-// file, read with SQLite, and its backup copy hold the change.
+// file, read with SQLite, and its backup copy hold the change. The executable ends on SIGTERM
+// and SIGINT through the game's exit.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -166,6 +167,59 @@ TEST_P(WayOut, TheDatabaseHoldsTheLastChange) {
 INSTANTIATE_TEST_SUITE_P(Game, WayOut, ::testing::ValuesIn(allCases()), [](const auto& row) {
     return std::string(row.param.change->name) + "_" + wayName(row.param.way);
 });
+
+// The executable itself, running headless until a signal comes: the run ends through the game's
+// exit, which flushes the store, and the process exits with 128 plus the signal's number.
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExecutableSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(ExecutableSignal, EndsTheRunThroughTheGamesExit) {
+    std::string pattern = (fs::temp_directory_path() / "zemdo-signal-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path log = root / "run.log", trace = root / "run.trace";
+    const pid_t pid = spawnLogged(
+        {ZEMDO_EXECUTABLE, "--headless", "--log", "--ticks", "100000000", "--data-dir",
+         (root / "data").string(), "--trace", trace.string(), "--set", "api_host=127.0.0.1:9",
+         "--set", "push_host=127.0.0.1:9", "--set", "site_host=example.invalid"},
+        log);
+    ASSERT_GT(pid, 0);
+    // The log goes out line by line; the title screen has started once the start hook has run.
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (readText(log).find("appStartCallback") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_NE(readText(log).find("appStartCallback"), std::string::npos) << readText(log);
+    ASSERT_EQ(::kill(pid, GetParam().signal), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam().signal);
+    EXPECT_NE(readText(log).find("exitCallback"), std::string::npos) << readText(log);
+    const std::string t = readText(trace);
+    const auto caught = t.find(" signal " + std::to_string(GetParam().signal) + "\n");
+    const auto exiting = t.find(" lifecycle exiting\n", caught);
+    ASSERT_NE(caught, std::string::npos);
+    ASSERT_NE(exiting, std::string::npos);
+    EXPECT_NE(t.find(" store flush ", exiting), std::string::npos) << "the exit flushes the store";
+    std::string error;
+    EXPECT_TRUE(StoreFile::read(root / "data" / "zemdoDB.db", error)) << error;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Process, ExecutableSignal,
+                         ::testing::Values(SignalCase{"Sigterm", SIGTERM},
+                                           SignalCase{"Sigint", SIGINT}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace zemdo::test
