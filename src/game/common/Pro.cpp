@@ -78,12 +78,11 @@ Pro::Pro(Links links)
     getStatistics();
     updatePopFlg = false;
     startUpDataObj = loop.wallMs() - loop.now();
-    loop.addTickListener(static_cast<const void*>(this), [this] { _loop(); });
+    // Weakly owned: the loop drops the listener once the play data are gone.
+    loop.addTickListener(std::weak_ptr<const void>(tickOwner_), [this] { _loop(); });
 }
 
-Pro::~Pro() {
-    if (auto* loop = rt::EventLoop::current()) loop->removeTickListener(this);
-}
+Pro::~Pro() = default;
 
 void Pro::createPlayData() {
     if (readInt("ini") == 0) {

@@ -232,6 +232,8 @@ private:
     bool voteInFlight = false;
     bool statisticsWaiting = false;  // refused by the busy client, sent once it is free
     std::unique_ptr<rt::Timer> voteRetryTimer;
+    // Owner of the tick listener.
+    std::shared_ptr<const int> tickOwner_ = std::make_shared<const int>(0);
 };
 
 }  // namespace zemdo
