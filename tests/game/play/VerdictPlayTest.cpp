@@ -77,11 +77,14 @@ TEST_P(VerdictWayOut, TheRecordedVerdictIsInTheDatabaseFile) {
     EXPECT_EQ(store->cell("stageStatArr", 1), Tables::STEP_CLEAR_TAIKI);
 }
 
-INSTANTIATE_TEST_SUITE_P(Play, VerdictWayOut,
-                         ::testing::Values(WayOutCase{"Suspend", "suspend",
-                                                      "play_verdict_suspend.trace"},
-                                           WayOutCase{"Exit", "exit", "play_verdict_exit.trace"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Play, VerdictWayOut,
+    ::testing::Values(WayOutCase{"Suspend", "suspend", "play_verdict_suspend.trace"},
+                      WayOutCase{"Exit", "exit", "play_verdict_exit.trace"},
+                      // No way out: the play data's own tick has flushed
+                      // it (the run's end writes nothing).
+                      WayOutCase{"NextTick", "wait 1", "play_verdict_next_tick.trace"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace zemdo::test
