@@ -13,6 +13,7 @@
 #include "backend/headless/HeadlessDriver.h"
 #include "backend/headless/PlayScript.h"
 #include "backend/headless/ScriptRunner.h"
+#include "backend/host/ExitSignals.h"
 #include "backend/host/Host.h"
 #include "backend/render/PngFile.h"
 #include "backend/render/SoftwareRenderer.h"
@@ -213,6 +214,8 @@ int run(const Options& o) {
             return 2;
         }
     }
+    // SIGTERM and SIGINT end the run through the application's exit, which saves its store.
+    rt::host::ExitSignals signals(host->loop(), host->lifecycle());
     if (headless) return runHeadless(o, *host, script);
     return window->run(o, *host, &startApplication);
 }

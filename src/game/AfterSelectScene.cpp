@@ -108,7 +108,6 @@ void AfterSelectScene::play_loop() {
         if (main && main->sceneController) main->sceneController->toScene(SelectScene::cls());
         sceneStat = STEP_END;
     }
-    if (main && main->pro) main->pro->_loop();
 }
 
 void AfterSelectScene::dogaCallBack(const std::string& resultStr) {

@@ -396,7 +396,6 @@ void GameScene::play_loop() {
     // 13
     btn_loop(btn);
     itemSlots->item_loop(mouse);
-    if (main && main->pro) main->pro->_loop();
 }
 
 bool GameScene::stepLoop() {

@@ -151,7 +151,6 @@ void SelectScene::play_loop() {
         if (main && main->sceneController) main->sceneController->toScene(AfterSelectScene::cls());
         sceneStat = STEP_END;
     }
-    if (main && main->pro) main->pro->_loop();
 }
 
 void SelectScene::openReviewPop() {

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -94,6 +96,19 @@ std::string runPlayScript(rt::headless::HeadlessDriver& driver, const std::strin
     if (auto* e = std::get_if<rt::headless::ScriptError>(&parsed)) return e->describe();
     if (auto err = runner.run(std::get<rt::headless::PlayScript>(parsed))) return err->describe();
     return {};
+}
+
+bool writeScriptUpTo(const std::string& file, const std::string& until, const std::string& then,
+                     const fs::path& out) {
+    std::istringstream in(readText(fs::path(ZEMDO_SOURCE_DIR) / file));
+    std::string text, line;
+    while (std::getline(in, line)) {
+        text += line + "\n";
+        if (line.find(until) == std::string::npos) continue;
+        std::ofstream(out, std::ios::binary) << text << then;
+        return true;
+    }
+    return false;
 }
 
 void expectSnapshotsIn(const std::string& goldenDir, const Snapshots& shots) {

@@ -51,6 +51,10 @@ std::string traceWithoutHttp(const rt::headless::HeadlessDriver& driver);
 // `shots`; the script's failure, or empty.
 std::string runPlayScript(rt::headless::HeadlessDriver& driver, const std::string& file,
                           Snapshots& shots);
+// Writes to `out` the script at `file` (relative to the source folder) up to and including its
+// first line that contains `until`, followed by the lines `then`; false when no line has it.
+bool writeScriptUpTo(const std::string& file, const std::string& until, const std::string& then,
+                     const std::filesystem::path& out);
 // Each snapshot equals <goldenDir>/<name>.png pixel by pixel, goldenDir relative to the source
 // folder (ZEMDO_UPDATE_GOLDEN=1 writes them first).
 void expectSnapshotsIn(const std::string& goldenDir, const Snapshots& shots);

@@ -29,7 +29,8 @@ bool HeadlessDriver::step() {
         anchorMs_ = loop.now();
     }
     loop.deliverAt(anchorMs_ + static_cast<double>(turn_ - anchorTurn_) * 1000.0 / fps);
-    loop.tick();
+    // An application that ended itself in the delivery (its exiting handlers) ticks no more.
+    if (!loop.exitRequested()) loop.tick();
     if (afterTurn_) afterTurn_();
     return !loop.exitRequested();
 }

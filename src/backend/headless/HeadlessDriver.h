@@ -1,7 +1,8 @@
 #pragma once
 // Drives a host's loop on its virtual clock: each turn moves time by one tick interval
 // (1000/fps ms; 1000/24 while the frame rate is 0), delivers between-tick work in one pass,
-// then ticks. The time of turn n is the time of the last rate change plus whole intervals.
+// then ticks, unless the delivery asked the loop to exit. The time of turn n is the time of the
+// last rate change plus whole intervals.
 // The trace of the run is kept as stable text lines "<turn> <event>".
 
 #include <cstdint>

@@ -10,7 +10,8 @@
 //   wait-until trace "<text>" [N]   until a trace line containing text has been written
 //   suspend | resume             the platform's deactivate / activate
 //   snapshot <name>              a PNG of the stage (when snapshots are on)
-//   exit [code]
+//   exit [code]                  the platform's exiting (as a window's close), then the run ends
+//                                with the code once that turn's delivery has run
 //
 // Native services (phone profiles, whose services are scriptable fakes):
 //   plugin-status <id> <code> [level]   the plug-in's newest open context raises a status event

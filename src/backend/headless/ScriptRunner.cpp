@@ -246,6 +246,10 @@ std::optional<ScriptError> ScriptRunner::run(const PlayScript& script) {
                 break;
             case Op::Exit:
                 trace("script exit " + std::to_string(c.count));
+                // The application hears that it ends, as on a window's close, before the loop
+                // stops with the script's code.
+                lifecycle.postExiting();
+                (void)step();
                 driver_.host().loop().requestExit(c.count);
                 return std::nullopt;
             case Op::PluginStatus:

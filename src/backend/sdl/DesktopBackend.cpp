@@ -163,7 +163,8 @@ void DesktopBackend::turn(double maxWaitMs) {
 
     const double now = loop_.now();
     const double interval = loop_.tickIntervalMs();
-    if (loop_.frameRate() > 0) {
+    // An application that has ended ticks no more.
+    if (loop_.frameRate() > 0 && !loop_.exitRequested()) {
         accumulator_ += now - lastTurn_;
         int ticks = 0;
         while (accumulator_ + kSlackMs >= interval && ticks < options_.maxCatchUpTicks) {

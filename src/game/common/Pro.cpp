@@ -78,6 +78,8 @@ Pro::Pro(Links links)
     getStatistics();
     updatePopFlg = false;
     startUpDataObj = loop.wallMs() - loop.now();
+    // Weakly owned: the loop drops the listener once the play data are gone.
+    loop.addTickListener(std::weak_ptr<const void>(tickOwner_), [this] { _loop(); });
 }
 
 Pro::~Pro() = default;
@@ -113,14 +115,14 @@ void Pro::createPlayData() {
     } else {
         updateUserFlg = 0;
         write("updateUserFlg", 0);
-        soFlushFlg = 1;
+        changed();
     }
     if (int v = readInt("sexState"); v != 0) {
         sexState = v;
     } else {
         sexState = SEX_NONE;
         write("sexState", SEX_NONE);
-        soFlushFlg = 1;
+        changed();
     }
     if (int v = readInt("afterFreeStock"); v != 0) {
         afterFreeStock = v;
@@ -131,7 +133,7 @@ void Pro::createPlayData() {
         afterFreeLastTime = 0;
         write("afterFreeStock", FREE_AFTER_MAX);
         write("afterFreeLastTime", 0.0);
-        soFlushFlg = 1;
+        changed();
     }
     applySoundSwitch(links_.musicSwitch, soundBgmFlg);
     applySoundSwitch(links_.effectSwitch, soundSeFlg);
@@ -152,7 +154,7 @@ void Pro::addToPlayData() {
         rt::Array votes;
         for (int n = 0; n <= SAVE_STAGE_MAX; ++n) votes.push(0);
         write(TOHYO_STAT_KEY, std::move(votes));
-        soFlushFlg = 1;
+        changed();
     }
     for (int n = std::max(s, 1); n <= SAVE_STAGE_MAX; ++n) {
         const auto i = static_cast<std::size_t>(n);
@@ -182,7 +184,7 @@ void Pro::addToPlayData() {
     iniStageFlg = 1;
     if (isUpdate && tutorialFlg == TUTORIAL_END) {
         newStageKaiho();
-        soFlushFlg = 1;
+        changed();
         isUpdate = false;
     }
 }
@@ -191,6 +193,22 @@ void Pro::addToPlayData() {
 
 void Pro::_loop() {
     if (soFlushFlg == 0) return;
+    flushNow();
+}
+
+void Pro::flushNow() {
+    flush();
+    soFlushFlg = 0;
+}
+
+void Pro::changed() {
+    writeBackArrays();
+    soFlushFlg = 1;
+}
+
+void Pro::writeBackArrays() {
+    // Before the fill the memory arrays are empty: copying them would wipe the stored progress.
+    if (iniStageFlg == 0) return;
     for (int n = 1; n <= SAVE_STAGE_MAX; ++n) {
         const auto i = static_cast<std::size_t>(n);
         storeArray(STAGE_STAT_KEY)[i] = STAGE_STAT_ARR[i];
@@ -199,8 +217,6 @@ void Pro::_loop() {
         storeArray(HINT_KAIHO_KEY)[i] = HINT_KAIHO_ARR[i];
         storeArray(ANSER_KAIHO_KEY)[i] = ANSER_KAIHO_ARR[i];
     }
-    flush();
-    soFlushFlg = 0;
 }
 
 // ------------------------------------------------------------------------------ sound switches
@@ -252,7 +268,7 @@ void Pro::tutorialEnd() {
         for (int n : {3, 4, 5}) changeStageStat(n, Tables::STEP_KAIHO_TAIKI);
     }
     write("tutorial", tutorialFlg);
-    soFlushFlg = 1;
+    changed();
 }
 
 void Pro::setHintKaihoFlg(int n) {
@@ -287,7 +303,7 @@ void Pro::setSelectStageNo(int no, int state) {
     lastStageNo = no;
     write("lastStageNo", no);
     selectLastPageNo = 0;
-    soFlushFlg = 1;
+    changed();
 }
 
 int Pro::getLastStageNo() {
@@ -317,7 +333,7 @@ void Pro::setStageClearFlg() {
     changeStageStat(n, Tables::STEP_CLEAR_TAIKI);
     newStageKaiho();
     tutorialEnd();
-    soFlushFlg = 1;
+    changed();
 }
 
 std::string Pro::getJudgeString(int judge) {
@@ -338,29 +354,31 @@ void Pro::setStageJudgeClearFlg(int judge) {
     if (s == Tables::JUDGE_COMPLETE || s == judge) return;
     sendEvent(eventName("AfterStory", "-" + getJudgeString(judge)), n);
     changeJujdeStat(n, s + judge);
-    soFlushFlg = 1;
+    changed();
 }
 
 void Pro::changeStageStat(int n, int stat) {
-    soFlushFlg = 1;
-    if (!validStage(n)) return;
-    int& cur = STAGE_STAT_ARR[static_cast<std::size_t>(n)];
-    if (cur == Tables::STEP_MIKAIHO) {
-        if (stat == Tables::STEP_KAIHO_TAIKI) cur = stat;
-    } else if (stat >= cur) {
-        cur = stat;
+    if (validStage(n)) {
+        int& cur = STAGE_STAT_ARR[static_cast<std::size_t>(n)];
+        if (cur == Tables::STEP_MIKAIHO) {
+            if (stat == Tables::STEP_KAIHO_TAIKI) cur = stat;
+        } else if (stat >= cur) {
+            cur = stat;
+        }
     }
+    changed();
 }
 
 void Pro::changeJujdeStat(int n, int stat) {
-    soFlushFlg = 1;
-    if (!validStage(n)) return;
-    int& cur = JUDGE_STAT_ARR[static_cast<std::size_t>(n)];
-    if (cur == Tables::JUDGE_NONE) {
-        if (stat == Tables::JUDGE_YURUSU || stat == Tables::JUDGE_BATSU) cur = stat;
-    } else if (cur == Tables::JUDGE_YURUSU || cur == Tables::JUDGE_BATSU) {
-        if (stat == Tables::JUDGE_COMPLETE) cur = stat;
+    if (validStage(n)) {
+        int& cur = JUDGE_STAT_ARR[static_cast<std::size_t>(n)];
+        if (cur == Tables::JUDGE_NONE) {
+            if (stat == Tables::JUDGE_YURUSU || stat == Tables::JUDGE_BATSU) cur = stat;
+        } else if (cur == Tables::JUDGE_YURUSU || cur == Tables::JUDGE_BATSU) {
+            if (stat == Tables::JUDGE_COMPLETE) cur = stat;
+        }
     }
+    changed();
 }
 
 void Pro::newStageKaiho() {
@@ -393,7 +411,7 @@ bool Pro::getReviewTiming() const {
 void Pro::setReviewFlg(int flg) {
     reviewFlg = flg;
     write("reviewFlg", flg);
-    soFlushFlg = 1;
+    changed();
 }
 
 bool Pro::getUpdatePopTimingCheck() {
@@ -410,7 +428,7 @@ bool Pro::getUpdatePopTimingCheck() {
 void Pro::setSexState(int state) {
     sexState = state == SEX_MAN || state == SEX_WOMAN ? state : SEX_HIMITSU;
     write("sexState", sexState);
-    soFlushFlg = 1;
+    changed();
 }
 
 // ------------------------------------------------------------------------------ votes
@@ -489,7 +507,7 @@ void Pro::setStatisticsCallBack(const rt::Map& res) {
     if (completed(res) && !pendingVotes.empty()) {
         TOHYO_STAT_ARR[static_cast<std::size_t>(pendingVotes.front().stage)] = 1;
         pendingVotes.erase(pendingVotes.begin());
-        soFlushFlg = 1;
+        changed();
     } else {
         Log::logWarning(LOG_NAME,
                         "setStatisticsCallBack() @ 投票を送れませんでした。後で送り直します。" +
@@ -535,7 +553,7 @@ bool Pro::useHintFree() {
         afterFreeLastTime = nowWallMs();
         write("afterFreeLastTime", afterFreeLastTime);
     }
-    soFlushFlg = 1;
+    changed();
     return true;
 }
 
@@ -548,7 +566,7 @@ std::string Pro::checkRemainingRecoveryTime() {
         write("afterFreeStock", afterFreeStock);
         afterFreeLastTime = afterFreeStock < FREE_AFTER_MAX ? nowWallMs() : 0;
         write("afterFreeLastTime", afterFreeLastTime);
-        soFlushFlg = 1;
+        changed();
         return std::string(RECOVERY_TIME_OVER);
     }
     const auto left = static_cast<long long>((RECOVERY_TIME_MAX - elapsed) / 1000);

@@ -7,9 +7,10 @@
 //           tutorial, hints · stage choice · progress and verdicts · timings · sex, order ·
 //           votes and statistics · free-view stock · state
 //
-// Setters put values into the store's map at once and set the dirty flag; _loop() writes the
-// per-stage arrays and flushes at most once a tick. The sound switches and the hint and answer
-// unlocks flush at once.
+// Setters put values into the store's map at once (the per-stage arrays too, once they are
+// loaded), so whatever flushes the store next holds them; they set the dirty flag, and _loop(),
+// the play data's own tick listener, flushes at most once a tick. The sound switches and the
+// hint and answer unlocks flush at once.
 //
 // Votes: a vote is kept until a request for it has completed; one the busy form client refused
 // goes out as soon as the client is free, and one that failed goes out again VOTE_RETRY_MS later.
@@ -89,8 +90,10 @@ public:
     void createPlayData();
     void addToPlayData();
 
-    // --- per tick
+    // --- per tick: registered on the event loop by the constructor
     void _loop();
+    // Flushes the store now and clears the dirty flag (suspend and exit).
+    void flushNow();
 
     // --- sound switches
     void changeSoundBgmFlg(rt::Clip& mc);
@@ -185,6 +188,9 @@ private:
     void sendEvent(const std::string& name, int number) const;
     void applySoundSwitch(const std::function<void(bool)>& sw, int flg) const;
     void newStageKaiho();
+    // Something changed: the per-stage arrays go into the store's map, the dirty flag is set.
+    void changed();
+    void writeBackArrays();
     void requestStatistics();
     void trySendVote();
     // After every completed request: the waiting statistics request first, then a vote.
@@ -226,6 +232,8 @@ private:
     bool voteInFlight = false;
     bool statisticsWaiting = false;  // refused by the busy client, sent once it is free
     std::unique_ptr<rt::Timer> voteRetryTimer;
+    // Owner of the tick listener.
+    std::shared_ptr<const int> tickOwner_ = std::make_shared<const int>(0);
 };
 
 }  // namespace zemdo

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/common/Loading.h"
+#include "game/common/Pro.h"
 #include "game/system/MyAnalytics.h"
 #include "game/system/MyNotifications.h"
 #include "game/system/MyOptIn.h"
@@ -200,7 +201,7 @@ void MainShori::deactivate(bool fromSystem) {
     if (Device::isIos() && p && p->device) p->device->setKeepAwake(false);
     if (main->so) {
         main->so->data.set("lastAppData", rt::Value(static_cast<double>(nowSeconds())));
-        main->so->flush();
+        saveStore();
     }
     if (main->myClickManager) main->myClickManager->moveTimerStopAll();
     if (main->sceneController) main->sceneController->_chudan();
@@ -290,6 +291,7 @@ void MainShori::resumeInterstitial() {
 
 void MainShori::exit() {
     if (notification) notification->dispose();
+    if (main && main->so) saveStore();
     Main* app = main;
     if (app) app->exitCallback();
     SystemBaseClass::exit();
@@ -307,6 +309,17 @@ void MainShori::_chudan(Main* app, bool playVideo) {
     (void)app;
     (void)playVideo;
     if (_instance) _instance->deactivate();
+}
+
+// The play data hold their changes in the store's map already; their flush clears the dirty
+// flag, so the next tick does not write again. The backup copy follows as after a screen change:
+// a suspended app may be ended without another word, and an ending one has no later change.
+void MainShori::saveStore() {
+    if (main->pro)
+        main->pro->flushNow();
+    else
+        main->so->flush();
+    main->so->backupEXE();
 }
 
 // --- sound guard

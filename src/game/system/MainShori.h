@@ -73,6 +73,8 @@ public:
     std::shared_ptr<Main::MyTenjinClass> tenjin;
 
 private:
+    // Flushes the store with the play data's changes, then copies it to the backup file.
+    void saveStore();
     bool rebootDue() const;
     void resumeInterstitial();
     void addSoundGuard();

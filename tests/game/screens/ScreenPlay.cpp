@@ -29,7 +29,9 @@ Played ScreenPlay::play(const std::string& script, const std::function<void(Main
     auto host = playHost(packageDir, dataDir);
     rt::headless::HeadlessDriver driver(*host);
     auto app = startGame(host->platform());
-    out.error = runPlayScript(driver, "tests/game/screens/scripts/" + script, out.snapshots);
+    const bool own = std::filesystem::path(script).is_absolute();
+    out.error =
+        runPlayScript(driver, own ? script : "tests/game/screens/scripts/" + script, out.snapshots);
     out.trace = traceWithoutHttp(driver);
     if (inspect) inspect(*app);
     endPlayRun(*host, app);

@@ -35,7 +35,8 @@ public:
     // A run that sets the store through the game's own play data once start-up has parsed the
     // tables, flushes and ends; the next play starts on what it left.
     void seed(const std::function<void(Main&)>& set);
-    // Plays tests/game/screens/scripts/<script>; `inspect` runs on the app at the end.
+    // Plays tests/game/screens/scripts/<script>, or the script at an absolute path; `inspect`
+    // runs on the app at the end.
     Played play(const std::string& script, const std::function<void(Main&)>& inspect = {});
 
     std::filesystem::path root;

@@ -7,7 +7,9 @@
 #include "game/Main.h"
 #include "game/Tables.h"
 #include "game/common/Pro.h"
+#include "game/whole/StoreFile.h"
 #include "support/HeadlessPlay.h"
+#include "support/PlayFolder.h"
 
 namespace zemdo::test {
 namespace {
@@ -70,6 +72,20 @@ TEST(ScreenPlay, FreshInstallGoesThroughTheSexQuestionIntoStageOne) {
     EXPECT_NE(played.trace.find("TitleScene tutorial start, music fades over 500 ms"),
               std::string::npos);
     expectSnapshots(played);
+}
+
+TEST(ScreenPlay, TheSexChosenOnTheTitleIsInTheDatabaseFileWhenTheGameExitsAtOnce) {
+    ScreenPlay p;
+    const auto script = p.root / "sex_exit.play";
+    ASSERT_TRUE(writeScriptUpTo("tests/game/screens/scripts/fresh_start.play",
+                                "wait-until trace \"SexPop sex 1\"", "exit\n", script));
+    const Played played = p.play(script.string());
+    ASSERT_EQ(played.error, "");
+    expectGolden(played.trace, "screens_sex_exit.trace");
+    std::string why;
+    const auto store = StoreFile::read(p.dataDir / "zemdoDB.db", why);
+    ASSERT_TRUE(store) << why;
+    EXPECT_EQ(store->scalar("sexState"), std::to_string(Pro::SEX_MAN));
 }
 
 TEST(ScreenPlay, StageSelectPlaysTheClearThenTheSwitchOnEffectBeforeTakingTaps) {

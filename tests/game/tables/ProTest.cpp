@@ -280,25 +280,123 @@ TEST(ProVerdicts, AHintUnlockedTwiceSendsOneEventAndFlushesOnce) {
 
 // ------------------------------------------------------------------ flush
 
-TEST(ProFlush, ChangesReachTheStoreAtTheNextLoopOnly) {
+TEST(ProFlush, ChangesAreInTheStoresMapAtOnceAndTheTickFlushesThemOnce) {
     PlayWorld w;
     storeProgress(w.store, {P}, Pro::TUTORIAL_1);
     Pro& pro = w.makePro();
     pro.addToPlayData();
-    pro._loop();
+    w.loop.tick();
     const int before = w.flushes;
     pro.setSelectStageNo(1, 0);
-    EXPECT_EQ(w.store.get("lastStageNo").toInt(), 1);  // scalars go into the map at once
     pro.setStageClearFlg();
-    EXPECT_EQ(w.store.get("stageStatArr").asArray().get(1).toInt(), P);
-    EXPECT_EQ(w.flushes, before);
-    pro._loop();
-    pro._loop();
-    EXPECT_EQ(w.flushes, before + 1);
+    // Whatever flushes next (a suspend, the exit) finds the change in the map.
+    EXPECT_EQ(w.store.get("lastStageNo").toInt(), 1);
     EXPECT_EQ(w.store.get("stageStatArr").asArray().get(1).toInt(), O);
     EXPECT_EQ(w.store.get("stageStatArr").asArray().get(2).toInt(), U);
     EXPECT_EQ(w.store.get("tutorial").toInt(), Pro::TUTORIAL_2);
+    EXPECT_EQ(w.flushes, before);
+    // The play data tick on their own, with no screen calling them.
+    w.loop.tick();
+    EXPECT_EQ(w.flushes, before + 1);
+    w.loop.tick();
+    EXPECT_EQ(w.flushes, before + 1) << "nothing changed since";
 }
+
+TEST(ProFlush, AFlushOnTheWayOutTakesTheChangeAndTheTickDoesNotWriteAgain) {
+    PlayWorld w;
+    storeProgress(w.store, {O}, Pro::TUTORIAL_2);
+    Pro& pro = w.makePro();
+    pro.addToPlayData();
+    pro.setSelectStageNo(1, 0);
+    pro.setStageJudgeClearFlg(Tables::JUDGE_BATSU);
+    const int before = w.flushes;
+    pro.flushNow();
+    EXPECT_EQ(w.flushes, before + 1);
+    w.loop.tick();
+    EXPECT_EQ(w.flushes, before + 1);
+}
+
+TEST(ProFlush, ATickBeforeTheFillLeavesTheStoredProgressAlone) {
+    PlayWorld w;
+    // An earlier version's store: its first load marks the play data changed before the title
+    // screen fills the arrays.
+    storeProgress(w.store, Steps(40, C), Pro::TUTORIAL_END, 40);
+    w.store.erase("updateUserFlg");
+    Pro& pro = w.makePro();
+    const int before = w.flushes;
+    w.loop.tick();
+    EXPECT_EQ(w.flushes, before + 1) << "the order mark is written";
+    EXPECT_EQ(w.store.get("stageStatArr").asArray().get(40).toInt(), C);
+    EXPECT_EQ(w.store.get("stageStatArr").asArray().get(1).toInt(), C);
+    pro.addToPlayData();
+    EXPECT_EQ(pro.getStageStatFlg(40), C);
+}
+
+// One change of the play data on the first or the last stage, past the tutorial: the cell of the
+// store's array that must hold it at once, and the other stages' cells, which must not move.
+struct WriteBackCase {
+    const char* name;
+    int stage;
+    int stepBefore;
+    void (*act)(Pro&, int stage);
+    const char* key;
+    int value;
+};
+
+void PrintTo(const WriteBackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WriteBack : public ::testing::TestWithParam<WriteBackCase> {};
+
+TEST_P(WriteBack, TheStoresCellHoldsTheChangeBeforeAnyFlush) {
+    const WriteBackCase& c = GetParam();
+    PlayWorld w;
+    // Every other stage cleared: the unlock rule has nothing to open.
+    Steps s(43, C);
+    s[static_cast<std::size_t>(c.stage - 1)] = c.stepBefore;
+    storeProgress(w.store, s, Pro::TUTORIAL_END);
+    Pro& pro = w.makePro();
+    pro.addToPlayData();
+    pro.setSelectStageNo(c.stage, Tables::JUDGE_NONE);
+    w.loop.tick();
+    const rt::Array before = w.store.get(c.key).asArray();
+    c.act(pro, c.stage);
+    const rt::Array& after = w.store.get(c.key).asArray();
+    ASSERT_GE(after.length(), 44u) << "one cell per stage after the unused slot 0";
+    const auto i = static_cast<std::size_t>(c.stage);
+    EXPECT_EQ(after.get(i).toInt(), c.value);
+    for (std::size_t n = 1; n <= 43; ++n) {
+        if (n == i) continue;
+        EXPECT_EQ(after.get(n).toInt(), before.get(n).toInt()) << "stage " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pro, WriteBack,
+    ::testing::Values(
+        WriteBackCase{"box_opened_on_the_last_stage", 43, P,
+                      [](Pro& p, int) { p.setStageClearFlg(); }, "stageStatArr", O},
+        WriteBackCase{"guilty_first_on_the_first_stage", 1, C,
+                      [](Pro& p, int) { p.setStageJudgeClearFlg(Tables::JUDGE_BATSU); },
+                      "judgeStatArr", Tables::JUDGE_BATSU},
+        WriteBackCase{"guilty_first_on_the_last_stage", 43, O,
+                      [](Pro& p, int) { p.setStageJudgeClearFlg(Tables::JUDGE_BATSU); },
+                      "judgeStatArr", Tables::JUDGE_BATSU},
+        WriteBackCase{"forgive_then_guilty_on_the_last_stage", 43, O,
+                      [](Pro& p, int) {
+                          p.setStageJudgeClearFlg(Tables::JUDGE_YURUSU);
+                          p.setStageJudgeClearFlg(Tables::JUDGE_BATSU);
+                      },
+                      "judgeStatArr", Tables::JUDGE_COMPLETE},
+        WriteBackCase{"effect_played_on_the_last_stage", 43, O,
+                      [](Pro& p, int n) { p.changeStageStat(n, Tables::STEP_CLEAR); },
+                      "stageStatArr", C},
+        WriteBackCase{"hint_on_the_last_stage", 43, P, [](Pro& p, int n) { p.setHintKaihoFlg(n); },
+                      "hintKaihoArr", 1},
+        WriteBackCase{"answer_on_the_last_stage", 43, P,
+                      [](Pro& p, int n) { p.setAnserKaihoFlg(n); }, "anserKaihoArr", 1}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ------------------------------------------------------------------ small rules
 
