@@ -83,5 +83,23 @@ TEST(GameScenePlay, ANewPlayersFirstStagePlaysTheOpeningAndHaltsOnTheTutorialPan
     expectPlaySnapshots(first);
 }
 
+TEST(GameScenePlay, TheBubbleAsksForTheTalkAwayFromTheGuest) {
+    const StagePlayed first = playSceneTwice("bubble_tap.play");
+    ASSERT_EQ(first.error, "");
+    expectGolden(first.trace, "play_bubble_tap.trace");
+    const auto& t = first.trace;
+    // the bubble's middle, right of the guest's touch area (x 170 to 470)
+    const auto tap = t.find("script tap 510,205");
+    ASSERT_NE(tap, std::string::npos);
+    const auto talk = t.find("GameScene block talk_1_1");
+    ASSERT_NE(talk, std::string::npos);
+    EXPECT_GT(talk, tap);
+    EXPECT_EQ(tickOf(t, "GameScene block talk_1_1"), tickOf(t, "sound play SE_MES", tap))
+        << "with the tap sound";
+    const auto release = t.find("script release");
+    ASSERT_NE(release, std::string::npos);
+    EXPECT_GT(t.find("GameScene block talk_1_2"), release);
+}
+
 }  // namespace
 }  // namespace zemdo::test
