@@ -274,6 +274,8 @@ void GameScene::_start() {
     // 17
     sagyoHakoHitAreaMC = child("_sagyoHakoHitAreaMC");
     sagyoHakoHitAreaMC->setVisible(false);
+    // The area itself is the target: a face drawn inside it would carry no key.
+    sagyoHakoHitAreaMC->setMouseChildren(false);
     if (clicks) {
         clicks->addEventListener(sagyoHakoHitAreaMC, onButton);
         clicks->setKey(sagyoHakoHitAreaMC, BTN_SAGYO);
