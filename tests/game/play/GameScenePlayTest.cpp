@@ -83,6 +83,13 @@ TEST(GameScenePlay, ANewPlayersFirstStagePlaysTheOpeningAndHaltsOnTheTutorialPan
     expectPlaySnapshots(first);
 }
 
+// How often `text` occurs in the trace.
+std::size_t count(const std::string& trace, const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++n;
+    return n;
+}
+
 TEST(GameScenePlay, TheBubbleAsksForTheTalkAwayFromTheGuest) {
     const StagePlayed first = playSceneTwice("bubble_tap.play");
     ASSERT_EQ(first.error, "");
@@ -99,6 +106,36 @@ TEST(GameScenePlay, TheBubbleAsksForTheTalkAwayFromTheGuest) {
     const auto release = t.find("script release");
     ASSERT_NE(release, std::string::npos);
     EXPECT_GT(t.find("GameScene block talk_1_2"), release);
+}
+
+TEST(GameScenePlay, TheMenuGivesBackThePuzzleButtonsAfterTheCutInAndAfterATalk) {
+    bool hint = false, slot = false, work = false;
+    const StagePlayed first = playSceneTwice("menu_roads.play", {}, [&](Main&, GameScene& scene) {
+        hint = scene.child("_hintBtn")->visible();
+        slot = scene.child("_item1MCAnime")->visible();
+        work = scene.child("_sagyoBtn")->visible();
+    });
+    ASSERT_EQ(first.error, "");
+    expectGolden(first.trace, "play_menu_roads.trace");
+    const auto& t = first.trace;
+    EXPECT_EQ(count(t, "GameScene menu open"), 2u);
+    EXPECT_EQ(count(t, "GameScene menu close"), 2u);
+    EXPECT_EQ(count(t, "GameScene box dialog open"), 2u) << "the work button answered each time";
+    // each menu stood open across the step change into the puzzle phase
+    const std::string puzzle = "GameScene step STEP_NAZOTOKI\n";
+    const auto open1 = t.find("GameScene menu open"), close1 = t.find("GameScene menu close");
+    const auto open2 = t.find("GameScene menu open", close1);
+    const auto close2 = t.find("GameScene menu close", open2);
+    ASSERT_NE(close2, std::string::npos);
+    const auto cutIn = t.find(puzzle, open1), talkEnd = t.find(puzzle, open2);
+    EXPECT_LT(cutIn, close1);
+    EXPECT_LT(talkEnd, close2);
+    EXPECT_NE(t.find("GameScene box dialog open", close1), std::string::npos);
+    EXPECT_NE(t.find("GameScene box dialog open", close2), std::string::npos);
+    EXPECT_TRUE(hint);
+    EXPECT_TRUE(slot);
+    EXPECT_TRUE(work);
+    expectPlaySnapshots(first);
 }
 
 }  // namespace

@@ -172,7 +172,11 @@ TEST(MenuButton, GivesBackTheButtonsItHidEvenAfterABlockStartHidThemAgain) {
                             "open\" 6\nwait 20\n"),
                   "");
         hiddenWhileOpen = !scene.child("_sagyoBtn")->visible();
-        scene.scenario().scenarioInit();  // remembers the hidden buttons into the shared copy
+        // the cut-in's block start under the open menu: it remembers the hidden buttons into the
+        // shared copy, then shows the puzzle view again
+        scene.scenario().scenarioInit();
+        scene.popCallBackFunc("hako");
+        hiddenWhileOpen = hiddenWhileOpen && !scene.child("_sagyoBtn")->visible();
         ASSERT_EQ(runScript(driver,
                             "tap GameScene/_menuBtn\nwait-until trace \"GameScene menu "
                             "close\" 6\n"),
