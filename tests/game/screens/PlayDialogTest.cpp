@@ -229,6 +229,58 @@ INSTANTIATE_TEST_SUITE_P(
                       HintCase{"TestModeGrantsAtOnce", "android", 1, false, "failed", true, false}),
     CaseName{});
 
+// The no-video notice over the hint page on a phone with no video ready, left by closing the
+// dialog or by switching pages: the video button opens the notice again afterwards.
+struct NoticeCase {
+    const char* name;
+    const char* button;  // tapped while the notice shows
+    bool closes;         // the dialog closes and is opened again on the hint page
+};
+
+class HintNotice : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(HintNotice, OpensAgainAfterTheDialogLeftIt) {
+    const auto& c = GetParam();
+    DialogRun d("android");
+    d.app().pro->setSelectStageNo(2, Tables::JUDGE_NONE);
+    ASSERT_FALSE(d.app().adManager->isReadyRewardedAd());
+    auto hint = d.place<HintPop>();
+    auto dialog = hint->child("_dialogMC");
+    auto notice = hint->getNoAdPop();
+    auto tapAd = [&] {
+        d.tap(*dialog->child("_adBtn"));
+        hint->play_loop();
+        d.run.ticks(12);
+    };
+    hint->popOpen("hint");
+    d.run.ticks(12);
+    tapAd();
+    ASSERT_TRUE(notice->isOpen());
+    ASSERT_TRUE(notice->visible());
+    d.tap(*dialog->child(c.button));
+    hint->play_loop();
+    d.run.ticks(20);
+    EXPECT_EQ(hint->isOpen(), !c.closes);
+    if (c.closes) {
+        hint->popOpen("hint");
+        d.run.ticks(12);
+    } else {
+        hint->popOpen("hint");  // back to the hint page
+    }
+    EXPECT_FALSE(notice->visible()) << "the page shows without the notice";
+    EXPECT_FALSE(notice->isOpen());
+    tapAd();
+    EXPECT_TRUE(notice->isOpen()) << "the video button answers again";
+    EXPECT_TRUE(notice->visible());
+    EXPECT_EQ(notice->y(), 560);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HintNotice,
+                         ::testing::Values(NoticeCase{"ClosedWithTheCross", "_bastuBtn", true},
+                                           NoticeCase{"DeclinedTheVideo", "_minaiBtn", true},
+                                           NoticeCase{"SwitchedToTheAnswer", "_anserBtn", false}),
+                         CaseName{});
+
 TEST(HintPage, ReopensOnThePageSeenLast) {
     DialogRun d;
     auto hint = d.place<HintPop>();
