@@ -350,8 +350,9 @@ TEST(ResultPopFlow, TapsBeforeTheButtonsLiveAreDroppedAndTheOtherVerdictOpensThe
     EXPECT_FALSE(result->clickable());
     EXPECT_FALSE(d.app().adManager->isShownRectan());
     result->dogaCallBack("canceled");
-    EXPECT_TRUE(d.app().adManager->isShownRectan()) << "the rectangle comes back";
+    EXPECT_FALSE(d.app().adManager->isShownRectan()) << "not over the offer that still stands";
     result->dogaPopCloseFunction("scenario_doga");
+    EXPECT_TRUE(d.app().adManager->isShownRectan()) << "the rectangle comes back";
     EXPECT_TRUE(result->clickable());
     EXPECT_FALSE(result->isAnother());
     d.run.ticks(20);
@@ -362,6 +363,58 @@ TEST(ResultPopFlow, TapsBeforeTheButtonsLiveAreDroppedAndTheOtherVerdictOpensThe
     EXPECT_TRUE(result->isAnother());
     EXPECT_EQ(result->nextJudge(), Tables::JUDGE_YURUSU);
 }
+
+// The other verdict's offer over the result dialog, on a phone: the video's answer, then the
+// offer's close button.
+struct OfferCase {
+    const char* name;
+    const char* result;
+    bool notice;   // the no-video notice shows over the offer
+    bool another;  // the after-story is granted: the offer is not closed by the player
+};
+
+class RectangleUnderTheOffer : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(RectangleUnderTheOffer, StaysAwayWhileTheOfferStandsAndComesBackWhenItCloses) {
+    const auto& c = GetParam();
+    DialogRun d("android");
+    d.app().pro->setSelectStageNo(5, Tables::JUDGE_NONE);
+    auto result = d.place<ResultPop>();
+    result->popOpen("scenario_3", Tables::JUDGE_YURUSU, Tables::JUDGE_YURUSU);
+    for (int t = 0; t < 120 && result->getAnimStat() != BasePop::STEP_END; ++t) {
+        result->play_loop();
+        d.run.tick();
+    }
+    ASSERT_TRUE(d.app().adManager->isShownRectan());
+    d.tap(*result->child("_dialogMC")->child("_baseMC")->child("_anotherBatsuBtn"));
+    result->play_loop();
+    auto offer = result->getAfterDogaPop();
+    ASSERT_TRUE(offer->isOpen());
+    result->dogaCallBack(c.result);
+    for (int t = 0; t < 30; ++t) {
+        result->play_loop();
+        d.run.tick();
+    }
+    EXPECT_TRUE(offer->isOpen());
+    EXPECT_FALSE(d.app().adManager->isShownRectan()) << "not over the offer's text";
+    EXPECT_EQ(offer->getNoAdPop()->isOpen(), c.notice);
+    EXPECT_EQ(result->isAnother(), c.another);
+    if (c.another) return;
+    result->dogaPopCloseFunction("scenario_doga");
+    EXPECT_TRUE(d.app().adManager->isShownRectan()) << "back once the offer closes";
+    for (int t = 0; t < 30; ++t) {
+        result->play_loop();
+        d.run.tick();
+    }
+    EXPECT_FALSE(offer->isOpen());
+    EXPECT_TRUE(d.app().adManager->isShownRectan());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RectangleUnderTheOffer,
+                         ::testing::Values(OfferCase{"Canceled", "canceled", false, false},
+                                           OfferCase{"Failed", "failed", true, false},
+                                           OfferCase{"Finished", "finished", false, true}),
+                         CaseName{});
 
 TEST(ResultPopFlow, NextIsHiddenOnTheLastStage) {
     DialogRun d;
