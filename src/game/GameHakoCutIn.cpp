@@ -30,7 +30,7 @@ bool GameHakoCutIn::kuro_fade_loop() {
         g.lightMC->setVisible(true);
         g.fgMC->gotoAndStop(g.fgMC->totalFrames());
         g.popCallBackFunc("hako");
-        g.hintBtn->setVisible(true);
+        g.showUiBtn(g.hintBtn, true);
         g.changeStageStat(GameScene::STEP_NAZOTOKI);
         if (g.isTutorialStage()) {
             g.tutorialPop->setVisible(true);
@@ -86,7 +86,7 @@ void GameHakoCutIn::nazotoki_loop() {
     g.itemSlots->itemPopLoop();
     if (hako.isClear() != 0) {
         hako.setIsClear(0);
-        g.item1MCAnime->setVisible(false);
+        g.showUiBtn(g.item1MCAnime, false);
         g.swipeItemMC->upItemMC();
         if (g.hakoClearBtn) g.hakoClearBtn->setVisible(false);
         rt::trace("GameScene box solved");
@@ -98,9 +98,9 @@ void GameHakoCutIn::hakoOpen() {
     auto& hako = *g.hakoPop;
     if (g.main && g.main->pro) g.main->pro->setStageClearFlg();
     hako.clearDentatuFlg = 2;
-    g.hintBtn->setVisible(false);
-    g.item1MCAnime->setVisible(false);
-    g.sagyoBtn->setVisible(false);
+    g.showUiBtn(g.hintBtn, false);
+    g.showUiBtn(g.item1MCAnime, false);
+    g.showUiBtn(g.sagyoBtn, false);
     if (g.hakoClearBtn) g.hakoClearBtn->setVisible(false);
     if (g.stageMC) g.stageMC->changeStep("interstitial");
     const bool cm = g.main && g.main->pro && g.main->adManager &&

@@ -31,7 +31,7 @@ void GameItemSlots::getItemMC(int _itemNo, std::function<void(const std::string&
         slot->itemSet(g.stageTag, _itemNo);
         rt::trace("GameScene item " + std::to_string(_itemNo) + " into slot " + std::to_string(i));
         const bool shown = g.itemPop && g.itemPop->popOpen(g.stageTag, _itemNo, "get", _function);
-        g.item1MCAnime->setVisible(!shown);
+        g.showUiBtn(g.item1MCAnime, !shown);
         return;
     }
     Log::logWarning("GameScene", "getItemMC() @ アイテム枠が空いていません。アイテム " +
@@ -46,8 +46,8 @@ void GameItemSlots::itemPopLoop() {
         if (g.scenarioPlayer->getMesStopFlg()) {
             g.scenarioPlayer->releaseHold(16);
         } else {
-            g.item1MCAnime->setVisible(true);
-            g.sagyoBtn->setVisible(true);
+            g.showUiBtn(g.item1MCAnime, true);
+            g.showUiBtn(g.sagyoBtn, true);
         }
     }
     itemPopFlgCatch();
@@ -75,7 +75,7 @@ void GameItemSlots::itemPopFlgCatch() {
         }
         if (pop.isOpen()) {
             const bool shown = pop.popOpen(g.stageTag, pop.itemUwagakiNo, "change");
-            g.item1MCAnime->setVisible(!shown);
+            g.showUiBtn(g.item1MCAnime, !shown);
         }
         pop.itemUwagakiFlg = 0;
         pop.itemUwagakiNo = 0;
@@ -90,11 +90,11 @@ void GameItemSlots::itemPopFlgCatch() {
 void GameItemSlots::openItem1() {
     if (!g.itemPop) return;
     const bool shown = g.itemPop->popOpen(g.stageTag, g.item1MC->getItemNo(), "open");
-    g.item1MCAnime->setVisible(!shown);
+    g.showUiBtn(g.item1MCAnime, !shown);
     g.setUiBtnVisible(false);
     if (!g.isTutorialStage()) g.menuBtn->setVisible(true);
-    g.logBtn->setVisible(true);
-    g.hintBtn->setVisible(true);
+    g.showUiBtn(g.logBtn, true);
+    g.showUiBtn(g.hintBtn, true);
 }
 
 void GameItemSlots::onDown(rt::PointerEvent& e) {

@@ -222,8 +222,8 @@ void GameScenarioPlayer::setTalk(const std::string& _tag) {
     ngLogFlg = _tag == playScenarioTag;
     playScenarioTag = _tag;
     g.changeStageStat(GameScene::STEP_TALK);
-    g.item1MCAnime->setVisible(false);
-    g.sagyoBtn->setVisible(false);
+    g.showUiBtn(g.item1MCAnime, false);
+    g.showUiBtn(g.sagyoBtn, false);
     g.sagyoHakoHitAreaMC->setVisible(false);
     rt::trace("GameScene block " + _tag);
     readBlock(g.selectNo, _tag);
@@ -244,7 +244,7 @@ void GameScenarioPlayer::setCMTalk() {
 
 void GameScenarioPlayer::scenarioInit() {
     g.setUiBtnVisible(false);
-    g.logBtn->setVisible(true);
+    g.showUiBtn(g.logBtn, true);
     g.swipeItemMC->upItemMC();
     if (!g.isTutorialStage()) g.menuBtn->setVisible(true);
     g.stageFade->setAlpha(0);
@@ -275,9 +275,9 @@ void GameScenarioPlayer::kaiwaEnd() {
         case GameScene::STEP_TALK:
             g.changeStageStat(GameScene::STEP_NAZOTOKI);
             if (g.stageMC) g.stageMC->changeStep("nazotoki");
-            g.sagyoBtn->setVisible(true);
+            g.showUiBtn(g.sagyoBtn, true);
             g.sagyoHakoHitAreaMC->setVisible(true);
-            g.item1MCAnime->setVisible(true);
+            g.showUiBtn(g.item1MCAnime, true);
             g.stageFade->setAlpha(0);
             stageFadeStep = STAGE_FADE_STEP_END;
             break;

@@ -274,6 +274,8 @@ void GameScene::_start() {
     // 17
     sagyoHakoHitAreaMC = child("_sagyoHakoHitAreaMC");
     sagyoHakoHitAreaMC->setVisible(false);
+    // The area itself is the target: a face drawn inside it would carry no key.
+    sagyoHakoHitAreaMC->setMouseChildren(false);
     if (clicks) {
         clicks->addEventListener(sagyoHakoHitAreaMC, onButton);
         clicks->setKey(sagyoHakoHitAreaMC, BTN_SAGYO);
@@ -407,7 +409,7 @@ bool GameScene::stepLoop() {
             changeStageStat(STEP_OP);
             player.setOpEventCnt(0);
             headerMC->setVisible(false);
-            logBtn->setVisible(false);
+            showUiBtn(logBtn, false);
             return false;
         case STEP_OP:
             player.opEvent();
@@ -416,7 +418,7 @@ bool GameScene::stepLoop() {
         case STEP_OP_END:
             opMC->setVisible(false);
             headerMC->setVisible(true);
-            logBtn->setVisible(true);
+            showUiBtn(logBtn, true);
             changeStageStat(STEP_START);
             return false;
         case STEP_START:
@@ -536,15 +538,23 @@ bool GameScene::menuLoop(int btn) {
             if (uiBtnVec[i]) uiBtnVec[i]->setVisible(false);
         }
         menuBtn->setVisible(true);
+        menuHidesUiBtn = true;
         rt::trace("GameScene menu open");
     } else if (menuPop->getAnimStat() == 0) {
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
-        for (std::size_t i = 0; i < uiBtnVec.size(); ++i)
-            if (uiBtnVec[i]) uiBtnVec[i]->setVisible(menuUiBtnStatVec[i]);
+        menuUiBtnBack();
         rt::trace("GameScene menu close");
     }
     return true;
+}
+
+void GameScene::menuUiBtnBack() {
+    if (!menuHidesUiBtn) return;
+    menuHidesUiBtn = false;
+    // The menu button (index 0) was never hidden.
+    for (std::size_t i = 1; i < uiBtnVec.size(); ++i)
+        if (uiBtnVec[i]) uiBtnVec[i]->setVisible(menuUiBtnStatVec[i]);
 }
 
 bool GameScene::testLoop() {
@@ -555,6 +565,7 @@ bool GameScene::testLoop() {
         item1MC->useItemCallBack();
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
+        menuUiBtnBack();
         hakoPop->setDebugHakoClear(false);
         return true;
     }
@@ -563,6 +574,7 @@ bool GameScene::testLoop() {
         changeStageStat(STEP_SCENARIO_2_START);
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
+        menuUiBtnBack();
         return true;
     }
     if (menuPop->isAfter()) {
@@ -572,6 +584,7 @@ bool GameScene::testLoop() {
         fadeFlg = 4;
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
+        menuUiBtnBack();
         return true;
     }
     return false;
@@ -850,22 +863,36 @@ void GameScene::onHakoClear() {
 void GameScene::setUiBtnVisible(bool _visible) {
     for (std::size_t i = 0; i < uiBtnVec.size(); ++i) {
         if (!uiBtnVec[i]) continue;
+        if (menuHidesUiBtn && i > 0) {
+            uiBtnStatVec[i] = menuUiBtnStatVec[i];
+            menuUiBtnStatVec[i] = _visible;
+            continue;
+        }
         uiBtnStatVec[i] = uiBtnVec[i]->visible();
         uiBtnVec[i]->setVisible(_visible);
     }
 }
 
 void GameScene::RestoreUiBtnVisible() {
-    for (std::size_t i = 0; i < uiBtnVec.size(); ++i)
-        if (uiBtnVec[i]) uiBtnVec[i]->setVisible(uiBtnStatVec[i]);
+    for (std::size_t i = 0; i < uiBtnVec.size(); ++i) showUiBtn(uiBtnVec[i], uiBtnStatVec[i]);
+}
+
+void GameScene::showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _visible) {
+    if (!btn) return;
+    for (std::size_t i = 1; menuHidesUiBtn && i < uiBtnVec.size(); ++i) {
+        if (uiBtnVec[i] != btn) continue;
+        menuUiBtnStatVec[i] = _visible;
+        return;
+    }
+    btn->setVisible(_visible);
 }
 
 void GameScene::popCallBackFunc(const std::string& _tag) {
     (void)_tag;
     if (stageMC) stageMC->changeStep("nazotoki");
-    sagyoBtn->setVisible(true);
+    showUiBtn(sagyoBtn, true);
     sagyoHakoHitAreaMC->setVisible(true);
-    item1MCAnime->setVisible(true);
+    showUiBtn(item1MCAnime, true);
     kaiwaWindowMC->setVisible(false);
 }
 

@@ -132,8 +132,12 @@ public:
     void _taiki() override;
 
     // --- UI buttons: menu, hint, talk log, slot-1 holder, work button, swipe item
+    // While the menu is open they stay hidden under it: what the step shows or hides meanwhile is
+    // kept for the menu's closing (the menu button itself is always shown).
     void setUiBtnVisible(bool _visible);
     void RestoreUiBtnVisible();
+    // One of them as the step shows it.
+    void showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _visible);
 
     // --- callbacks
     // Back to the puzzle view: stage set "nazotoki", work button, box area, slot 1; no window.
@@ -196,6 +200,8 @@ private:
     // One tick of the step; false when the step ends the tick.
     bool stepLoop();
     bool menuLoop(int btn);
+    // The menu's closing: every button as the step now shows it.
+    void menuUiBtnBack();
     bool testLoop();
     void btn_loop(int btn);
     // The end fade of the second block and of the after-story.
@@ -214,9 +220,10 @@ private:
     std::shared_ptr<STAGE_BASE> stageMC;
     std::array<std::shared_ptr<rt::DisplayObject>, 6> uiBtnVec;
     std::array<bool, 6> uiBtnStatVec{};
-    // The menu's own copy of what it hid: a block start or the box cut-in while the menu is open
-    // remembers into uiBtnStatVec and must not change what the menu gives back.
+    // While menuHidesUiBtn: how the step shows each button under the open menu. Kept apart from
+    // uiBtnStatVec, which a block start or the box cut-in remembers into meanwhile.
     std::array<bool, 6> menuUiBtnStatVec{};
+    bool menuHidesUiBtn = false;
     int delayCnt = 0;
     int fadeFlg = 0;
     int saHeight = 0;

@@ -71,6 +71,8 @@ int HintPop::stageNo() const {
 
 void HintPop::popOpen(const std::string& _tag) {
     for (const auto& c : {setumeiMC, containerMC, adBtn, minaiBtn, closeBtn}) c->setVisible(false);
+    // Closed at once, so that the video button can open it again.
+    if (noAdPop->isOpen()) noAdPop->frameEnd();
     noAdPop->setVisible(false);
     if (pageTag.empty() || isOpen()) pageTag = _tag;
     hint.scroll->_stop();

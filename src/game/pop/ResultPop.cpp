@@ -250,12 +250,11 @@ void ResultPop::dogaCallBack(const std::string& result) {
     if (result == "finished") {
         anotherFlg = true;
     } else if (result == "canceled") {
+        // The offer stands: the rectangle comes back when it closes.
         afterDogaPop->changeAdBtnEnabled(true);
-        showRectan();
     } else if (result == "failed") {
         afterDogaPop->adFailed();
         afterDogaPop->changeAdBtnEnabled(true);
-        showRectan();
     }
 }
 

@@ -53,7 +53,11 @@ void STAGE_BASE::changeStep(const std::string& _step, int _judge) {
         show(kyaku1HukidasiMC);
         Tutility::toEnabled(*this, true);
         if (kyaku1HitAreaMC) kyaku1HitAreaMC->setMouseEnabled(true);
-        if (kyaku1HukidasiMC) Tutility::toEnabled(*kyaku1HukidasiMC, false);
+        // The bubble takes the touch itself; its caption and children never do.
+        if (kyaku1HukidasiMC) {
+            kyaku1HukidasiMC->setMouseEnabled(true);
+            kyaku1HukidasiMC->setMouseChildren(false);
+        }
     } else if (_step == "scenario_3") {
         show(haikeiSotoMC);
         show(kyaku1Scenario3MC);
@@ -116,6 +120,12 @@ void STAGE_BASE::kyakuFukidasiEventAnim(int code) {
             mouseDownFlg = false;
             scaleHukidasi(1);
             break;
+        case BTN_HUKIDASI_UP:
+            talkSet(1);
+            if (main && main->soundMaster) main->soundMaster->playSE("SE_TAP");
+            mouseDownFlg = false;
+            scaleHukidasi(1);
+            break;
         case BTN_OUT:
             mouseDownFlg = false;
             scaleHukidasi(1);
@@ -165,11 +175,23 @@ void STAGE_BASE::addKyaku1Event(std::shared_ptr<rt::Clip> _kyakuHitAreaMC,
                                 std::shared_ptr<rt::Clip> _kyakuHukidasiMC) {
     kyaku1HitAreaMC = std::move(_kyakuHitAreaMC);
     kyaku1HukidasiMC = std::move(_kyakuHukidasiMC);
-    if (!kyaku1HitAreaMC || !main || !main->myClickManager) return;
+    if (!main || !main->myClickManager) return;
     auto& clicks = *main->myClickManager;
-    clicks.addEventListenerDown(kyaku1HitAreaMC, [this](rt::PointerEvent& e) { onKyaku1Down(e); });
-    clicks.addEventListenerUP(kyaku1HitAreaMC, [this](rt::PointerEvent& e) { onKyaku1Up(e); });
-    clicks.addEventListenerOut(kyaku1HitAreaMC, [this](rt::PointerEvent& e) { onKyaku1Out(e); });
+    if (kyaku1HitAreaMC) {
+        clicks.addEventListenerDown(kyaku1HitAreaMC,
+                                    [this](rt::PointerEvent& e) { onKyaku1Down(e); });
+        clicks.addEventListenerUP(kyaku1HitAreaMC, [this](rt::PointerEvent& e) { onKyaku1Up(e); });
+        clicks.addEventListenerOut(kyaku1HitAreaMC,
+                                   [this](rt::PointerEvent& e) { onKyaku1Out(e); });
+    }
+    if (kyaku1HukidasiMC) {
+        clicks.addEventListenerDown(kyaku1HukidasiMC,
+                                    [this](rt::PointerEvent& e) { onKyaku1Down(e); });
+        clicks.addEventListenerUP(kyaku1HukidasiMC,
+                                  [this](rt::PointerEvent& e) { onHukidasiUp(e); });
+        clicks.addEventListenerOut(kyaku1HukidasiMC,
+                                   [this](rt::PointerEvent& e) { onKyaku1Out(e); });
+    }
 }
 
 void STAGE_BASE::allMCVisibleFalse() {

@@ -30,6 +30,8 @@ public:
     static constexpr int BTN_DOWN = 1;
     static constexpr int BTN_UP = 2;
     static constexpr int BTN_OUT = 3;
+    // A release on the bubble asks for a talk wherever the press began.
+    static constexpr int BTN_HUKIDASI_UP = 4;
     static constexpr double FADE_STEP = 0.05;
     static constexpr double HUKIDASI_DOWN_SCALE = 0.9;
 
@@ -70,6 +72,7 @@ protected:
     void onKyaku1Down(rt::PointerEvent&) { buttonFlg = BTN_DOWN; }
     void onKyaku1Up(rt::PointerEvent&) { buttonFlg = BTN_UP; }
     void onKyaku1Out(rt::PointerEvent&) { buttonFlg = BTN_OUT; }
+    void onHukidasiUp(rt::PointerEvent&) { buttonFlg = BTN_HUKIDASI_UP; }
     void kyakuFukidasiEventAnim(int code);
     void allMCVisibleFalse();
 

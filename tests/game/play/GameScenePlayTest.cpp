@@ -83,5 +83,60 @@ TEST(GameScenePlay, ANewPlayersFirstStagePlaysTheOpeningAndHaltsOnTheTutorialPan
     expectPlaySnapshots(first);
 }
 
+// How often `text` occurs in the trace.
+std::size_t count(const std::string& trace, const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++n;
+    return n;
+}
+
+TEST(GameScenePlay, TheBubbleAsksForTheTalkAwayFromTheGuest) {
+    const StagePlayed first = playSceneTwice("bubble_tap.play");
+    ASSERT_EQ(first.error, "");
+    expectGolden(first.trace, "play_bubble_tap.trace");
+    const auto& t = first.trace;
+    // the bubble's middle, right of the guest's touch area (x 170 to 470)
+    const auto tap = t.find("script tap 510,205");
+    ASSERT_NE(tap, std::string::npos);
+    const auto talk = t.find("GameScene block talk_1_1");
+    ASSERT_NE(talk, std::string::npos);
+    EXPECT_GT(talk, tap);
+    EXPECT_EQ(tickOf(t, "GameScene block talk_1_1"), tickOf(t, "sound play SE_MES", tap))
+        << "with the tap sound";
+    const auto release = t.find("script release");
+    ASSERT_NE(release, std::string::npos);
+    EXPECT_GT(t.find("GameScene block talk_1_2"), release);
+}
+
+TEST(GameScenePlay, TheMenuGivesBackThePuzzleButtonsAfterTheCutInAndAfterATalk) {
+    bool hint = false, slot = false, work = false;
+    const StagePlayed first = playSceneTwice("menu_roads.play", {}, [&](Main&, GameScene& scene) {
+        hint = scene.child("_hintBtn")->visible();
+        slot = scene.child("_item1MCAnime")->visible();
+        work = scene.child("_sagyoBtn")->visible();
+    });
+    ASSERT_EQ(first.error, "");
+    expectGolden(first.trace, "play_menu_roads.trace");
+    const auto& t = first.trace;
+    EXPECT_EQ(count(t, "GameScene menu open"), 2u);
+    EXPECT_EQ(count(t, "GameScene menu close"), 2u);
+    EXPECT_EQ(count(t, "GameScene box dialog open"), 2u) << "the work button answered each time";
+    // each menu stood open across the step change into the puzzle phase
+    const std::string puzzle = "GameScene step STEP_NAZOTOKI\n";
+    const auto open1 = t.find("GameScene menu open"), close1 = t.find("GameScene menu close");
+    const auto open2 = t.find("GameScene menu open", close1);
+    const auto close2 = t.find("GameScene menu close", open2);
+    ASSERT_NE(close2, std::string::npos);
+    const auto cutIn = t.find(puzzle, open1), talkEnd = t.find(puzzle, open2);
+    EXPECT_LT(cutIn, close1);
+    EXPECT_LT(talkEnd, close2);
+    EXPECT_NE(t.find("GameScene box dialog open", close1), std::string::npos);
+    EXPECT_NE(t.find("GameScene box dialog open", close2), std::string::npos);
+    EXPECT_TRUE(hint);
+    EXPECT_TRUE(slot);
+    EXPECT_TRUE(work);
+    expectPlaySnapshots(first);
+}
+
 }  // namespace
 }  // namespace zemdo::test

@@ -1,7 +1,7 @@
 // The puzzle phase's edges: the box opening with the commercial (the host's line, the fade to
 // black, the interstitial asked for "HakoOpen", the 60-tick fade back) once four stages have their
-// box opened and a video is ready; and the menu giving back the buttons it hid even when a block
-// start hid them again meanwhile.
+// box opened and a video is ready; the box on the cart as a second work button; and the menu
+// giving back the buttons it hid even when a block start hid them again meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -146,6 +146,20 @@ TEST(BoxCutIn, ATapWhileTheCutInPlaysIsLostAndOneAfterItOpensTheBox) {
     EXPECT_GT(open, t.find("script tap", firstTap + 1)) << "the first tap was lost";
 }
 
+TEST(BoxTouchArea, ATapOnTheBoxOnTheCartOpensTheBoxDialogLikeTheWorkButton) {
+    StagePlay play;
+    play.seedPlayed();
+    std::string tapped;
+    auto played = play.run([&](rt::headless::HeadlessDriver& driver, Main&, GameScene& scene) {
+        ASSERT_TRUE(toPuzzlePhase(driver, scene));
+        tapped = runScript(driver,
+                           "tap GameScene/_sagyoHakoHitAreaMC\n"
+                           "wait-until trace \"GameScene box dialog open\" 6\n");
+    });
+    ASSERT_EQ(played.error, "");
+    EXPECT_EQ(tapped, "");
+}
+
 TEST(MenuButton, GivesBackTheButtonsItHidEvenAfterABlockStartHidThemAgain) {
     StagePlay play;
     play.seedPlayed();
@@ -158,7 +172,11 @@ TEST(MenuButton, GivesBackTheButtonsItHidEvenAfterABlockStartHidThemAgain) {
                             "open\" 6\nwait 20\n"),
                   "");
         hiddenWhileOpen = !scene.child("_sagyoBtn")->visible();
-        scene.scenario().scenarioInit();  // remembers the hidden buttons into the shared copy
+        // the cut-in's block start under the open menu: it remembers the hidden buttons into the
+        // shared copy, then shows the puzzle view again
+        scene.scenario().scenarioInit();
+        scene.popCallBackFunc("hako");
+        hiddenWhileOpen = hiddenWhileOpen && !scene.child("_sagyoBtn")->visible();
         ASSERT_EQ(runScript(driver,
                             "tap GameScene/_menuBtn\nwait-until trace \"GameScene menu "
                             "close\" 6\n"),

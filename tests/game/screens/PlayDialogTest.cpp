@@ -229,6 +229,58 @@ INSTANTIATE_TEST_SUITE_P(
                       HintCase{"TestModeGrantsAtOnce", "android", 1, false, "failed", true, false}),
     CaseName{});
 
+// The no-video notice over the hint page on a phone with no video ready, left by closing the
+// dialog or by switching pages: the video button opens the notice again afterwards.
+struct NoticeCase {
+    const char* name;
+    const char* button;  // tapped while the notice shows
+    bool closes;         // the dialog closes and is opened again on the hint page
+};
+
+class HintNotice : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(HintNotice, OpensAgainAfterTheDialogLeftIt) {
+    const auto& c = GetParam();
+    DialogRun d("android");
+    d.app().pro->setSelectStageNo(2, Tables::JUDGE_NONE);
+    ASSERT_FALSE(d.app().adManager->isReadyRewardedAd());
+    auto hint = d.place<HintPop>();
+    auto dialog = hint->child("_dialogMC");
+    auto notice = hint->getNoAdPop();
+    auto tapAd = [&] {
+        d.tap(*dialog->child("_adBtn"));
+        hint->play_loop();
+        d.run.ticks(12);
+    };
+    hint->popOpen("hint");
+    d.run.ticks(12);
+    tapAd();
+    ASSERT_TRUE(notice->isOpen());
+    ASSERT_TRUE(notice->visible());
+    d.tap(*dialog->child(c.button));
+    hint->play_loop();
+    d.run.ticks(20);
+    EXPECT_EQ(hint->isOpen(), !c.closes);
+    if (c.closes) {
+        hint->popOpen("hint");
+        d.run.ticks(12);
+    } else {
+        hint->popOpen("hint");  // back to the hint page
+    }
+    EXPECT_FALSE(notice->visible()) << "the page shows without the notice";
+    EXPECT_FALSE(notice->isOpen());
+    tapAd();
+    EXPECT_TRUE(notice->isOpen()) << "the video button answers again";
+    EXPECT_TRUE(notice->visible());
+    EXPECT_EQ(notice->y(), 560);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HintNotice,
+                         ::testing::Values(NoticeCase{"ClosedWithTheCross", "_bastuBtn", true},
+                                           NoticeCase{"DeclinedTheVideo", "_minaiBtn", true},
+                                           NoticeCase{"SwitchedToTheAnswer", "_anserBtn", false}),
+                         CaseName{});
+
 TEST(HintPage, ReopensOnThePageSeenLast) {
     DialogRun d;
     auto hint = d.place<HintPop>();
@@ -298,8 +350,9 @@ TEST(ResultPopFlow, TapsBeforeTheButtonsLiveAreDroppedAndTheOtherVerdictOpensThe
     EXPECT_FALSE(result->clickable());
     EXPECT_FALSE(d.app().adManager->isShownRectan());
     result->dogaCallBack("canceled");
-    EXPECT_TRUE(d.app().adManager->isShownRectan()) << "the rectangle comes back";
+    EXPECT_FALSE(d.app().adManager->isShownRectan()) << "not over the offer that still stands";
     result->dogaPopCloseFunction("scenario_doga");
+    EXPECT_TRUE(d.app().adManager->isShownRectan()) << "the rectangle comes back";
     EXPECT_TRUE(result->clickable());
     EXPECT_FALSE(result->isAnother());
     d.run.ticks(20);
@@ -310,6 +363,58 @@ TEST(ResultPopFlow, TapsBeforeTheButtonsLiveAreDroppedAndTheOtherVerdictOpensThe
     EXPECT_TRUE(result->isAnother());
     EXPECT_EQ(result->nextJudge(), Tables::JUDGE_YURUSU);
 }
+
+// The other verdict's offer over the result dialog, on a phone: the video's answer, then the
+// offer's close button.
+struct OfferCase {
+    const char* name;
+    const char* result;
+    bool notice;   // the no-video notice shows over the offer
+    bool another;  // the after-story is granted: the offer is not closed by the player
+};
+
+class RectangleUnderTheOffer : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(RectangleUnderTheOffer, StaysAwayWhileTheOfferStandsAndComesBackWhenItCloses) {
+    const auto& c = GetParam();
+    DialogRun d("android");
+    d.app().pro->setSelectStageNo(5, Tables::JUDGE_NONE);
+    auto result = d.place<ResultPop>();
+    result->popOpen("scenario_3", Tables::JUDGE_YURUSU, Tables::JUDGE_YURUSU);
+    for (int t = 0; t < 120 && result->getAnimStat() != BasePop::STEP_END; ++t) {
+        result->play_loop();
+        d.run.tick();
+    }
+    ASSERT_TRUE(d.app().adManager->isShownRectan());
+    d.tap(*result->child("_dialogMC")->child("_baseMC")->child("_anotherBatsuBtn"));
+    result->play_loop();
+    auto offer = result->getAfterDogaPop();
+    ASSERT_TRUE(offer->isOpen());
+    result->dogaCallBack(c.result);
+    for (int t = 0; t < 30; ++t) {
+        result->play_loop();
+        d.run.tick();
+    }
+    EXPECT_TRUE(offer->isOpen());
+    EXPECT_FALSE(d.app().adManager->isShownRectan()) << "not over the offer's text";
+    EXPECT_EQ(offer->getNoAdPop()->isOpen(), c.notice);
+    EXPECT_EQ(result->isAnother(), c.another);
+    if (c.another) return;
+    result->dogaPopCloseFunction("scenario_doga");
+    EXPECT_TRUE(d.app().adManager->isShownRectan()) << "back once the offer closes";
+    for (int t = 0; t < 30; ++t) {
+        result->play_loop();
+        d.run.tick();
+    }
+    EXPECT_FALSE(offer->isOpen());
+    EXPECT_TRUE(d.app().adManager->isShownRectan());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RectangleUnderTheOffer,
+                         ::testing::Values(OfferCase{"Canceled", "canceled", false, false},
+                                           OfferCase{"Failed", "failed", true, false},
+                                           OfferCase{"Finished", "finished", false, true}),
+                         CaseName{});
 
 TEST(ResultPopFlow, NextIsHiddenOnTheLastStage) {
     DialogRun d;

@@ -1,6 +1,6 @@
-// One box of each gimmick family rendered in its box dialog with view 1 open after a few inputs,
-// compared pixel by pixel with tests/golden/hako/<tag>.png (ZEMDO_UPDATE_GOLDEN=1 writes them;
-// look at them).
+// One box of each gimmick family, and the counter locks whose faces are words, colours or a 0
+// after 9, rendered in its box dialog with view 1 open after a few inputs, compared pixel by
+// pixel with tests/golden/hako/<tag>.png (ZEMDO_UPDATE_GOLDEN=1 writes them; look at them).
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Box, GimmickShot,
                                            ShotCase{"ETO", 5}, ShotCase{"IZON", 4},
                                            ShotCase{"SHOKAI", 1}, ShotCase{"DELICACY", 3},
                                            ShotCase{"GAKUWARI", 1}, ShotCase{"SNOW", 3},
-                                           ShotCase{"MINICAR", 5}, ShotCase{"XMAS", 1}),
+                                           ShotCase{"MINICAR", 5}, ShotCase{"XMAS", 1},
+                                           ShotCase{"WARIKAN", 2}, ShotCase{"IDOL", 3},
+                                           ShotCase{"KAREPIPPI", 2}, ShotCase{"MAZAKON", 2},
+                                           ShotCase{"NANDEMO", 2}, ShotCase{"PRESENT", 3}),
                          CaseName{});
 
 }  // namespace

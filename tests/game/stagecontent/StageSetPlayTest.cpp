@@ -207,15 +207,20 @@ TEST_P(StageSetPlay, ExitsAndEntrancesFadeTheirFigures) {
     EXPECT_EQ(fades(GUILTY, false), c.entersGuilty) << "entrances, guilty";
 }
 
-TEST_P(StageSetPlay, PlacedClipsAreInertButTheTouchArea) {
+TEST_P(StageSetPlay, PlacedClipsAreInertButTheTouchAreaAndTheBubble) {
     set->init();
     set->changeStep("nazotoki");
     for (const auto& f : FIGURES) {
         auto obj = find(f.path);
-        if (!obj || std::string(f.name) == "H") continue;
+        const std::string name = f.name;
+        if (!obj || name == "H" || name == "B") continue;
         EXPECT_FALSE(obj->mouseEnabled()) << f.path;
     }
     EXPECT_TRUE(find("_kyaku1HitAreaMC")->mouseEnabled());
+    auto bubble = std::dynamic_pointer_cast<rt::Container>(find("_kyaku1HukidasiMC"));
+    ASSERT_TRUE(bubble);
+    EXPECT_TRUE(bubble->mouseEnabled());
+    EXPECT_FALSE(bubble->mouseChildren()) << "its caption never takes the touch";
 }
 
 // --- stage events: five in one after-story, a tick apart, then one after a new step

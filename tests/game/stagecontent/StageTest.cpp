@@ -136,11 +136,50 @@ TEST_F(StageSet, PressAndReleaseBeforeOneTickAskNothing) {
     EXPECT_EQ(set->getTalk1Flg(), 0);
 }
 
-TEST_F(StageSet, TheBubbleTakesNoTouches) {
+// --- touches on the bubble and the guest: press at one place, move, release at another
+struct BubbleCase {
+    const char* name;
+    const char* press;    // figure pressed
+    const char* release;  // figure the release lies on; nullptr: the empty corner
+    bool talk;            // a talk is asked for, with the tap sound
+};
+
+class BubbleTouch : public StageFixture, public ::testing::TestWithParam<BubbleCase> {
+protected:
+    rt::Point at(const char* name) { return name ? centre(name) : rt::Point{5, 5}; }
+};
+
+TEST_P(BubbleTouch, AReleaseOnTheBubbleOrAPressedGuestAsksForTheTalk) {
+    const auto& c = GetParam();
     build();
-    EXPECT_FALSE(set->figure("_kyaku1HukidasiMC")->mouseEnabled());
-    EXPECT_TRUE(set->figure("_kyaku1HitAreaMC")->mouseEnabled());
+    auto bubble = set->figure("_kyaku1HukidasiMC");
+    const auto from = at(c.press), to = at(c.release);
+    run.pointer->press(from.x, from.y);
+    run.ticks(2);
+    EXPECT_DOUBLE_EQ(bubble->scaleX(), 0.9) << "a press shrinks the bubble";
+    if (to.x != from.x || to.y != from.y) {
+        run.pointer->move(to.x, to.y);
+        run.ticks(2);
+    }
+    run.pointer->release(to.x, to.y);
+    run.ticks(2);
+    EXPECT_EQ(set->changeStep1Tag, c.talk ? "talk_1_1" : "");
+    EXPECT_EQ(run.tracesWith(SE_TAP_PLAYED).size(), c.talk ? 1u : 0u);
+    EXPECT_DOUBLE_EQ(bubble->scaleX(), 1);
+    EXPECT_EQ(bubble->visible(), !c.talk) << "a request hides the bubble";
+    EXPECT_EQ(set->mouseEnabled(), !c.talk) << "and switches the set's touches off";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage, BubbleTouch,
+    ::testing::Values(BubbleCase{"TapOnTheBubble", "_kyaku1HukidasiMC", "_kyaku1HukidasiMC", true},
+                      BubbleCase{"GuestPressedReleasedOnTheBubble", "_kyaku1HitAreaMC",
+                                 "_kyaku1HukidasiMC", true},
+                      BubbleCase{"BubblePressedReleasedOnTheGuest", "_kyaku1HukidasiMC",
+                                 "_kyaku1HitAreaMC", false},
+                      BubbleCase{"BubblePressedReleasedOffBoth", "_kyaku1HukidasiMC", nullptr,
+                                 false}),
+    CaseName{});
 
 // --- fades
 TEST_F(StageSet, AnExitFadesTwentyTicksAndEndsHiddenAtFullOpacity) {
