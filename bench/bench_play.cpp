@@ -1,7 +1,8 @@
 // One tick of the play screen on the shipped stage 1 of the new order (WARIKAN), headless: the
 // whole loop turn without drawing, in the talk step (the first block read in the talk window)
 // and in the puzzle step with the box dialog open on the box (stage set and dialog ticked, the
-// item slots polled).
+// item slots polled). The text paths of the play screen per character and per block: the
+// typewriter writing one block into the talk window, and the talk log taking one block more.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,9 @@
 #include "game/Main.h"
 #include "game/Tables.h"
 #include "game/common/Pro.h"
+#include "game/common/TextWrite.h"
 #include "game/pop/HakoPop.h"
+#include "game/pop/LogPop.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
@@ -141,5 +144,66 @@ void BM_PlayPuzzleTick(benchmark::State& state) {
     state.counters["step"] = play.scene->getStageStat();
 }
 BENCHMARK(BM_PlayPuzzleTick)->Unit(benchmark::kMicrosecond);
+
+// A talk line of the stages' kind: Japanese with a comma now and then.
+std::string speech(int chars) {
+    static const char* const kUnits[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "、"};
+    std::string s;
+    for (int i = 0; i < chars; ++i) s += kUnits[i % 9];
+    return s;
+}
+
+// One block written into the talk window from empty to its last character; the figure is the
+// time per character.
+void BM_TypewriterBlock(benchmark::State& state) {
+    PlayScreen play("typewriter");
+    if (!play.scene) {
+        state.SkipWithError(play.error.c_str());
+        return;
+    }
+    zemdo::TextWrite& tw = *play.scene->scenario().getTextWrite();
+    const int chars = static_cast<int>(state.range(0));
+    const std::string block = speech(chars);
+    tw.setWriteSpeed(1);
+    for (auto _ : state) {
+        tw.clearText();
+        tw.addText(block, false);
+        tw.writeStart();
+        while (tw.writeLoop() == zemdo::TextWrite::PROCESS_OUTPUTTING) {
+        }
+    }
+    state.counters["per_char"] = benchmark::Counter(
+        static_cast<double>(chars),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TypewriterBlock)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The talk log holding n - 1 blocks takes the n-th and shows it in the next tick.
+void BM_LogBlock(benchmark::State& state) {
+    PlayScreen play("log");
+    if (!play.scene) {
+        state.SkipWithError(play.error.c_str());
+        return;
+    }
+    const int blocks = static_cast<int>(state.range(0));
+    const std::string block = "\n[ホスト]\n" + speech(60) + "\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto log = std::make_shared<zemdo::LogPop>();
+        for (int i = 1; i < blocks; ++i) {
+            log->pushLogTxt(block);
+            log->play_loop();
+        }
+        state.ResumeTiming();
+        log->pushLogTxt(block);
+        log->play_loop();
+        benchmark::DoNotOptimize(log->barShown());
+        state.PauseTiming();
+        log->_remove();
+        log.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LogBlock)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

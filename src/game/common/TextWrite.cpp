@@ -93,6 +93,8 @@ void TextWrite::clearText() {
     duumyTextField_->setHtmlText("");
     duumyTextField_->setText("");
     mojiCnt = kaiCnt = lineNum = startFlg = delayFlg = delayCnt = 0;
+    displayStr.clear();
+    shownInField = measuredInTwin = false;
     retArray.clear();
     lineArray.assign(1, "");
     colorMojiArray.clear();
@@ -103,6 +105,8 @@ void TextWrite::setFontSize(int size) {
     if (size == now_size) return;
     now_size = size;
     tagStart = std::regex_replace(tagStart, sizePattern(), "SIZE=\"" + std::to_string(size) + "\"");
+    // Every line takes the new size at the next write.
+    shownInField = measuredInTwin = false;
 }
 
 void TextWrite::clearColor() {
@@ -212,11 +216,36 @@ void TextWrite::redraw() {
         if (i > 1) displayStr += "<br>";
         displayStr += lineArray[static_cast<std::size_t>(i)];
     }
+    shownInField = false;
+    show({});
+}
+
+void TextWrite::show(std::string_view piece) {
+    displayStr += piece;
     if (allWriteFlg == 1) {
-        allWriteStr = tagStart + displayStr + tagEnd;
-    } else {
-        targetTextField->setHtmlText(tagStart + displayStr + tagEnd);
+        allWriteShown = true;
+        shownInField = false;
+        return;
     }
+    rt::TextField& f = *targetTextField;
+    // The template's closing tags end no paragraph, so the field is read without them and the
+    // next piece reads on inside the open template.
+    if (shownInField && shownRevision == f.revision())
+        f.appendHtmlText(piece);
+    else
+        f.setHtmlText(tagStart + displayStr);
+    shownRevision = f.revision();
+    shownInField = true;
+}
+
+void TextWrite::measure(const std::string& candidate, std::string_view piece, bool freshLine) {
+    rt::TextField& twin = *duumyTextField_;
+    if (!freshLine && measuredInTwin && measuredRevision == twin.revision())
+        twin.appendHtmlText(piece);
+    else
+        twin.setHtmlText(tagStart + candidate);
+    measuredRevision = twin.revision();
+    measuredInTwin = true;
 }
 
 int TextWrite::writeLoop() {
@@ -244,8 +273,10 @@ int TextWrite::writeLoop() {
                 ++lineNum;
                 lineArray.resize(std::max(lineArray.size(), static_cast<std::size_t>(lineNum) + 1));
                 lineArray[static_cast<std::size_t>(lineNum)].clear();
+                show(lineNum > 1 ? "<br>" : "");
+            } else if (!shownInField || shownRevision != targetTextField->revision()) {
+                show({});
             }
-            redraw();
             ++mojiCnt;
             kaiCnt = 0;
             return PROCESS_OUTPUTTING;
@@ -256,26 +287,31 @@ int TextWrite::writeLoop() {
             continue;
         }
         const bool freshLine = kaiCnt == 0;
+        bool dropped = false;
         if (freshLine) {
             ++lineNum;
             if (lineNum > lineMax) {
                 lineNum = lineMax;
                 if (lineArray.size() > 1) lineArray.erase(lineArray.begin() + 1);
+                dropped = true;
             }
             lineArray.resize(std::max(lineArray.size(), static_cast<std::size_t>(lineNum) + 1));
             lineArray[static_cast<std::size_t>(lineNum)].clear();
-            duumyTextField_->setText("");
         }
         std::string& line = lineArray[static_cast<std::size_t>(lineNum)];
-        const std::string candidate = line + markup(at);
-        duumyTextField_->setHtmlText(tagStart + candidate + tagEnd);
+        const std::string piece = markup(at);
+        const std::string candidate = line + piece;
+        measure(candidate, piece, freshLine);
         // A unit too wide for an empty line is written there all the same.
         if (!freshLine && duumyTextField_->textWidth() > duumyTextField_->boxWidth() - 3) {
             kaiCnt = 0;
             continue;
         }
         line = candidate;
-        redraw();
+        if (dropped)
+            redraw();
+        else
+            show(freshLine && lineNum > 1 ? "<br>" + piece : piece);
         auto extra = machiArray.find(unit);
         machiMax = extra == machiArray.end() || extra->second == 999999 ? defMachi
                                                                         : extra->second + defMachi;
@@ -288,13 +324,13 @@ int TextWrite::writeLoop() {
 void TextWrite::textAllWrite() {
     if (startFlg == 0 || delayFlg == 1 || pauseFlg == 1) return;
     allWriteFlg = 1;
-    allWriteStr.clear();
+    allWriteShown = false;
     for (;;) {
         const int r = writeLoop();
         if (r != PROCESS_OUTPUTTING) break;
     }
     allWriteFlg = 0;
-    if (!allWriteStr.empty()) targetTextField->setHtmlText(allWriteStr);
+    if (allWriteShown) show({});
 }
 
 std::string TextWrite::getLastChar() const {

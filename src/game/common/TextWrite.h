@@ -9,6 +9,11 @@
 // escaped (<, &, >) in the markup. A character wider than the field is written on a line of its
 // own. textAllWrite while paused does nothing.
 //
+// The field is not set anew for every character: the markup of a written character (or of a
+// new line) is read on after what the field already shows, so a character costs the same at
+// the end of a long block as at its start. The whole markup is set again only when the top line
+// drops out or when something else changed the field since.
+//
 // Sections: constants · construction · settings · queueing · writing · private
 
 #include <cstdint>
@@ -73,6 +78,8 @@ public:
     std::string getLastChar() const;
 
     int lineCount() const { return lineMax; }
+    // The markup of what the field shows: the template around the lines written.
+    std::string shownHtml() const { return tagStart + displayStr + tagEnd; }
     int fontSize() const { return defFontSize; }
     const std::shared_ptr<rt::TextField>& duumyTextField() const { return duumyTextField_; }
     bool USE_TRACE_FLG = false;
@@ -80,7 +87,12 @@ public:
 private:
     static std::vector<std::string> units(std::string_view text);
     std::string markup(std::size_t index) const;
+    // Adds `piece` to what is shown (the lines' markup) and to the field.
+    void show(std::string_view piece);
+    // Sets the field to everything shown, from the lines.
     void redraw();
+    // Sets the twin to the line being measured, `piece` being added to what it held.
+    void measure(const std::string& candidate, std::string_view piece, bool freshLine);
     bool isHidden(const std::string& unit) const { return machiDummyArray.contains(unit); }
 
     std::shared_ptr<rt::TextField> targetTextField;
@@ -103,8 +115,12 @@ private:
     int now_size = 0;
     int pauseFlg = 0;
     int allWriteFlg = 0;
-    std::string allWriteStr;
-    std::string displayStr;
+    bool allWriteShown = false;       // textAllWrite wrote something, to be set once at its end
+    std::string displayStr;           // the markup of the lines shown, without the template
+    std::uint64_t shownRevision = 0;  // the field's revision after it was last written
+    bool shownInField = false;        // the field holds tagStart + displayStr
+    std::uint64_t measuredRevision = 0;
+    bool measuredInTwin = false;  // the twin holds tagStart + the line being measured
     std::vector<std::string> retArray;
     std::map<std::string, int> machiArray;
     std::map<std::string, int> machiDummyArray;

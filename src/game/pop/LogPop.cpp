@@ -28,6 +28,7 @@ LogPop::LogPop() : BasePop(SYMBOL, STANDARD) {
     // Plain text only: speech is never read as markup.
     logField->setText("");
     logField->setAutoSize(rt::TextField::AutoSize::Left);
+    shownRevision = logField->revision();
     defaultLogContainerWidth = logContainerMC->width();
     defaultLogContainerHeight = logContainerMC->height();
     myScrollLog = std::make_unique<MyScroll>(logContainerMC, main ? main->myClickManager : nullptr);
@@ -46,7 +47,18 @@ void LogPop::pushLogTxt(const std::string& _log) {
 
 void LogPop::putInView() {
     addLogFlg = 0;
-    logField->setText(logTxt);
+    // Only what was added since is laid out; the whole log again if something else wrote
+    // into the field.
+    if (shownRevision == logField->revision() && shownLength <= logTxt.size()) {
+        std::string_view added = std::string_view(logTxt).substr(shownLength);
+        // A CR shown and an LF added are one line break, as in the whole text.
+        if (shownLength > 0 && logTxt[shownLength - 1] == '\r' && added.starts_with('\n'))
+            added.remove_prefix(1);
+        logField->appendText(added);
+    } else
+        logField->setText(logTxt);
+    shownLength = logTxt.size();
+    shownRevision = logField->revision();
     logContainerMC->setWidth(defaultLogContainerWidth);
     myScrollLog->checkMySize();
 }

@@ -3,6 +3,8 @@
 // scroller that jumps to the end of the log whenever text is appended or the dialog opens. The
 // owner ticks it also while it is closed, so appended text reaches the field in the next tick.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,8 @@ private:
     bool taller() const;
 
     std::string logTxt;
+    std::size_t shownLength = 0;      // the bytes of logTxt the field holds
+    std::uint64_t shownRevision = 0;  // the field's revision when it last took them
     int addLogFlg = 0;
     double defaultLogContainerWidth = 0;
     double defaultLogContainerHeight = 0;

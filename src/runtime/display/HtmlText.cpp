@@ -188,6 +188,18 @@ std::optional<TextAlign> parseAlign(std::u32string_view v) {
 class Parser {
 public:
     explicit Parser(const TextFormat& base) : doc_(base), base_(base) {}
+    // Goes on from where another parse of `doc` stopped.
+    Parser(TextDocument&& doc, HtmlText::State&& state)
+        : doc_(std::move(doc)),
+          base_(std::move(state.base)),
+          open_(std::move(state.open)),
+          started_(state.started),
+          needBreak_(state.needBreak),
+          hasChars_(state.hasChars) {}
+
+    HtmlText::State state() && {
+        return {std::move(base_), std::move(open_), started_, needBreak_, hasChars_};
+    }
 
     TextDocument run(std::string_view html) {
         deadEnds_.assign(html.size(), 0);
@@ -213,10 +225,7 @@ public:
     }
 
 private:
-    struct Open {
-        std::string tag;
-        TextStyle style;  // the style inside this element
-    };
+    using Open = HtmlText::State::Open;
 
     // Index of the '>' that ends the tag or comment at html[i] == '<', or npos.
     //
@@ -400,8 +409,17 @@ void writeFont(std::string& out, const TextStyle& s, std::u32string_view text) {
 
 }  // namespace
 
-TextDocument HtmlText::parse(std::string_view html, const TextFormat& base) {
-    return Parser(base).run(html);
+TextDocument HtmlText::parse(std::string_view html, const TextFormat& base, State* state) {
+    Parser parser(base);
+    TextDocument doc = parser.run(html);
+    if (state) *state = std::move(parser).state();
+    return doc;
+}
+
+void HtmlText::append(TextDocument& doc, State& state, std::string_view html) {
+    Parser parser(std::move(doc), std::move(state));
+    doc = parser.run(html);
+    state = std::move(parser).state();
 }
 
 std::string HtmlText::write(const TextDocument& doc) {

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/display/TextDocument.h"
 #include "runtime/display/TextFormat.h"
@@ -23,8 +24,27 @@ namespace rt {
 
 class HtmlText {
 public:
-    // base: the format outside every tag.
-    static TextDocument parse(std::string_view html, const TextFormat& base);
+    // Where a parse stopped: the elements still open and the state of the paragraph, so that
+    // more HTML can be read on after it.
+    struct State {
+        struct Open {
+            std::string tag;
+            TextStyle style;  // the style inside this element
+        };
+        TextFormat base;
+        std::vector<Open> open;
+        bool started = false;    // the current paragraph has begun
+        bool needBreak = false;  // a paragraph ended; the next one starts with a break
+        bool hasChars = false;   // the current paragraph has text
+    };
+
+    // base: the format outside every tag. With `state`, also where the parse stopped.
+    static TextDocument parse(std::string_view html, const TextFormat& base,
+                              State* state = nullptr);
+    // Reads `html` on at the end of `doc`, where an earlier parse (or append) left `state`:
+    // the document becomes what parsing the two texts joined would give, provided the earlier
+    // text ended outside any tag, entity or comment.
+    static void append(TextDocument& doc, State& state, std::string_view html);
     static std::string write(const TextDocument& doc);
 };
 

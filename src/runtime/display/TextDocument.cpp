@@ -30,7 +30,7 @@ std::uint32_t TextDocument::intern(const TextStyle& style) {
 }
 
 std::size_t TextDocument::paragraphOf(std::size_t index) const {
-    index = std::min(index, chars_.size());
+    if (index >= chars_.size()) return paras_.size() - 1;  // appending: no count needed
     return static_cast<std::size_t>(
         std::count(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(index), kBreak));
 }
@@ -90,12 +90,19 @@ void TextDocument::setAlign(std::size_t begin, std::size_t end, TextAlign align)
 // --- paragraphs and runs
 
 std::vector<TextDocument::Paragraph> TextDocument::paragraphs() const {
+    return paragraphsFrom(0, 0);
+}
+
+std::vector<TextDocument::Paragraph> TextDocument::paragraphsFrom(std::size_t first,
+                                                                  std::size_t begin) const {
     std::vector<Paragraph> out;
-    out.reserve(paras_.size());
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= chars_.size(); ++i) {
+    if (first >= paras_.size()) return out;
+    out.reserve(paras_.size() - first);
+    std::size_t start = std::min(begin, chars_.size());
+    for (std::size_t i = start; i <= chars_.size(); ++i) {
         if (i == chars_.size() || chars_[i] == kBreak) {
-            out.push_back({start, i, paras_[out.size()].align});
+            const std::size_t k = first + out.size();
+            out.push_back({start, i, paras_[k].align, k});
             start = i + 1;
         }
     }
@@ -117,7 +124,7 @@ std::vector<TextDocument::Run> TextDocument::runs(std::size_t begin, std::size_t
 
 const TextStyle& TextDocument::paragraphStyle(const Paragraph& p) const {
     if (p.begin < p.end) return styles_[styleOf_[p.begin]];
-    return styles_[paras_[paragraphOf(p.begin)].style];
+    return styles_[paras_[p.index].style];
 }
 
 }  // namespace rt

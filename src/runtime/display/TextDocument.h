@@ -29,6 +29,7 @@ public:
         std::size_t begin = 0;
         std::size_t end = 0;
         TextAlign align = TextAlign::Left;
+        std::size_t index = 0;  // from 0
     };
 
     // base: the style of an empty document and the alignment of its first paragraph.
@@ -60,6 +61,9 @@ public:
     // --- paragraphs and runs
     std::size_t paragraphCount() const { return paras_.size(); }
     std::vector<Paragraph> paragraphs() const;
+    // The paragraphs from the one numbered `first` (from 0), which starts at character `begin`;
+    // reads the characters from there on only.
+    std::vector<Paragraph> paragraphsFrom(std::size_t first, std::size_t begin) const;
     // Maximal runs of equal style within [begin, end); the style pointers stay valid until the
     // next edit.
     std::vector<Run> runs(std::size_t begin, std::size_t end) const;

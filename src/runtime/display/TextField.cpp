@@ -44,13 +44,16 @@ TextField::~TextField() = default;
 void TextField::setText(std::string_view utf8) {
     doc_ = TextDocument(defaultFormat_);
     doc_.append(utf8ToU32(utf8), defaultFormat_.style());
+    htmlState_.reset();
     caret_ = length();
     changed();
 }
 
 void TextField::appendText(std::string_view utf8) {
+    const std::size_t from = doc_.length();
     doc_.append(utf8ToU32(utf8), defaultFormat_.style());
-    changed();
+    htmlState_.reset();
+    changed(from);
 }
 
 std::string TextField::htmlText() const {
@@ -58,15 +61,29 @@ std::string TextField::htmlText() const {
 }
 
 void TextField::setHtmlText(std::string_view html) {
-    doc_ = HtmlText::parse(html, defaultFormat_);
+    HtmlText::State state;
+    doc_ = HtmlText::parse(html, defaultFormat_, &state);
+    htmlState_ = std::move(state);
     caret_ = length();
     changed();
+}
+
+void TextField::appendHtmlText(std::string_view html) {
+    if (!htmlState_) {
+        setHtmlText(htmlText() + std::string(html));
+        return;
+    }
+    const std::size_t from = doc_.length();
+    HtmlText::append(doc_, *htmlState_, html);
+    caret_ = length();
+    changed(from);
 }
 
 // --- format
 
 void TextField::setDefaultTextFormat(const TextFormat& format) {
     defaultFormat_ = format;
+    htmlState_.reset();  // HTML read on from here starts over in the new format
     // An empty field shows (and reads back) the default format.
     if (doc_.empty()) {
         doc_ = TextDocument(format);
@@ -96,6 +113,7 @@ void TextField::setTextFormat(const TextFormat& format, int begin, int end) {
     }
     doc_.setStyle(b, e, format.style());
     doc_.setAlign(b, e, format.align);
+    htmlState_.reset();
     changed();
 }
 
@@ -155,8 +173,10 @@ void TextField::setType(Type t) {
 
 // --- laid-out text
 
-void TextField::changed() {
+void TextField::changed(std::size_t from) {
+    ++revision_;
     dirty_ = true;
+    changedFrom_ = std::min(changedFrom_, from);
 }
 
 double TextField::room() const {
@@ -169,14 +189,25 @@ void TextField::ensureLayout() const {
 
 void TextField::relayout() const {
     dirty_ = false;
-    lines_ = TextLayout::layout(doc_, {wordWrap_, room()}, *metrics_, &layoutCache_);
-    textWidth_ = TextLayout::textWidth(lines_);
-    textHeight_ = TextLayout::textHeight(lines_);
+    // Text added at the end lays out again from the paragraph it joins.
+    const std::size_t from = changedFrom_;
+    changedFrom_ = kUnchanged;
+    auto layOut = [&](const TextLayout::Options& options, TextLayout::Cache& cache,
+                      std::vector<TextLine>& lines) {
+        if (from > 0 && from != kUnchanged)
+            TextLayout::layoutFrom(doc_, from, options, *metrics_, cache, lines);
+        else
+            lines = TextLayout::layout(doc_, options, *metrics_, &cache);
+    };
+    layOut({wordWrap_, room()}, layoutCache_, boxLines_);
+    textWidth_ = TextLayout::textWidth(boxLines_);
+    textHeight_ = TextLayout::textHeight(boxLines_);
+    fitted_ = autoSize_ == AutoSize::Left && !wordWrap_;
     if (autoSize_ == AutoSize::Left) {
-        if (!wordWrap_) {
+        if (fitted_) {
             boxWidth_ = textWidth_ + 2 * kGutter;
             // Align the lines within the new width.
-            lines_ = TextLayout::layout(doc_, {false, textWidth_}, *metrics_, &fitCache_);
+            layOut({false, textWidth_}, fitCache_, fitLines_);
         }
         boxHeight_ = textHeight_ + 2 * kGutter;
     }
@@ -198,7 +229,7 @@ int TextField::numLines() const {
 
 const std::vector<TextLine>& TextField::lines() const {
     ensureLayout();
-    return lines_;
+    return fitted_ ? fitLines_ : boxLines_;
 }
 
 std::string TextField::getLineText(int i) const {
@@ -363,6 +394,7 @@ bool TextField::insertText(std::string_view utf8) {
             text.size(), static_cast<std::size_t>(std::max(0, maxChars_ - length()))));
     if (text.empty()) return false;
     doc_.insert(static_cast<std::size_t>(caret_), text, defaultFormat_.style());
+    htmlState_.reset();
     caret_ += static_cast<int>(text.size());
     changed();
     scrollToCaret();
@@ -373,6 +405,7 @@ bool TextField::insertText(std::string_view utf8) {
 bool TextField::eraseRange(std::size_t begin, std::size_t end) {
     if (begin >= end) return false;
     doc_.erase(begin, end);
+    htmlState_.reset();
     caret_ = static_cast<int>(begin);
     changed();
     scrollToCaret();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "runtime/core/Signal.h"
 #include "runtime/display/DisplayObject.h"
 #include "runtime/display/FontMetrics.h"
+#include "runtime/display/HtmlText.h"
 #include "runtime/display/TextDocument.h"
 #include "runtime/display/TextFormat.h"
 #include "runtime/display/TextLayout.h"
@@ -49,7 +51,13 @@ public:
     std::string htmlText() const;
     // Parsed over the default format.
     void setHtmlText(std::string_view html);
+    // Shows what setHtmlText would with `html` added to the HTML last set (and appended); once
+    // the text was changed in another way since, to htmlText(). Only what is added is read and
+    // laid out, provided the HTML before ended outside any tag, entity or comment.
+    void appendHtmlText(std::string_view html);
     int length() const { return static_cast<int>(doc_.length()); }
+    // Changes with every change of the text, its format or its box, by code or by the player.
+    std::uint64_t revision() const { return revision_; }
     const TextDocument& document() const { return doc_; }
 
     // --- format
@@ -135,7 +143,9 @@ public:
     bool hitTestLocal(Point local) const override;
 
 private:
-    void changed();
+    static constexpr std::size_t kUnchanged = static_cast<std::size_t>(-1);
+    // `from`: the first character that may differ; 0 for any other change.
+    void changed(std::size_t from = 0);
     void ensureLayout() const;
     void relayout() const;
     double room() const;
@@ -158,10 +168,15 @@ private:
     bool background_ = false;
     std::uint32_t backgroundColor_ = 0xFFFFFF;
     int scrollV_ = 1;
+    std::uint64_t revision_ = 0;
     int caret_ = 0;
 
+    std::optional<HtmlText::State> htmlState_;  // where the HTML last set was left
     mutable bool dirty_ = true;
-    mutable std::vector<TextLine> lines_;
+    mutable std::size_t changedFrom_ = 0;
+    mutable std::vector<TextLine> boxLines_;  // in the box
+    mutable std::vector<TextLine> fitLines_;  // in the fitted width (autoSize without wrapping)
+    mutable bool fitted_ = false;
     mutable TextLayout::Cache layoutCache_;  // the layout in the box
     mutable TextLayout::Cache fitCache_;     // the layout in the fitted width (autoSize)
     mutable double textWidth_ = 0;

@@ -125,32 +125,33 @@ TextLine makeLine(const TextDocument& doc, std::size_t begin, std::size_t end, b
 
 }  // namespace
 
-std::vector<TextLine> TextLayout::layout(const TextDocument& doc, const Options& options,
-                                         FontMetrics& metrics, Cache* cache) {
-    std::vector<TextLine> lines;
-    Cache next;
-    const bool reuse =
-        cache && cache->metrics == &metrics && cache->fontGeneration == metrics.generation() &&
-        cache->options.wordWrap == options.wordWrap && cache->options.width == options.width;
-    if (cache) {
-        next.metrics = &metrics;
-        next.fontGeneration = metrics.generation();
-        next.options = options;
-    }
-    double y = 0;
-    const auto paras = doc.paragraphs();
-    for (std::size_t k = 0; k < paras.size(); ++k) {
-        const auto& p = paras[k];
+namespace {
+
+bool cacheFits(const TextLayout::Cache& cache, const TextLayout::Options& options,
+               const FontMetrics& metrics) {
+    return cache.metrics == &metrics && cache.fontGeneration == metrics.generation() &&
+           cache.options.wordWrap == options.wordWrap && cache.options.width == options.width;
+}
+
+// Lays out `paras` (the document's paragraphs from some paragraph on), the first at `y`, onto
+// `lines`. With `next`, each paragraph's entry goes there, its lines taken over from `old`
+// (when `reuse`) where its content is that of the old entry at the same paragraph number.
+void layoutParagraphs(const TextDocument& doc, const std::vector<TextDocument::Paragraph>& paras,
+                      double y, const TextLayout::Options& options, FontMetrics& metrics,
+                      TextLayout::Cache* old, bool reuse, TextLayout::Cache* next,
+                      std::vector<TextLine>& lines) {
+    for (const auto& p : paras) {
+        const std::size_t k = p.index;
         const TextStyle& pstyle = doc.paragraphStyle(p);
-        Cache::Paragraph entry;
-        if (cache) {
+        TextLayout::Cache::Paragraph entry;
+        if (next) {
             entry.chars.assign(doc.chars(), p.begin, p.end - p.begin);
             for (const auto& r : doc.runs(p.begin, p.end))
                 entry.runs.emplace_back(r.end - r.begin, *r.style);
             entry.emptyStyle = pstyle;
             entry.align = p.align;
-            if (reuse && k < cache->paragraphs.size() && cache->paragraphs[k] == entry) {
-                entry.lines = std::move(cache->paragraphs[k].lines);
+            if (reuse && k < old->paragraphs.size() && old->paragraphs[k] == entry) {
+                entry.lines = std::move(old->paragraphs[k].lines);
                 for (TextLine line : entry.lines) {
                     line.begin += p.begin;
                     line.end += p.begin;
@@ -158,7 +159,7 @@ std::vector<TextLine> TextLayout::layout(const TextDocument& doc, const Options&
                     lines.push_back(std::move(line));
                 }
                 y = lines.back().y + lines.back().height;
-                next.paragraphs.push_back(std::move(entry));
+                next->paragraphs.push_back(std::move(entry));
                 continue;
             }
         }
@@ -180,7 +181,7 @@ std::vector<TextLine> TextLayout::layout(const TextDocument& doc, const Options&
             lines.push_back(std::move(line));
             pos = end;
         } while (pos < p.end);
-        if (cache) {
+        if (next) {
             for (std::size_t i = first; i < lines.size(); ++i) {
                 TextLine line = lines[i];
                 line.begin -= p.begin;
@@ -188,11 +189,61 @@ std::vector<TextLine> TextLayout::layout(const TextDocument& doc, const Options&
                 line.y -= top;
                 entry.lines.push_back(std::move(line));
             }
-            next.paragraphs.push_back(std::move(entry));
+            next->paragraphs.push_back(std::move(entry));
         }
     }
+}
+
+}  // namespace
+
+std::vector<TextLine> TextLayout::layout(const TextDocument& doc, const Options& options,
+                                         FontMetrics& metrics, Cache* cache) {
+    std::vector<TextLine> lines;
+    Cache next;
+    const bool reuse = cache && cacheFits(*cache, options, metrics);
+    if (cache) {
+        next.metrics = &metrics;
+        next.fontGeneration = metrics.generation();
+        next.options = options;
+    }
+    layoutParagraphs(doc, doc.paragraphs(), 0, options, metrics, cache, reuse,
+                     cache ? &next : nullptr, lines);
     if (cache) *cache = std::move(next);
     return lines;
+}
+
+void TextLayout::layoutFrom(const TextDocument& doc, std::size_t from, const Options& options,
+                            FontMetrics& metrics, Cache& cache, std::vector<TextLine>& lines) {
+    if (!cacheFits(cache, options, metrics)) {
+        lines = layout(doc, options, metrics, &cache);
+        return;
+    }
+    // The paragraphs whose characters and break lie before `from` stand as they are; the last
+    // one laid out has no break, so text added after it joins it.
+    std::size_t kept = 0, keptLines = 0, begin = 0;
+    while (kept + 1 < cache.paragraphs.size()) {
+        const auto& p = cache.paragraphs[kept];
+        if (begin + p.chars.size() >= from) break;
+        begin += p.chars.size() + 1;
+        keptLines += p.lines.size();
+        ++kept;
+    }
+    if (keptLines > lines.size()) {  // not the lines of this cache: lay out whole
+        lines = layout(doc, options, metrics, &cache);
+        return;
+    }
+    lines.resize(keptLines);
+    const double y = lines.empty() ? 0 : lines.back().y + lines.back().height;
+    Cache next;
+    next.metrics = &metrics;
+    next.fontGeneration = metrics.generation();
+    next.options = options;
+    next.paragraphs.reserve(cache.paragraphs.size());
+    for (std::size_t k = 0; k < kept; ++k)
+        next.paragraphs.push_back(std::move(cache.paragraphs[k]));
+    layoutParagraphs(doc, doc.paragraphsFrom(kept, begin), y, options, metrics, &cache, true, &next,
+                     lines);
+    cache = std::move(next);
 }
 
 double TextLayout::textWidth(const std::vector<TextLine>& lines) {

@@ -67,6 +67,12 @@ public:
 
     static std::vector<TextLine> layout(const TextDocument& doc, const Options& options,
                                         FontMetrics& metrics, Cache* cache = nullptr);
+    // The same layout, read on from an earlier one: `lines` and `cache` are what the last
+    // layout with this cache gave, and nothing before character `from` has changed since (no
+    // character, style, alignment or paragraph). Only the paragraphs from the one that holds
+    // `from` are measured again, so text added at the end costs what it adds.
+    static void layoutFrom(const TextDocument& doc, std::size_t from, const Options& options,
+                           FontMetrics& metrics, Cache& cache, std::vector<TextLine>& lines);
     // The widest line, and the lines' heights added up.
     static double textWidth(const std::vector<TextLine>& lines);
     static double textHeight(const std::vector<TextLine>& lines);

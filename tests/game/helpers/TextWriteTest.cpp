@@ -217,6 +217,36 @@ TEST_F(TextWriteTest, FontSizeChangesEveryLineAtTheNextRedraw) {
     EXPECT_EQ(f->getTextFormat(1).size, 36);
 }
 
+// The field is written piece by piece; after every call it must hold exactly what setting the
+// whole markup at once gives, also when the top line drops out, the size changes, a line is
+// empty, a word is coloured, and when something else wrote into the field meanwhile.
+TEST_F(TextWriteTest, WrittenPieceByPieceTheFieldHoldsItsWholeMarkup) {
+    auto f = field(200, 3);
+    TextWrite w(f);
+    w.setColor("かき", "#FF0000", 30);
+    w.addText("あいうえおかきくけこ\n\nさしすせそたちつてと&<>なにぬねの", false);
+    w.addText("はひふへほまみむめもやゆよ");
+    w.writeStart();
+    auto fresh = field(200, 3);
+    for (int i = 0; i < 200; ++i) {
+        if (i == 3) w.setFontSize(30);  // mid-line: the characters before take it too
+        if (i == 20) w.setFontSize(20);
+        if (i == 30) f->setText("someone else's");
+        const int r = w.writeLoop();
+        fresh->setHtmlText(w.shownHtml());
+        ASSERT_EQ(f->htmlText(), fresh->htmlText()) << "call " << i;
+        ASSERT_EQ(f->numLines(), fresh->numLines()) << "call " << i;
+        for (int l = 0; l < f->numLines(); ++l) {
+            EXPECT_EQ(f->getLineText(l), fresh->getLineText(l)) << "call " << i;
+            EXPECT_EQ(f->lines()[static_cast<std::size_t>(l)].y,
+                      fresh->lines()[static_cast<std::size_t>(l)].y);
+        }
+        if (r == TextWrite::PROCESS_OUTPUT_END) break;
+    }
+    EXPECT_NE(f->text().find("よ"), std::string::npos);
+    EXPECT_EQ(f->text().find("あ"), std::string::npos) << "the first lines dropped out";
+}
+
 TEST_F(TextWriteTest, LastCharIsTheOneTheNextCallWrites) {
     auto f = field(300);
     TextWrite w(f);

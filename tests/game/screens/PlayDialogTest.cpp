@@ -453,6 +453,39 @@ TEST(TalkLog, AppendedTextShowsNextTickAsPlainTextAndTheBarOnlyWhenTaller) {
         << "each push is kept once";
 }
 
+// Blocks reach the field one by one; it must show what the whole log set at once shows, also
+// where a block ending in CR meets one starting with LF (one line break), and after something
+// else wrote into the field.
+TEST(TalkLog, BlocksAddedOneByOneShowTheWholeLog) {
+    DialogRun d;
+    auto log = d.place<LogPop>();
+    auto field = log->child("_dialogMC")
+                     ->child("_log")
+                     ->child("_logContainerMC")
+                     ->child<rt::TextField>("_logTxt");
+    const std::vector<std::string> blocks = {
+        "\n[客]\n割り勘で\n", "\r  ------  \r",
+        "\n[ホスト]\nあいうえおかきくけこさしすせそたちつてとなにぬねの\n", "\r\n",
+        "\n[客]\nab cd\n"};
+    auto fresh = std::make_shared<rt::TextField>();
+    for (std::size_t i = 0; i <= blocks.size(); ++i) {
+        if (i == blocks.size()) {
+            field->setText("someone else's");
+            log->pushLogTxt("");
+        } else {
+            log->pushLogTxt(blocks[i]);
+        }
+        log->play_loop();
+        fresh->setDefaultTextFormat(field->defaultTextFormat());
+        fresh->setWordWrap(field->wordWrap());
+        fresh->setWidth(field->boxWidth());
+        fresh->setText(log->getLogTxt());
+        ASSERT_EQ(field->text(), fresh->text()) << "after block " << i;
+        ASSERT_EQ(field->numLines(), fresh->numLines()) << "after block " << i;
+        EXPECT_EQ(field->textHeight(), fresh->textHeight());
+    }
+}
+
 // --- the video offers
 
 TEST(VideoOffer, DesktopGrantSwitchesTheButtonsOffAndTheNoticeReopensWithItsOffer) {

@@ -252,6 +252,116 @@ INSTANTIATE_TEST_SUITE_P(Field, BoxSetters,
                                                    34, 3}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Text added at the end is read and laid out on its own; the field must then hold and show
+// exactly what setting the whole text at once gives, after every step.
+std::string describeLines(const rt::TextField& f) {
+    std::string out;
+    for (const auto& l : f.lines()) {
+        out += std::to_string(l.begin) + "-" + std::to_string(l.end) + " x" + std::to_string(l.x) +
+               " y" + std::to_string(l.y) + " w" + std::to_string(l.width) + " h" +
+               std::to_string(l.height) + ":";
+        for (const auto& r : l.runs)
+            out += " [" + r.text + " " + std::to_string(r.style.size) + " " +
+                   std::to_string(r.style.color) + " x" + std::to_string(r.x) + "]";
+        out += "\n";
+    }
+    return out + "box " + std::to_string(f.boxWidth()) + "x" + std::to_string(f.boxHeight());
+}
+
+struct AppendCase {
+    const char* name;
+    bool html;  // appendHtmlText against setHtmlText, else appendText against setText
+    bool wrap;
+    bool autoSize;
+    std::vector<std::string> steps;  // the first is set, the others appended
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Appending : public FieldFixture, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(Appending, ShowsWhatTheWholeTextSetAtOnceShows) {
+    const auto& c = GetParam();
+    auto grown = make(64, 44);
+    grown->setWordWrap(c.wrap);
+    grown->setMultiline(true);
+    if (c.autoSize) grown->setAutoSize(rt::TextField::AutoSize::Left);
+    std::string whole;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        whole += c.steps[i];
+        if (i == 0)
+            c.html ? grown->setHtmlText(whole) : grown->setText(whole);
+        else
+            c.html ? grown->appendHtmlText(c.steps[i]) : grown->appendText(c.steps[i]);
+        auto fresh = make(64, 44);
+        fresh->setWordWrap(c.wrap);
+        fresh->setMultiline(true);
+        if (c.autoSize) fresh->setAutoSize(rt::TextField::AutoSize::Left);
+        c.html ? fresh->setHtmlText(whole) : fresh->setText(whole);
+        ASSERT_EQ(grown->htmlText(), fresh->htmlText()) << "after step " << i;
+        ASSERT_EQ(describeLines(*grown), describeLines(*fresh)) << "after step " << i;
+        EXPECT_EQ(grown->textWidth(), fresh->textWidth());
+        EXPECT_EQ(grown->maxScrollV(), fresh->maxScrollV());
+    }
+}
+
+const std::string kTemplate = "<P ALIGN=\"LEFT\"><FONT FACE=\"x\" SIZE=\"10\" COLOR=\"#FFFFFF\">";
+
+INSTANTIATE_TEST_SUITE_P(
+    Field, Appending,
+    ::testing::Values(
+        AppendCase{"TypewriterLinesInAnOpenTemplate",
+                   true,
+                   false,
+                   false,
+                   {kTemplate, "あ", "い", "<br>", "う",
+                    "<FONT COLOR=\"#FF0000\" SIZE=\"20\">え</FONT>", "<br>", "<br>", "お"}},
+        AppendCase{"ParagraphsAlignedAndClosed",
+                   true,
+                   false,
+                   false,
+                   {"<P ALIGN=\"CENTER\">ab</P>", "<P ALIGN=\"RIGHT\">cd</P>", "ef", "<br>"}},
+        AppendCase{"EntitiesBoldAndBreaksInText",
+                   true,
+                   true,
+                   false,
+                   {"a &amp; b", "<B>c</B>", "&lt;d&gt;\n", "あいうえおかきくけ"}},
+        AppendCase{"EmptyLinesTakeTheOpenFont",
+                   true,
+                   false,
+                   false,
+                   {"x<FONT SIZE=\"30\">", "<br>", "</FONT>", "<br>", "y"}},
+        AppendCase{"FromAnEmptyField", true, true, false, {"", "あいう", "えおかきくけこ"}},
+        AppendCase{"LogBlocksWrapped",
+                   false,
+                   true,
+                   true,
+                   {"", "\n[ホスト]\nあいうえおかきくけこ\n", "\n[客]\nab cd efgh ijk\n",
+                    "\n[ホスト]\nさしすせそ、たちつてと\n", "-----"}},
+        AppendCase{"PlainLinesFittedUnwrapped",
+                   false,
+                   false,
+                   true,
+                   {"ab", "c\r", "あいうえおかき", "\r\r", "d"}},
+        AppendCase{"PlainOntoAnEndingBreak", false, true, false, {"ab\r", "\r", "cd", "あい"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(FieldFixture, HtmlAppendedAfterOtherChangesReadsOnFromTheHtmlReadBack) {
+    auto f = make();
+    f->setHtmlText("<FONT SIZE=\"20\">a</FONT>");
+    f->appendText("b");  // plain text since: the HTML read on is that of the field now
+    f->appendHtmlText("<FONT COLOR=\"#FF0000\">c</FONT>");
+    auto fresh = make();
+    fresh->setHtmlText("<FONT SIZE=\"20\">a</FONT>");
+    fresh->appendText("b");
+    fresh->setHtmlText(fresh->htmlText() + "<FONT COLOR=\"#FF0000\">c</FONT>");
+    EXPECT_EQ(f->htmlText(), fresh->htmlText());
+    EXPECT_EQ(f->text(), "ab\rc");  // after the closed paragraph, a new one
+    EXPECT_EQ(f->getTextFormat(3).color, 0xFF0000u);
+}
+
 TEST_F(FieldFixture, AlignmentUsesTheBoxAndTheRendererSeesGutteredPositions) {
     auto f = make(44, 104);  // 40 for the text
     f->setHtmlText("<P ALIGN=\"RIGHT\">ab</P><P ALIGN=\"CENTER\">ab</P>");
