@@ -125,13 +125,19 @@ void ApiHelper::onComplete(const std::string& body) {
         onFailure("HTTPStatusError: " + std::to_string(httpStatusCode));
         return;
     }
+    if (replyLimit_ != UNREAD && body.size() > replyLimit_) {
+        onFailure("ReplyTooLarge: " + std::to_string(body.size()) + " bytes, more than " +
+                  std::to_string(replyLimit_));
+        return;
+    }
     if (timeoutTimer) timeoutTimer->stop();
     isFinished = true;
     isRequestProcessing = false;
     retryCount = 0;
     if (successHandler) {
+        static const std::string nothing;
         auto handler = successHandler;  // the handler may replace itself
-        handler(body);
+        handler(replyLimit_ == UNREAD ? nothing : body);
     }
 }
 

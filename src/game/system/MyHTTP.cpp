@@ -30,7 +30,7 @@ void MyHTTP::setRootDir(const std::string& dir) {
 }
 
 bool MyHTTP::_request_get(const std::string& url_usiro, const rt::Variables& req_para,
-                          Callback call_func) {
+                          Callback call_func, const rt::VariableLimits& reply) {
     if (setuzokuchu == 1) return false;
     url = url_header + url_usiro;
     rt::HttpRequest request;
@@ -39,12 +39,12 @@ bool MyHTTP::_request_get(const std::string& url_usiro, const rt::Variables& req
     request.fields = req_para;
     request.fields.emplace_back("xram", std::to_string(Random::range(1, 10000)));
     request.fields.emplace_back("xtime", wallMsText());
-    start(request, std::move(call_func));
+    start(request, std::move(call_func), reply);
     return true;
 }
 
 bool MyHTTP::_request(const std::string& url_usiro, const rt::Variables& req_para,
-                      Callback call_func) {
+                      Callback call_func, const rt::VariableLimits& reply) {
     if (setuzokuchu == 1) return false;
     url = url_header + url_usiro;
     rt::HttpRequest request;
@@ -52,12 +52,14 @@ bool MyHTTP::_request(const std::string& url_usiro, const rt::Variables& req_par
         url + "?xram=" + std::to_string(Random::range(1, 10000)) + "&xtime=" + wallMsText();
     request.method = rt::HttpMethod::Post;
     request.fields = req_para;
-    start(request, std::move(call_func));
+    start(request, std::move(call_func), reply);
     return true;
 }
 
-void MyHTTP::start(const rt::HttpRequest& request, Callback call_func) {
+void MyHTTP::start(const rt::HttpRequest& request, Callback call_func,
+                   const rt::VariableLimits& reply) {
     setuzokuchu = 1;
+    replyLimits_ = reply;
     call_func_ = std::move(call_func);
     httpStatus_ = -1;
     loader = std::make_unique<rt::HttpLoader>();
@@ -82,31 +84,53 @@ void MyHTTP::end(int asStat, const std::string* body, std::string why) {
     if (setuzokuchu == 0) return;
     setuzokuchu = 0;
     lastError_ = std::move(why);
+    replyRefused_ = false;
     timeout_timer.stop();
-    // The loader copies its handlers before calling them, so it may go here.
-    if (loader) loader->close();
-    loader.reset();
 
     rt::Map result;
+    if (body && !decodeReply(*body, result)) asStat = AS_STAT_ERROR;
     result.set("as_stat", rt::Value(asStat));
     result.set("http_stat", asStat == AS_STAT_COMPLETE  ? "complete"
                             : asStat == AS_STAT_TIMEOUT ? "timeout"
                                                         : "error");
-    if (body) {
-        std::string text = Str::trim(*body);
-        if (!text.empty()) {
-            auto fields = rt::UrlCodec::decodeVariables(text);
-            if (!fields) {
-                Log::logWarning("MyHTTP", "complete() @ 返信を解読できません: " + fields.error());
-            } else {
-                for (const auto& [k, v] : fields.value())
-                    if (k != "as_stat" && k != "http_stat") result.set(k, rt::Value(v));
-            }
-        }
-    }
+    // The loader copies its handlers before calling them, so it may go here; the body it
+    // holds goes with it, before the callback runs.
+    if (loader) loader->close();
+    loader.reset();
     auto callback = std::move(call_func_);
     call_func_ = nullptr;
     if (callback) callback(result);
+}
+
+bool MyHTTP::decodeReply(const std::string& body, rt::Map& result) {
+    const rt::VariableLimits& limits = replyLimits_;
+    if (limits.maxFields == 0 && limits.maxBytes == 0) return true;
+    // Every byte escaped, an "=" and an "&" per field, and some blank lines around: a longer
+    // body cannot fit, and is refused before it is copied or scanned.
+    const std::size_t longest = 3 * limits.maxBytes + 2 * limits.maxFields + 256;
+    std::string text, why;
+    if (body.size() > longest) {
+        why = std::to_string(body.size()) + " bytes, more than " + std::to_string(longest);
+    } else {
+        text = Str::trim(body);
+        why = rt::UrlCodec::overLimits(text, limits);
+    }
+    if (!why.empty()) {
+        lastError_ = "reply refused: " + why;
+        replyRefused_ = true;
+        Log::logWarning("MyHTTP", "complete() @ 返信が大きすぎるため捨てます: " + why + " (" +
+                                      rt::UrlCodec::forLog(url) + ")");
+        return false;
+    }
+    if (text.empty()) return true;
+    auto fields = rt::UrlCodec::decodeVariables(text);
+    if (!fields) {
+        Log::logWarning("MyHTTP", "complete() @ 返信を解読できません: " + fields.error());
+        return true;
+    }
+    for (const auto& [k, v] : fields.value())
+        if (k != "as_stat" && k != "http_stat") result.set(k, rt::Value(v));
+    return true;
 }
 
 }  // namespace zemdo

@@ -39,6 +39,12 @@ bool validPrefix(const std::string& prefix) {
     });
 }
 
+// What each transfer reply may hold once decoded. The key replies carry res_stat, savekey and
+// rand_id; the download adds the database in Base64, which the store keeps to some tens of KiB
+// (4 MiB decoded is a database of 3 MiB).
+constexpr rt::VariableLimits KEYS_REPLY{16, 2048};
+constexpr rt::VariableLimits DOWNLOAD_REPLY{16, 4u << 20};
+
 bool good(const rt::Map& result) {
     return result.get("as_stat").toInt() == 1 && result.get("res_stat").isText() &&
            result.get("res_stat").asText() == "ok";
@@ -253,11 +259,13 @@ void MySqlLite::sendSaveData(SendCallback res_func) {
         flush();
     }
     std::weak_ptr<MySqlLite> weak = weak_from_this();
-    client()._request("ikou_ver2/get_savekey.php?",
-                      {{"app_id", appId()}, {"bv_user_id", data.get("bv_user_id").toString()}},
-                      [weak](const rt::Map& result) {
-                          if (auto self = weak.lock()) self->keysIssued(result);
-                      });
+    client()._request(
+        "ikou_ver2/get_savekey.php?",
+        {{"app_id", appId()}, {"bv_user_id", data.get("bv_user_id").toString()}},
+        [weak](const rt::Map& result) {
+            if (auto self = weak.lock()) self->keysIssued(result);
+        },
+        KEYS_REPLY);
 }
 
 void MySqlLite::keysIssued(const rt::Map& result) {
@@ -299,19 +307,21 @@ void MySqlLite::uploadBytes(const std::vector<std::uint8_t>& bytes) {
     url_loader->onError = nullptr;
     url_loader->close();
     std::weak_ptr<MySqlLite> weak = weak_from_this();
-    client()._request("ikou_ver2/save_json.php?",
-                      {{"jsonStr", rt::Base64::encode(bytes)},
-                       {"savekey", savekey},
-                       {"rand_id", rand_id},
-                       {"app_id", appId()}},
-                      [weak](const rt::Map& result) {
-                          auto self = weak.lock();
-                          if (!self) return;
-                          if (good(result))
-                              self->callSend(1, text(result, "savekey"), text(result, "rand_id"));
-                          else
-                              self->callSend(0, "", "");
-                      });
+    client()._request(
+        "ikou_ver2/save_json.php?",
+        {{"jsonStr", rt::Base64::encode(bytes)},
+         {"savekey", savekey},
+         {"rand_id", rand_id},
+         {"app_id", appId()}},
+        [weak](const rt::Map& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (good(result))
+                self->callSend(1, text(result, "savekey"), text(result, "rand_id"));
+            else
+                self->callSend(0, "", "");
+        },
+        KEYS_REPLY);
 }
 
 // -------------------------------------------------------------------------- transfer: cancel
@@ -320,17 +330,18 @@ void MySqlLite::sendSaveCan(const std::string& key, const std::string& id,
                             ResultCallback res_func) {
     ResultCallback cancelCallback = std::move(res_func);
     std::weak_ptr<MySqlLite> weak = weak_from_this();
-    client()._request("ikou_ver2/save_can.php?",
-                      {{"savekey", key}, {"rand_id", id}, {"app_id", appId()}},
-                      [weak, cancelCallback](const rt::Map& result) {
-                          if (!weak.lock() || !cancelCallback) return;
-                          try {
-                              cancelCallback(good(result) ? 1 : 0);
-                          } catch (const std::exception& e) {
-                              Log::logError(kLogName, std::string("sendSaveCan() @ ") + e.what());
-                              cancelCallback(0);
-                          }
-                      });
+    client()._request(
+        "ikou_ver2/save_can.php?", {{"savekey", key}, {"rand_id", id}, {"app_id", appId()}},
+        [weak, cancelCallback](const rt::Map& result) {
+            if (!weak.lock() || !cancelCallback) return;
+            try {
+                cancelCallback(good(result) ? 1 : 0);
+            } catch (const std::exception& e) {
+                Log::logError(kLogName, std::string("sendSaveCan() @ ") + e.what());
+                cancelCallback(0);
+            }
+        },
+        KEYS_REPLY);
 }
 
 // ------------------------------------------------------------------------- transfer: receive
@@ -343,11 +354,12 @@ void MySqlLite::getSaveData(const std::string& key, const std::string& id,
                             ResultCallback res_func) {
     res_func2 = std::move(res_func);
     std::weak_ptr<MySqlLite> weak = weak_from_this();
-    client()._request("ikou_ver2/save_get.php",
-                      {{"savekey", key}, {"rand_id", id}, {"app_id", appId()}},
-                      [weak](const rt::Map& result) {
-                          if (auto self = weak.lock()) self->downloaded(result);
-                      });
+    client()._request(
+        "ikou_ver2/save_get.php", {{"savekey", key}, {"rand_id", id}, {"app_id", appId()}},
+        [weak](const rt::Map& result) {
+            if (auto self = weak.lock()) self->downloaded(result);
+        },
+        DOWNLOAD_REPLY);
 }
 
 std::string MySqlLite::verifyReceived(const std::string& storageName) const {
@@ -415,7 +427,8 @@ void MySqlLite::checkBytes(const std::vector<std::uint8_t>& bytes) {
         {{"jsonStr", b64}, {"savekey", savekey}, {"rand_id", rand_id}, {"app_id", appId()}},
         [weak](const rt::Map& result) {
             if (auto self = weak.lock()) self->checked(result);
-        });
+        },
+        KEYS_REPLY);
 }
 
 void MySqlLite::failReceiveRestoring() {
@@ -447,9 +460,10 @@ void MySqlLite::checked(const rt::Map& result) {
         return;
     }
     files.remove(oneSQL->dbFileTmp());
-    client()._request("ikou_ver2/save_comp.php?",
-                      {{"savekey", savekey}, {"rand_id", rand_id}, {"app_id", appId()}},
-                      [](const rt::Map&) {});
+    client()._request(
+        "ikou_ver2/save_comp.php?",
+        {{"savekey", savekey}, {"rand_id", rand_id}, {"app_id", appId()}}, [](const rt::Map&) {},
+        MyHTTP::UNREAD);
     callReceive(1);
 }
 
