@@ -93,8 +93,7 @@ void AdManager::startSinsaCheck() {
     sinsaApi->setUrl(
         "https://" + main->domain + "/api_v1/get_shinsei.php?app_id=" + std::to_string(main->appID),
         true, 30, 30);
-    // "sinsei_v_no=" and a version number.
-    sinsaApi->setReplyLimit(256);
+    sinsaApi->setReplyLimit(SINSA_REPLY_BYTES);
     sinsaApi->sendRequest();
 }
 

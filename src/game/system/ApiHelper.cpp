@@ -14,7 +14,11 @@ ApiHelper::ApiHelper(std::string name_, bool enableDebugLog, IFLogger* logger)
       retryTimer(std::make_unique<rt::Timer>(*rt::EventLoop::current(), 10000)) {
     loader->onStatus = [this](int code) { httpStatusCode = code; };
     loader->onComplete = [this](const std::string& body) { onComplete(body); };
-    loader->onIoError = [this](const std::string& text) { onFailure("IOError: " + text); };
+    loader->onIoError = [this](const std::string& text) {
+        if (!loader || !loader->tooLarge()) return onFailure("IOError: " + text);
+        if (replyLimit_ == UNREAD) return onComplete({});
+        onFailure("ReplyTooLarge: more than " + std::to_string(replyLimit_) + " bytes");
+    };
     loader->onSecurityError = [this](const std::string& text) {
         onFailure("SecurityError: " + text);
     };
@@ -107,6 +111,8 @@ void ApiHelper::send() {
         request_.url += std::to_string(rnd);
     }
     isRequestProcessing = true;
+    // The transfer stops as soon as the reply is longer than its kind may be.
+    request_.maxBodyBytes = replyLimit_ == UNREAD ? UNREAD_BODY_BYTES : replyLimit_;
     loader->load(request_);
 }
 
@@ -123,11 +129,6 @@ void ApiHelper::abort() {
 void ApiHelper::onComplete(const std::string& body) {
     if (httpStatusCode != -1 && (httpStatusCode < 200 || httpStatusCode > 299)) {
         onFailure("HTTPStatusError: " + std::to_string(httpStatusCode));
-        return;
-    }
-    if (replyLimit_ != UNREAD && body.size() > replyLimit_) {
-        onFailure("ReplyTooLarge: " + std::to_string(body.size()) + " bytes, more than " +
-                  std::to_string(replyLimit_));
         return;
     }
     if (timeoutTimer) timeoutTimer->stop();

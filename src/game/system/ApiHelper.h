@@ -28,6 +28,8 @@ public:
     static constexpr std::size_t DEFAULT_REPLY_BYTES = 64 * 1024;
     // The reply is not read: successHandler gets an empty text whatever arrived.
     static constexpr std::size_t UNREAD = 0;
+    // The most of an unread reply taken in; the transfer stops past it.
+    static constexpr std::size_t UNREAD_BODY_BYTES = 1024;
 
     explicit ApiHelper(std::string name = "API", bool enableDebugLog = false,
                        IFLogger* logger = nullptr);

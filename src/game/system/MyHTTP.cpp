@@ -60,6 +60,7 @@ void MyHTTP::start(const rt::HttpRequest& request, Callback call_func,
                    const rt::VariableLimits& reply) {
     setuzokuchu = 1;
     replyLimits_ = reply;
+    replyRefused_ = false;
     call_func_ = std::move(call_func);
     httpStatus_ = -1;
     loader = std::make_unique<rt::HttpLoader>();
@@ -71,11 +72,18 @@ void MyHTTP::start(const rt::HttpRequest& request, Callback call_func,
         else
             end(AS_STAT_ERROR, nullptr, "HTTP status " + std::to_string(httpStatus_));
     };
-    loader->onIoError = [this](const std::string& why) { end(AS_STAT_ERROR, nullptr, why); };
+    loader->onIoError = [this](const std::string& why) {
+        if (loader && loader->tooLarge())
+            refuse("more than " + std::to_string(longestBody()) + " bytes");
+        else
+            end(AS_STAT_ERROR, nullptr, why);
+    };
     loader->onSecurityError = [this](const std::string& why) {
         end(AS_STAT_ERROR, nullptr, "TLS: " + why);
     };
-    loader->load(request);
+    rt::HttpRequest bounded = request;
+    bounded.maxBodyBytes = longestBody();
+    loader->load(bounded);
     timeout_timer.reset();
     timeout_timer.start();
 }
@@ -84,7 +92,6 @@ void MyHTTP::end(int asStat, const std::string* body, std::string why) {
     if (setuzokuchu == 0) return;
     setuzokuchu = 0;
     lastError_ = std::move(why);
-    replyRefused_ = false;
     timeout_timer.stop();
 
     rt::Map result;
@@ -102,22 +109,31 @@ void MyHTTP::end(int asStat, const std::string* body, std::string why) {
     if (callback) callback(result);
 }
 
+std::size_t MyHTTP::longestBody() const {
+    const rt::VariableLimits& limits = replyLimits_;
+    // An unread reply needs no body; a little is let in so a short one still completes.
+    if (limits.maxFields == 0 && limits.maxBytes == 0) return UNREAD_BODY_BYTES;
+    // Every byte escaped, an "=" and an "&" per field, and some blank lines around.
+    return 3 * limits.maxBytes + 2 * limits.maxFields + 256;
+}
+
+void MyHTTP::refuse(const std::string& why) {
+    const bool unread = replyLimits_.maxFields == 0 && replyLimits_.maxBytes == 0;
+    const bool ok = httpStatus_ == -1 || (httpStatus_ >= 200 && httpStatus_ <= 299);
+    if (unread && ok) return end(AS_STAT_COMPLETE, nullptr);
+    replyRefused_ = true;
+    Log::logWarning("MyHTTP", "complete() @ 返信が大きすぎるため捨てます: " + why + " (" +
+                                  rt::UrlCodec::forLog(url) + ")");
+    end(AS_STAT_ERROR, nullptr, "reply refused: " + why);
+}
+
 bool MyHTTP::decodeReply(const std::string& body, rt::Map& result) {
     const rt::VariableLimits& limits = replyLimits_;
     if (limits.maxFields == 0 && limits.maxBytes == 0) return true;
-    // Every byte escaped, an "=" and an "&" per field, and some blank lines around: a longer
-    // body cannot fit, and is refused before it is copied or scanned.
-    const std::size_t longest = 3 * limits.maxBytes + 2 * limits.maxFields + 256;
-    std::string text, why;
-    if (body.size() > longest) {
-        why = std::to_string(body.size()) + " bytes, more than " + std::to_string(longest);
-    } else {
-        text = Str::trim(body);
-        why = rt::UrlCodec::overLimits(text, limits);
-    }
-    if (!why.empty()) {
-        lastError_ = "reply refused: " + why;
+    const std::string text = Str::trim(body);
+    if (std::string why = rt::UrlCodec::overLimits(text, limits); !why.empty()) {
         replyRefused_ = true;
+        lastError_ = "reply refused: " + why;
         Log::logWarning("MyHTTP", "complete() @ 返信が大きすぎるため捨てます: " + why + " (" +
                                       rt::UrlCodec::forLog(url) + ")");
         return false;

@@ -10,6 +10,7 @@
 // is refused undecoded with one warning line and ends as an error with replyRefused() true, so a
 // caller can keep what it held before. A kind whose reply is not read (UNREAD) decodes nothing.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ public:
     static constexpr double TIMEOUT_MS = 5000;
     // The reply is not read: a completed request gives a result without its fields.
     static constexpr rt::VariableLimits UNREAD{0, 0};
+    // The most of an unread reply taken in; the transfer stops past it.
+    static constexpr std::size_t UNREAD_BODY_BYTES = 1024;
 
     explicit MyHTTP(std::string domain);
     ~MyHTTP();
@@ -64,6 +67,10 @@ private:
     void end(int asStat, const std::string* body, std::string why = {});
     // The reply's fields into `result`; false (logged, result untouched) when over the limits.
     bool decodeReply(const std::string& body, rt::Map& result);
+    // The longest body a reply of the open request's kind can have; the transfer stops past it.
+    std::size_t longestBody() const;
+    // Ends the request whose body passed longestBody().
+    void refuse(const std::string& why);
 
     std::string domain;
     std::string url_header;

@@ -39,12 +39,6 @@ bool validPrefix(const std::string& prefix) {
     });
 }
 
-// What each transfer reply may hold once decoded. The key replies carry res_stat, savekey and
-// rand_id; the download adds the database in Base64, which the store keeps to some tens of KiB
-// (4 MiB decoded is a database of 3 MiB).
-constexpr rt::VariableLimits KEYS_REPLY{16, 2048};
-constexpr rt::VariableLimits DOWNLOAD_REPLY{16, 4u << 20};
-
 bool good(const rt::Map& result) {
     return result.get("as_stat").toInt() == 1 && result.get("res_stat").isText() &&
            result.get("res_stat").asText() == "ok";
@@ -265,7 +259,7 @@ void MySqlLite::sendSaveData(SendCallback res_func) {
         [weak](const rt::Map& result) {
             if (auto self = weak.lock()) self->keysIssued(result);
         },
-        KEYS_REPLY);
+        MySqlLite::KEYS_REPLY);
 }
 
 void MySqlLite::keysIssued(const rt::Map& result) {
@@ -321,7 +315,7 @@ void MySqlLite::uploadBytes(const std::vector<std::uint8_t>& bytes) {
             else
                 self->callSend(0, "", "");
         },
-        KEYS_REPLY);
+        MySqlLite::KEYS_REPLY);
 }
 
 // -------------------------------------------------------------------------- transfer: cancel
@@ -341,7 +335,7 @@ void MySqlLite::sendSaveCan(const std::string& key, const std::string& id,
                 cancelCallback(0);
             }
         },
-        KEYS_REPLY);
+        MySqlLite::KEYS_REPLY);
 }
 
 // ------------------------------------------------------------------------- transfer: receive
@@ -359,7 +353,7 @@ void MySqlLite::getSaveData(const std::string& key, const std::string& id,
         [weak](const rt::Map& result) {
             if (auto self = weak.lock()) self->downloaded(result);
         },
-        DOWNLOAD_REPLY);
+        MySqlLite::DOWNLOAD_REPLY);
 }
 
 std::string MySqlLite::verifyReceived(const std::string& storageName) const {
@@ -428,7 +422,7 @@ void MySqlLite::checkBytes(const std::vector<std::uint8_t>& bytes) {
         [weak](const rt::Map& result) {
             if (auto self = weak.lock()) self->checked(result);
         },
-        KEYS_REPLY);
+        MySqlLite::KEYS_REPLY);
 }
 
 void MySqlLite::failReceiveRestoring() {

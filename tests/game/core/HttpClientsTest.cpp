@@ -351,8 +351,7 @@ TEST_F(ApiHelperTest, ReplyLongerThanItsKindIsAFailureThatRetries) {
     api.setReplyLimit(64);
     api.sendRequest();
     ASSERT_TRUE(waitFor([&] { return !errors.empty(); }));
-    EXPECT_EQ(errors,
-              std::vector<std::string>{"ReplyTooLarge: 33554432 bytes, more than 64 200 0"});
+    EXPECT_EQ(errors, std::vector<std::string>{"ReplyTooLarge: more than 64 bytes 200 0"});
     EXPECT_TRUE(bodies.empty());
     std::size_t lines = 0;
     for (const auto& l : logs) lines += l.find("ReplyTooLarge") != std::string::npos;
