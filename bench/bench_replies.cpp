@@ -4,9 +4,9 @@
 //
 // Counters per kind: peak_MiB, the most heap held at once from the send to the end of the
 // handler, counted by this binary's operator new on the game's thread (the fake server's own
-// threads, which hold copies of the reply, are not the game's); cap_over_game, that peak added to the peak of
-// a normal game run (BM_NormalGameRun: the title and one stage played) and divided by it;
-// turn_ms, the longest loop turn (delivery and tick) of the exchange.
+// threads, which hold copies of the reply, are not the game's); cap_over_game, that peak added to
+// the peak of a normal game run (BM_NormalGameRun: the title and one stage played) and divided by
+// it; turn_ms, the longest loop turn (delivery and tick) of the exchange.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
