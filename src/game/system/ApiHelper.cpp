@@ -16,7 +16,10 @@ ApiHelper::ApiHelper(std::string name_, bool enableDebugLog, IFLogger* logger)
     loader->onComplete = [this](const std::string& body) { onComplete(body); };
     loader->onIoError = [this](const std::string& text) {
         if (!loader || !loader->tooLarge()) return onFailure("IOError: " + text);
-        if (replyLimit_ == UNREAD) return onComplete({});
+        // onComplete reports a failed status, which tells more than the size of its page.
+        const bool statusOk =
+            httpStatusCode == -1 || (httpStatusCode >= 200 && httpStatusCode <= 299);
+        if (!statusOk || replyLimit_ == UNREAD) return onComplete({});
         onFailure("ReplyTooLarge: more than " + std::to_string(replyLimit_) + " bytes");
     };
     loader->onSecurityError = [this](const std::string& text) {

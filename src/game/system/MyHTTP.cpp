@@ -120,7 +120,9 @@ std::size_t MyHTTP::longestBody() const {
 void MyHTTP::refuse(const std::string& why) {
     const bool unread = replyLimits_.maxFields == 0 && replyLimits_.maxBytes == 0;
     const bool ok = httpStatus_ == -1 || (httpStatus_ >= 200 && httpStatus_ <= 299);
-    if (unread && ok) return end(AS_STAT_COMPLETE, nullptr);
+    // A failed status tells more than the size of its page.
+    if (!ok) return end(AS_STAT_ERROR, nullptr, "HTTP status " + std::to_string(httpStatus_));
+    if (unread) return end(AS_STAT_COMPLETE, nullptr);
     replyRefused_ = true;
     Log::logWarning("MyHTTP", "complete() @ 返信が大きすぎるため捨てます: " + why + " (" +
                                   rt::UrlCodec::forLog(url) + ")");

@@ -183,6 +183,7 @@ struct LimitCase {
     std::string body;
     bool refused;
     std::size_t size;  // fields of the result
+    int status = 200;  // with a failed status the body is the cap's worth of an error page
 };
 
 class MyHTTPLimits : public MyHTTPTest, public ::testing::WithParamInterface<LimitCase> {};
@@ -224,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"LongerThanAnyFittingReply", {3, 12}, std::string(4096, '%'), true, 2},
         LimitCase{"AtTheBodyCap", {3, 12}, distinctFields(rt::HttpClient::kMaxBodyBytes), true, 2},
         LimitCase{"UnreadDecodesNothing", MyHTTP::UNREAD, "a=1&b=2", false, 2},
+        LimitCase{"ServerErrorPageAtTheBodyCap", {3, 12}, "", false, 2, 500},
         LimitCase{"UnreadAtTheBodyCap", MyHTTP::UNREAD,
                   distinctFields(rt::HttpClient::kMaxBodyBytes), false, 2}),
     RowName());
