@@ -1,5 +1,7 @@
 // Drawing one 640 x 1270 frame: 200 placeholder clips and 20 Japanese text fields, upright or
-// turned (the general sampling path).
+// turned (the general sampling path). BM_LongTextRun: one field of one line holding a run of
+// state.range(0) characters, scrolled so its middle shows; the counter cache_KiB is what the
+// run cache holds afterwards.
 
 #include <benchmark/benchmark.h>
 
@@ -71,5 +73,31 @@ void BM_RenderFrameTurned(benchmark::State& state) {
 
 }  // namespace
 
+void BM_LongTextRun(benchmark::State& state) {
+    rt::EventLoop loop;
+    auto stage = std::make_shared<rt::Stage>(loop);
+    stage->setStageSize(640, 100);
+    stage->setDisplaySize(640, 100);
+    auto field = stage->addChild(std::make_shared<rt::TextField>());
+    rt::TextFormat f;
+    f.size = 24;
+    field->setDefaultTextFormat(f);
+    field->setWordWrap(false);
+    std::string text;
+    for (long i = 0; i < state.range(0); ++i) text += "あ";
+    field->setText(text);
+    field->setWidth(static_cast<double>(state.range(0)) * 24 + 100);
+    field->setHeight(100);
+    field->setX(-static_cast<double>(state.range(0)) * 12);
+    rt::render::SoftwareRenderer renderer;
+    rt::render::PixelBuffer out;
+    for (auto _ : state) {
+        renderer.render(*stage, out);
+        benchmark::DoNotOptimize(out.rgba.data());
+    }
+    state.counters["cache_KiB"] = static_cast<double>(renderer.runCacheBytes()) / 1024;
+}
+
 BENCHMARK(BM_RenderFrameUpright)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongTextRun)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameTurned)->Unit(benchmark::kMillisecond);

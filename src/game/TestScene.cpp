@@ -1,6 +1,7 @@
 #include "game/TestScene.h"
 
 #include "game/Main.h"
+#include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
 
 namespace zemdo {
@@ -42,7 +43,9 @@ void TestScene::_taiki() {
 void TestScene::resultFunc(const rt::Map& result) {
     if (result.get("http_stat").toString() != "complete" || result.get("as_stat").toInt() != 1)
         return;
-    myHTTP->_request_get("get_zemdo_event.php", {}, [this](const rt::Map& r) { resultFunc2(r); });
+    myHTTP->_request_get(
+        "get_zemdo_event.php", {}, [this](const rt::Map& r) { resultFunc2(r); },
+        Pro::STATISTICS_REPLY);
 }
 
 }  // namespace zemdo

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "backend/render/Canvas.h"
+#include "backend/render/ColorLut.h"
 #include "backend/render/PixelBuffer.h"
 #include "backend/render/SoftwareRenderer.h"
 #include "runtime/core/EventLoop.h"
@@ -13,9 +15,11 @@
 #include "runtime/display/Clip.h"
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Container.h"
+#include "runtime/display/FontMetrics.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
+#include "runtime/display/TextUtf8.h"
 
 namespace {
 
@@ -670,5 +674,108 @@ TEST_F(RenderFixture, InvisibleObjectsAndTheirChildrenAreSkipped) {
     holder->setVisible(false);
     EXPECT_EQ(count(draw(), 0xFFFFFF), 0);
 }
+
+TEST_F(RenderFixture, RunCacheStaysWithinItsBytesAndRedrawsWhatItDropped) {
+    stage->setStageSize(400, 200);
+    stage->setDisplaySize(400, 200);
+    auto field = stage->addChild(std::make_shared<rt::TextField>());
+    rt::TextFormat f;
+    f.size = 120;
+    f.color = 0xFFFFFF;
+    field->setDefaultTextFormat(f);
+    field->setWidth(400);
+    field->setHeight(200);
+    field->setText("ゆるす0");
+    const PixelBuffer first = draw();
+    const std::size_t one = renderer.runCacheBytes();
+    ASSERT_GT(one, 0u);
+    // Each run image is about 100 KiB: far more of them than the cache may hold.
+    const std::size_t texts = 3 * rt::render::SoftwareRenderer::kRunCacheBytes / one;
+    for (std::size_t i = 1; i <= texts; ++i) {
+        field->setText("ゆるす" + std::to_string(i));
+        (void)draw();
+        ASSERT_LE(renderer.runCacheBytes(), rt::render::SoftwareRenderer::kRunCacheBytes);
+    }
+    EXPECT_GT(renderer.runCacheBytes(), rt::render::SoftwareRenderer::kRunCacheBytes / 2);
+    field->setText("ゆるす0");
+    EXPECT_EQ(draw(), first);
+}
+
+// A run longer than the renderer draws whole, in a field of one line wider than the display,
+// placed so that only a middle part of the run shows, or cut by the field's own box. The
+// reference is the whole run's image drawn the way every run was drawn before.
+struct LongRunCase {
+    const char* name;
+    std::u32string text;
+    double fieldX, fieldWidth;
+    double scale;  // display pixels per stage unit
+};
+
+void PrintTo(const LongRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::u32string repeated(std::u32string_view piece, std::size_t times) {
+    std::u32string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+class LongRun : public RenderFixture, public ::testing::WithParamInterface<LongRunCase> {};
+
+TEST_P(LongRun, ShowsThePixelsOfTheWholeRun) {
+    const LongRunCase& c = GetParam();
+    stage->setStageSize(200, 40);
+    stage->setDisplaySize(static_cast<int>(200 * c.scale), static_cast<int>(40 * c.scale));
+    auto field = stage->addChild(std::make_shared<rt::TextField>());
+    rt::TextFormat f;
+    f.size = 20;
+    f.color = 0x2040C0;
+    field->setDefaultTextFormat(f);
+    field->setWordWrap(false);
+    field->setX(c.fieldX);
+    field->setWidth(c.fieldWidth);
+    field->setHeight(40);
+    field->setText(rt::u32ToUtf8(c.text));
+    const PixelBuffer drawn = draw();
+
+    field->setVisible(false);
+    PixelBuffer expected = draw();
+    rt::render::Canvas canvas(expected);
+    rt::FontMetrics& metrics = rt::FontMetrics::shared();
+    const rt::Matrix m =
+        rt::Matrix::translation(c.fieldX, 0).then(rt::Matrix::scaling(c.scale, c.scale));
+    const rt::Rect box{0, 0, field->boxWidth(), field->boxHeight()};
+    int runs = 0;
+    for (const rt::TextLine& line : field->visibleLines()) {
+        for (const rt::TextLineRun& r : line.runs) {
+            ++runs;
+            const auto img = metrics.renderRun(r.text, r.style.size, r.style.bold, r.style.color);
+            const rt::Point at{
+                r.x, line.y + line.ascent - metrics.lineMetrics(r.style.size, r.style.bold).ascent};
+            canvas.drawRgba(img.rgba.data(), img.width, img.height,
+                            rt::Matrix::translation(at.x, at.y).then(m),
+                            {box.x - at.x, box.y - at.y, box.width, box.height},
+                            rt::render::ColorLut::from({}));
+        }
+    }
+    ASSERT_EQ(runs, 1);
+    EXPECT_GT(count(drawn, 0x2040C0), 20);
+    int differing = 0;
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x)
+            differing += drawn.rgbAt(x, y) != expected.rgbAt(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LongRun,
+    ::testing::Values(LongRunCase{"LatinMiddleShows", repeated(U"AVfj Wo.", 200), -3000, 8000, 1},
+                      LongRunCase{"JapaneseMiddleShows", repeated(U"ゆるす？ギルティ！", 120),
+                                  -2500, 6000, 1},
+                      LongRunCase{"ScaledDisplay", repeated(U"AVfj Wo.", 200), -1500.5, 4000, 2},
+                      LongRunCase{"StartCutByTheBox", repeated(U"テストAV", 150), 30, 120, 1},
+                      LongRunCase{"EndShows", repeated(U"yes no ", 100), -4000 + 150, 4000, 1}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

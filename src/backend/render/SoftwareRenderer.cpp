@@ -24,6 +24,8 @@ namespace rt::render {
 
 namespace {
 constexpr std::size_t kMaxCachedRuns = 1024;
+// Runs up to this long are drawn whole, as they always were; longer ones only where they show.
+constexpr std::size_t kLongRunBytes = 256;
 constexpr std::uint32_t kPictureFill = 0x808080;
 constexpr std::uint32_t kPictureBorder = 0x404040;
 
@@ -326,11 +328,65 @@ void SoftwareRenderer::strokeRectInside(const Rect& r, double width, const Matri
 void SoftwareRenderer::drawRun(const std::string& text, int size, bool bold, std::uint32_t rgb,
                                Point at, const Rect& clip, const Matrix& m, const ColorLut& lut) {
     if (text.empty()) return;
+    if (text.size() > kLongRunBytes) {
+        // Only the characters around what can show are rasterised: the clip, cut to the
+        // target's pixels seen in local space.
+        const std::optional<Matrix> toLocal = m.inverted();
+        if (!toLocal) return;
+        const Rect target =
+            toLocal->applyBounds({0, 0, double(canvas_->width()), double(canvas_->height())});
+        const double left = std::max(clip.left(), target.left());
+        const double right = std::min(clip.right(), target.right());
+        if (right <= left) return;
+        if (drawRunPart(text, size, bold, rgb, at, left, right, clip, m, lut)) return;
+    }
     const FontMetrics::Image& img = run(text, size, bold, rgb);
     if (img.width <= 0 || img.height <= 0) return;
     const Rect source{clip.x - at.x, clip.y - at.y, clip.width, clip.height};
     canvas_->drawRgba(img.rgba.data(), img.width, img.height,
                       Matrix::translation(at.x, at.y).then(m), source, lut);
+}
+
+double SoftwareRenderer::leadOf(char32_t first, int size, bool bold) {
+    // As the metrics measure a run's image: an ideographic space is an em of pen and no ink.
+    static const std::string space = "\u3000";
+    const std::string c = u32ToUtf8(std::u32string_view(&first, 1));
+    return metrics_->textWidth(c, size, bold) -
+           (metrics_->textWidth(space + c, size, bold) - metrics_->textWidth(space, size, bold));
+}
+
+bool SoftwareRenderer::drawRunPart(const std::string& text, int size, bool bold, std::uint32_t rgb,
+                                   Point at, double left, double right, const Rect& clip,
+                                   const Matrix& m, const ColorLut& lut) {
+    const std::u32string chars = utf8ToU32(text);
+    if (chars.empty()) return false;
+    // Pens add up (no kerning); a glyph's ink stays within two ems of its pen.
+    const double margin = 2.0 * FontMetrics::clampSize(size);
+    const double lead = leadOf(chars[0], size, bold);
+    constexpr std::size_t none = std::u32string::npos;
+    std::size_t first = none, last = 0;
+    double pen = at.x + lead, start = pen;
+    for (std::size_t i = 0; i < chars.size() && pen <= right + margin; ++i) {
+        const double next = pen + metrics_->advance(chars[i], size, bold);
+        if (next >= left - margin) {
+            if (first == none) {
+                first = i;
+                start = pen;
+            }
+            last = i + 1;
+        }
+        pen = next;
+    }
+    if (first == none) return true;  // nothing of the run can show
+    if (first == 0 && last == chars.size()) return false;
+    const std::string part = u32ToUtf8(std::u32string_view(chars).substr(first, last - first));
+    const Point partAt{start - leadOf(chars[first], size, bold), at.y};
+    const FontMetrics::Image& img = run(part, size, bold, rgb);
+    if (img.width <= 0 || img.height <= 0) return true;
+    const Rect source{clip.x - partAt.x, clip.y - partAt.y, clip.width, clip.height};
+    canvas_->drawRgba(img.rgba.data(), img.width, img.height,
+                      Matrix::translation(partAt.x, partAt.y).then(m), source, lut);
+    return true;
 }
 
 void SoftwareRenderer::drawCaption(const std::string& text, std::uint32_t rgb, const Rect& box,
@@ -366,9 +422,26 @@ const std::vector<TextLine>& SoftwareRenderer::captionLines(const std::string& t
 const FontMetrics::Image& SoftwareRenderer::run(const std::string& text, int size, bool bold,
                                                 std::uint32_t rgb) {
     RunKey key{text, size, bold, rgb};
-    if (auto it = runs_.find(key); it != runs_.end()) return it->second;
-    if (runs_.size() >= kMaxCachedRuns) runs_.clear();
-    return runs_.emplace(std::move(key), metrics_->renderRun(text, size, bold, rgb)).first->second;
+    if (auto it = runs_.find(key); it != runs_.end()) {
+        runOrder_.splice(runOrder_.begin(), runOrder_, it->second);
+        return it->second->image;
+    }
+    FontMetrics::Image image = metrics_->renderRun(text, size, bold, rgb);
+    // The key is held twice: in the list and in the index.
+    const std::size_t bytes = image.rgba.size() + 2 * (text.size() + sizeof(CachedRun));
+    if (bytes > kRunCacheBytes) {
+        uncachedRun_ = std::move(image);
+        return uncachedRun_;
+    }
+    while (runBytes_ + bytes > kRunCacheBytes && !runOrder_.empty()) {
+        runBytes_ -= runOrder_.back().bytes;
+        runs_.erase(runOrder_.back().key);
+        runOrder_.pop_back();
+    }
+    runOrder_.push_front({key, std::move(image), bytes});
+    runs_.emplace(std::move(key), runOrder_.begin());
+    runBytes_ += bytes;
+    return runOrder_.front().image;
 }
 
 }  // namespace rt::render

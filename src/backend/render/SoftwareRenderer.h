@@ -27,9 +27,12 @@
 //
 // Sections: construction · rendering · private drawing
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -58,6 +61,9 @@ public:
     static constexpr double kBorder = 2;
     static constexpr std::uint32_t kWebViewFill = 0xDCE6F5;
     static constexpr std::uint32_t kWebViewBorder = 0x3A5A9A;
+    // Bytes of rendered runs kept between renders, the least recently drawn dropped first; a
+    // run image bigger than this is drawn and not kept.
+    static constexpr std::size_t kRunCacheBytes = 8u << 20;
 
     // --- construction; the metrics must outlive the renderer
     SoftwareRenderer();
@@ -72,9 +78,16 @@ public:
     // The web views drawn above the stage; null (the default) for none. It must outlive the
     // renders that use it.
     void setWebViews(const WebViewService* views) { webViews_ = views; }
+    // Bytes held by the run cache (images and keys).
+    std::size_t runCacheBytes() const { return runBytes_; }
 
 private:
     using RunKey = std::tuple<std::string, int, bool, std::uint32_t>;
+    struct CachedRun {
+        RunKey key;
+        FontMetrics::Image image;
+        std::size_t bytes = 0;
+    };
 
     void drawObject(const DisplayObject& obj, const Matrix& parentToDevice,
                     const ColorTransform& parentCt);
@@ -103,6 +116,14 @@ private:
     // A run of text with its top-left at `at` (local space), only the part inside `clip`.
     void drawRun(const std::string& text, int size, bool bold, std::uint32_t rgb, Point at,
                  const Rect& clip, const Matrix& m, const ColorLut& lut);
+    // The characters of a long run between local x `left` and `right` (with a margin for the
+    // glyphs' ink), at the place and in the pixels the whole run would have; false when that is
+    // the whole run.
+    bool drawRunPart(const std::string& text, int size, bool bold, std::uint32_t rgb, Point at,
+                     double left, double right, const Rect& clip, const Matrix& m,
+                     const ColorLut& lut);
+    // How far right of a run image's left edge its pen starts, from its first character.
+    double leadOf(char32_t first, int size, bool bold);
     void drawCaption(const std::string& text, std::uint32_t rgb, const Rect& box, const Matrix& m,
                      const ColorTransform& ct);
     const FontMetrics::Image& run(const std::string& text, int size, bool bold, std::uint32_t rgb);
@@ -113,7 +134,10 @@ private:
     const WebViewService* webViews_ = nullptr;
     Canvas* canvas_ = nullptr;  // the canvas of the render in progress
     Matrix stageToDevice_;
-    std::map<RunKey, FontMetrics::Image> runs_;  // rendered runs, dropped when it grows large
+    std::list<CachedRun> runOrder_;  // rendered runs, the most recently drawn first
+    std::map<RunKey, std::list<CachedRun>::iterator> runs_;
+    std::size_t runBytes_ = 0;
+    FontMetrics::Image uncachedRun_;  // the last run too big to keep
     std::map<std::pair<std::string, double>, std::vector<TextLine>> captions_;  // likewise
 };
 

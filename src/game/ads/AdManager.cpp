@@ -93,6 +93,7 @@ void AdManager::startSinsaCheck() {
     sinsaApi->setUrl(
         "https://" + main->domain + "/api_v1/get_shinsei.php?app_id=" + std::to_string(main->appID),
         true, 30, 30);
+    sinsaApi->setReplyLimit(SINSA_REPLY_BYTES);
     sinsaApi->sendRequest();
 }
 

@@ -9,6 +9,7 @@
 // Sections: lifecycle · modes · banner and rectangle · still interstitial · own ads · videos ·
 //           developer · state
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ class InterAdMC;
 
 class AdManager : public SystemBaseClass {
 public:
+    // The review check's reply: "sinsei_v_no=" and a version number.
+    static constexpr std::size_t SINSA_REPLY_BYTES = 256;
     using Hook = std::function<void(bool isVideoAd, const std::string& kind)>;
     using VideoCallback = std::function<void(const std::string& result)>;
     using LoadCallback = std::function<void(bool success)>;

@@ -105,6 +105,7 @@ void AppLovinMax::sendSettingsRequest() {
     api->setUrl(
         "https://" + main->domain + "/api_v1/get_max.php?app_id=" + std::to_string(main->appID),
         true, 10, SETTINGS_RETRY_SEC);
+    api->setReplyLimit(SETTINGS_REPLY_BYTES);
     api->sendRequest();
 }
 
@@ -120,6 +121,11 @@ void AppLovinMax::onSettings(const std::string& body) {
     if (body.empty() || body == "&chd=0") {
         logWarning("onSettings() @ 取得データが空のため終了。");
         endSettingsRequest();
+        return;
+    }
+    if (std::string why = rt::UrlCodec::overLimits(body, SETTINGS_REPLY); !why.empty()) {
+        logError("onSettings() @ 受信データが大きすぎます。リトライします。 (" + why + ")");
+        if (api) api->retryRequest();
         return;
     }
     auto vars = rt::UrlCodec::decodeVariables(body);

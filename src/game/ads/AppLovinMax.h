@@ -15,6 +15,7 @@
 //
 // Sections: construction · SDK · videos · banner and rectangle · developer · state
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "game/extension/MaxExtension.h"
 #include "game/tamblet/core/SystemBaseClass.h"
 #include "runtime/core/Timer.h"
+#include "runtime/net/UrlCodec.h"
 
 namespace zemdo {
 
@@ -35,6 +37,10 @@ public:
     static constexpr int FORCE_REWARDED_SEC = 15;
     static constexpr int RESULT_DELAY_MS = 1000;
     static constexpr double SETTINGS_RETRY_SEC = 5;
+    // The settings reply: an ad unit id per format and platform (8) and a few switches, each
+    // id some dozens of characters. A longer reply is refused and asked for again.
+    static constexpr rt::VariableLimits SETTINGS_REPLY{32, 4096};
+    static constexpr std::size_t SETTINGS_REPLY_BYTES = 3 * 4096 + 2 * 32;
     static constexpr double VIDEO_LIMIT_MS = 5 * 60 * 1000;
 
     using LoadCallback = std::function<void(bool success)>;

@@ -447,7 +447,8 @@ void Pro::getStatistics(std::function<void(bool)> callback) {
 
 void Pro::requestStatistics() {
     statisticsWaiting = !myHTTP->_request_get(
-        std::string(GET_URL), {}, [this](const rt::Map& res) { getStatisticsCallBack(res); });
+        std::string(GET_URL), {}, [this](const rt::Map& res) { getStatisticsCallBack(res); },
+        STATISTICS_REPLY);
 }
 
 void Pro::getStatisticsCallBack(const rt::Map& res) {
@@ -456,6 +457,8 @@ void Pro::getStatisticsCallBack(const rt::Map& res) {
     const bool ok = completed(res);
     if (ok) {
         STATISTICS_ARR = res;
+    } else if (myHTTP->replyRefused()) {
+        // The form client has logged the refusal; the counts held before stay good.
     } else {
         // Shares from an earlier reply must not be shown as fresh ones.
         STATISTICS_ARR.reset();
@@ -498,8 +501,9 @@ void Pro::trySendVote() {
     const rt::Variables fields = {{"sex", std::to_string(v.sex)},
                                   {"yurusu", std::to_string(v.yurusu)},
                                   {"stage", std::to_string(v.common)}};
-    voteInFlight = myHTTP->_request_get(std::string(SEND_URL), fields,
-                                        [this](const rt::Map& res) { setStatisticsCallBack(res); });
+    voteInFlight = myHTTP->_request_get(
+        std::string(SEND_URL), fields, [this](const rt::Map& res) { setStatisticsCallBack(res); },
+        MyHTTP::UNREAD);
 }
 
 void Pro::setStatisticsCallBack(const rt::Map& res) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "runtime/core/Value.h"
+#include "runtime/net/UrlCodec.h"
 
 namespace rt {
 class Clip;
@@ -140,6 +141,10 @@ public:
     void setSexState(int state);
 
     // --- votes and statistics
+    // A statistics reply holds a count per sex, verdict and common number (2 x 2 x 43 keys such
+    // as "2_2_43"); room for 64 stages of counts up to 15 digits. A bigger reply is refused and
+    // the statistics held before are kept.
+    static constexpr rt::VariableLimits STATISTICS_REPLY{4 * 64, 4 * 64 * 24};
     void getStatistics(std::function<void(bool)> callback = {});
     void getStatisticsCallBack(const rt::Map& res);
     // Votes of one sex and verdict for stage n (install's order); 0 without statistics.

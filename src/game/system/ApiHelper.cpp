@@ -14,7 +14,14 @@ ApiHelper::ApiHelper(std::string name_, bool enableDebugLog, IFLogger* logger)
       retryTimer(std::make_unique<rt::Timer>(*rt::EventLoop::current(), 10000)) {
     loader->onStatus = [this](int code) { httpStatusCode = code; };
     loader->onComplete = [this](const std::string& body) { onComplete(body); };
-    loader->onIoError = [this](const std::string& text) { onFailure("IOError: " + text); };
+    loader->onIoError = [this](const std::string& text) {
+        if (!loader || !loader->tooLarge()) return onFailure("IOError: " + text);
+        // onComplete reports a failed status, which tells more than the size of its page.
+        const bool statusOk =
+            httpStatusCode == -1 || (httpStatusCode >= 200 && httpStatusCode <= 299);
+        if (!statusOk || replyLimit_ == UNREAD) return onComplete({});
+        onFailure("ReplyTooLarge: more than " + std::to_string(replyLimit_) + " bytes");
+    };
     loader->onSecurityError = [this](const std::string& text) {
         onFailure("SecurityError: " + text);
     };
@@ -107,6 +114,8 @@ void ApiHelper::send() {
         request_.url += std::to_string(rnd);
     }
     isRequestProcessing = true;
+    // The transfer stops as soon as the reply is longer than its kind may be.
+    request_.maxBodyBytes = replyLimit_ == UNREAD ? UNREAD_BODY_BYTES : replyLimit_;
     loader->load(request_);
 }
 
@@ -130,8 +139,9 @@ void ApiHelper::onComplete(const std::string& body) {
     isRequestProcessing = false;
     retryCount = 0;
     if (successHandler) {
+        static const std::string nothing;
         auto handler = successHandler;  // the handler may replace itself
-        handler(body);
+        handler(replyLimit_ == UNREAD ? nothing : body);
     }
 }
 

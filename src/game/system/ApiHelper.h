@@ -2,10 +2,12 @@
 // GET requester of the services: one URL, a fresh "rnd" cache key (0..999) per load, a time-out
 // and timed retries without limit while retry is on. A completed load with a 2xx status (or
 // none reported) reaches successHandler; any other status, an I/O or security error and the
-// time-out are failures: logged, passed to errorHandler, and retried.
+// time-out are failures: logged, passed to errorHandler, and retried. So is a reply longer than
+// what its kind may hold (setReplyLimit): it never reaches successHandler.
 //
 // Sections: settings · sending · loader events · timers
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,13 @@ public:
     using ErrorHandler =
         std::function<void(const std::string& description, int httpStatus, int retryCount)>;
 
+    // Enough for a reply of a few settings.
+    static constexpr std::size_t DEFAULT_REPLY_BYTES = 64 * 1024;
+    // The reply is not read: successHandler gets an empty text whatever arrived.
+    static constexpr std::size_t UNREAD = 0;
+    // The most of an unread reply taken in; the transfer stops past it.
+    static constexpr std::size_t UNREAD_BODY_BYTES = 1024;
+
     explicit ApiHelper(std::string name = "API", bool enableDebugLog = false,
                        IFLogger* logger = nullptr);
     ~ApiHelper() override;
@@ -34,6 +43,8 @@ public:
                 double retryDelaySec = 10, bool addRnd = true);
     void setMethod(rt::HttpMethod method) { request_.method = method; }
     void setData(rt::Variables data) { request_.fields = std::move(data); }
+    // The longest reply its kind may have, in bytes; UNREAD for a reply that is not read.
+    void setReplyLimit(std::size_t maxBytes) { replyLimit_ = maxBytes; }
 
     // --- sending
     void sendRequest();
@@ -72,6 +83,7 @@ private:
     std::unique_ptr<rt::Timer> retryTimer;
     // Counts loads started, so a failure handler that starts a new one is noticed.
     unsigned sendCount_ = 0;
+    std::size_t replyLimit_ = DEFAULT_REPLY_BYTES;
     // Expires with the requester, so a handler that destroys it is noticed.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

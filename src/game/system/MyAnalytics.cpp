@@ -40,6 +40,7 @@ MyAnalytics::MyAnalytics(bool enableDebugLog) : SystemBaseClass("MyAnalytics", e
     production = Device::isIos() || Device::isAndroid();
     api = std::make_unique<ApiHelper>("MyAnalytics_API");
     api->successHandler = [this](const std::string&) { complete(); };
+    api->setReplyLimit(ApiHelper::UNREAD);  // a completed send is all it needs
     loadList(KEY_SENT_UNIQUE, sentUnique);
     loadList(KEY_SENT_STAGE, sentStage);
     const rt::Value storedValue = getFromDB(KEY_WAITING, rt::Value());

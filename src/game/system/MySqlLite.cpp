@@ -253,11 +253,13 @@ void MySqlLite::sendSaveData(SendCallback res_func) {
         flush();
     }
     std::weak_ptr<MySqlLite> weak = weak_from_this();
-    client()._request("ikou_ver2/get_savekey.php?",
-                      {{"app_id", appId()}, {"bv_user_id", data.get("bv_user_id").toString()}},
-                      [weak](const rt::Map& result) {
-                          if (auto self = weak.lock()) self->keysIssued(result);
-                      });
+    client()._request(
+        "ikou_ver2/get_savekey.php?",
+        {{"app_id", appId()}, {"bv_user_id", data.get("bv_user_id").toString()}},
+        [weak](const rt::Map& result) {
+            if (auto self = weak.lock()) self->keysIssued(result);
+        },
+        MySqlLite::KEYS_REPLY);
 }
 
 void MySqlLite::keysIssued(const rt::Map& result) {
@@ -299,19 +301,21 @@ void MySqlLite::uploadBytes(const std::vector<std::uint8_t>& bytes) {
     url_loader->onError = nullptr;
     url_loader->close();
     std::weak_ptr<MySqlLite> weak = weak_from_this();
-    client()._request("ikou_ver2/save_json.php?",
-                      {{"jsonStr", rt::Base64::encode(bytes)},
-                       {"savekey", savekey},
-                       {"rand_id", rand_id},
-                       {"app_id", appId()}},
-                      [weak](const rt::Map& result) {
-                          auto self = weak.lock();
-                          if (!self) return;
-                          if (good(result))
-                              self->callSend(1, text(result, "savekey"), text(result, "rand_id"));
-                          else
-                              self->callSend(0, "", "");
-                      });
+    client()._request(
+        "ikou_ver2/save_json.php?",
+        {{"jsonStr", rt::Base64::encode(bytes)},
+         {"savekey", savekey},
+         {"rand_id", rand_id},
+         {"app_id", appId()}},
+        [weak](const rt::Map& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (good(result))
+                self->callSend(1, text(result, "savekey"), text(result, "rand_id"));
+            else
+                self->callSend(0, "", "");
+        },
+        MySqlLite::KEYS_REPLY);
 }
 
 // -------------------------------------------------------------------------- transfer: cancel
@@ -320,17 +324,18 @@ void MySqlLite::sendSaveCan(const std::string& key, const std::string& id,
                             ResultCallback res_func) {
     ResultCallback cancelCallback = std::move(res_func);
     std::weak_ptr<MySqlLite> weak = weak_from_this();
-    client()._request("ikou_ver2/save_can.php?",
-                      {{"savekey", key}, {"rand_id", id}, {"app_id", appId()}},
-                      [weak, cancelCallback](const rt::Map& result) {
-                          if (!weak.lock() || !cancelCallback) return;
-                          try {
-                              cancelCallback(good(result) ? 1 : 0);
-                          } catch (const std::exception& e) {
-                              Log::logError(kLogName, std::string("sendSaveCan() @ ") + e.what());
-                              cancelCallback(0);
-                          }
-                      });
+    client()._request(
+        "ikou_ver2/save_can.php?", {{"savekey", key}, {"rand_id", id}, {"app_id", appId()}},
+        [weak, cancelCallback](const rt::Map& result) {
+            if (!weak.lock() || !cancelCallback) return;
+            try {
+                cancelCallback(good(result) ? 1 : 0);
+            } catch (const std::exception& e) {
+                Log::logError(kLogName, std::string("sendSaveCan() @ ") + e.what());
+                cancelCallback(0);
+            }
+        },
+        MySqlLite::KEYS_REPLY);
 }
 
 // ------------------------------------------------------------------------- transfer: receive
@@ -343,11 +348,12 @@ void MySqlLite::getSaveData(const std::string& key, const std::string& id,
                             ResultCallback res_func) {
     res_func2 = std::move(res_func);
     std::weak_ptr<MySqlLite> weak = weak_from_this();
-    client()._request("ikou_ver2/save_get.php",
-                      {{"savekey", key}, {"rand_id", id}, {"app_id", appId()}},
-                      [weak](const rt::Map& result) {
-                          if (auto self = weak.lock()) self->downloaded(result);
-                      });
+    client()._request(
+        "ikou_ver2/save_get.php", {{"savekey", key}, {"rand_id", id}, {"app_id", appId()}},
+        [weak](const rt::Map& result) {
+            if (auto self = weak.lock()) self->downloaded(result);
+        },
+        MySqlLite::DOWNLOAD_REPLY);
 }
 
 std::string MySqlLite::verifyReceived(const std::string& storageName) const {
@@ -415,7 +421,8 @@ void MySqlLite::checkBytes(const std::vector<std::uint8_t>& bytes) {
         {{"jsonStr", b64}, {"savekey", savekey}, {"rand_id", rand_id}, {"app_id", appId()}},
         [weak](const rt::Map& result) {
             if (auto self = weak.lock()) self->checked(result);
-        });
+        },
+        MySqlLite::KEYS_REPLY);
 }
 
 void MySqlLite::failReceiveRestoring() {
@@ -447,9 +454,10 @@ void MySqlLite::checked(const rt::Map& result) {
         return;
     }
     files.remove(oneSQL->dbFileTmp());
-    client()._request("ikou_ver2/save_comp.php?",
-                      {{"savekey", savekey}, {"rand_id", rand_id}, {"app_id", appId()}},
-                      [](const rt::Map&) {});
+    client()._request(
+        "ikou_ver2/save_comp.php?",
+        {{"savekey", savekey}, {"rand_id", rand_id}, {"app_id", appId()}}, [](const rt::Map&) {},
+        MyHTTP::UNREAD);
     callReceive(1);
 }
 

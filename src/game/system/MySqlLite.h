@@ -17,6 +17,7 @@
 
 #include "game/system/BaseSharedObject.h"
 #include "game/system/OneSQL.h"
+#include "runtime/net/UrlCodec.h"
 
 namespace rt {
 class FileLoader;
@@ -28,6 +29,12 @@ class MyHTTP;
 
 class MySqlLite : public BaseSharedObject, public std::enable_shared_from_this<MySqlLite> {
 public:
+    // What each transfer reply may hold once decoded. The key replies carry res_stat, savekey
+    // and rand_id; the download adds the database in Base64, which the store keeps to some tens
+    // of KiB (4 MiB decoded is a database of 3 MiB).
+    static constexpr rt::VariableLimits KEYS_REPLY{16, 2048};
+    static constexpr rt::VariableLimits DOWNLOAD_REPLY{16, 4u << 20};
+
     // --- the run's stores
     // The store of the prefix, made and loaded on first use. The options belong to the engine.
     static std::shared_ptr<MySqlLite> getLocal(const std::string& appPrefix,

@@ -46,6 +46,7 @@ MyTenjin::MyTenjin(bool enableDebugLog) : SystemBaseClass("MyTenjin", enableDebu
     api->setUrl("https://" + domain + "/tenjin/get_tenjin_stat.php?app_id=" +
                     std::to_string(main ? main->appID : 0) + "&os=" + os,
                 true, 10, 10, true);
+    api->setReplyLimit(SWITCH_REPLY_BYTES);
     api->sendRequest();
 }
 

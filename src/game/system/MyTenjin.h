@@ -5,6 +5,7 @@
 // 24 hours of the first run. The SDK key comes from the settings (attribution_sdk_key) and is
 // never logged. Only a 2xx reply is a switch answer; any other is retried.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ class TenjinExtension;
 class MyTenjin : public SystemBaseClass {
 public:
     static constexpr std::string_view VERSION = "1.4.2.0";
+    // The switch reply: "0" when off, a short text when on.
+    static constexpr std::size_t SWITCH_REPLY_BYTES = 256;
     static constexpr std::int64_t WINDOW_MS = 86'400'000;
     static constexpr std::string_view KEY_FIRST_TIME = "tenjinFirstTime";
     static constexpr std::string_view KEY_CONVERSION_VALUE = "conversionValue";

@@ -29,6 +29,11 @@ bool headerSafe(const std::string& s) {
 }
 
 // TLS failures: the peer could not be verified or the handshake failed.
+struct BodySink {
+    std::string body;
+    std::size_t max = HttpClient::kMaxBodyBytes;
+};
+
 bool isSecurityFailure(CURLcode code) {
     switch (code) {
         case CURLE_PEER_FAILED_VERIFICATION:
@@ -49,10 +54,10 @@ bool isSecurityFailure(CURLcode code) {
 
 // Refusing bytes past the limit makes curl end the transfer with a write error.
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
+    auto* sink = static_cast<BodySink*>(user);
     const std::size_t n = size * count;
-    if (n > HttpClient::kMaxBodyBytes - body->size()) return 0;
-    body->append(data, n);
+    if (n > sink->max - sink->body.size()) return 0;
+    sink->body.append(data, n);
     return n;
 }
 
@@ -104,7 +109,8 @@ struct HttpClient::Transfer {
     curl_slist* headers = nullptr;
     std::string method;
     std::string logUrl;
-    std::string body;
+    BodySink sink;
+    bool ownLimit = false;  // the request set the limit; its refusal is the caller's to report
     char error[CURL_ERROR_SIZE] = {};
     std::function<void(Result)> done;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -220,8 +226,12 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
     curl.easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t->body);
-    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    if (request.maxBodyBytes > 0 && request.maxBodyBytes < kMaxBodyBytes) {
+        t->sink.max = request.maxBodyBytes;
+        t->ownLimit = true;
+    }
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t->sink);
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->sink.max));
     curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caBundle_.empty()) {
@@ -338,15 +348,16 @@ void HttpClient::finish(Transfer& t) {
         r.status = static_cast<int>(status);
     if (result == CURLE_OK) {
         r.outcome = Outcome::Complete;
-        r.body = std::move(t.body);
+        r.body = std::move(t.sink.body);
     } else {
         r.outcome = isSecurityFailure(result) ? Outcome::SecurityError : Outcome::IoError;
-        if (result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED)
-            r.error = "response larger than " + std::to_string(kMaxBodyBytes) + " bytes; ";
+        r.tooLarge = result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED;
+        if (r.tooLarge) r.error = "response larger than " + std::to_string(t.sink.max) + " bytes; ";
         r.error += curl.easy_strerror(result);
         if (t.error[0] != '\0') r.error += std::string(": ") + t.error;
-        logLine(LogLevel::Warning,
-                "[http] <WARNING> poll() @ " + t.method + " " + t.logUrl + ": " + r.error);
+        if (!(r.tooLarge && t.ownLimit))
+            logLine(LogLevel::Warning,
+                    "[http] <WARNING> poll() @ " + t.method + " " + t.logUrl + ": " + r.error);
     }
     std::string line = "http " + outcomeWord(r) + " " + t.method + " " + t.logUrl;
     loop_->postIo([fn = std::move(t.done), r = std::move(r), line = std::move(line)] {

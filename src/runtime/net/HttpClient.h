@@ -52,9 +52,10 @@ public:
     enum class Outcome { Complete, IoError, SecurityError };
     struct Result {
         Outcome outcome = Outcome::Complete;
-        int status = 0;     // 0 when no response status arrived
-        std::string body;   // the bytes received
-        std::string error;  // text of a failure
+        int status = 0;         // 0 when no response status arrived
+        std::string body;       // the bytes received
+        std::string error;      // text of a failure
+        bool tooLarge = false;  // the body passed its limit (an I/O error)
     };
     // A response body past this many bytes ends the transfer as an I/O error.
     static constexpr std::size_t kMaxBodyBytes = 32u << 20;

@@ -38,6 +38,7 @@ void HttpLoader::close() {
 void HttpLoader::deliver(std::uint64_t generation, HttpClient::Result result) {
     transfer_ = 0;
     pendingSetup_ = false;
+    tooLarge_ = result.tooLarge;
     std::weak_ptr<Core> weak = core_;
     auto current = [&] {
         auto core = weak.lock();

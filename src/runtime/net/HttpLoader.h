@@ -37,6 +37,8 @@ public:
     // Closing when nothing is in flight does nothing.
     void close();
     bool loading() const { return transfer_ != 0 || pendingSetup_; }
+    // The last load that ended failed because its body passed the request's maxBodyBytes.
+    bool tooLarge() const { return tooLarge_; }
 
 private:
     // Lives exactly as long as the loader; posted events hold it weakly.
@@ -50,6 +52,7 @@ private:
     std::shared_ptr<Core> core_;
     HttpClient::TransferId transfer_ = 0;
     bool pendingSetup_ = false;  // a setup failure is posted but not yet delivered
+    bool tooLarge_ = false;
 };
 
 }  // namespace rt

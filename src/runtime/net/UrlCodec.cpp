@@ -107,6 +107,50 @@ Decoded<Variables> UrlCodec::decodeVariables(std::string_view text) {
     return Decoded<Variables>::success(std::move(out));
 }
 
+std::string UrlCodec::overLimits(std::string_view text, const VariableLimits& limits) {
+    // A field's decoded size is its length less its first "=" and two bytes per escape; a bad
+    // escape counts as written and is then reported by the decoding itself. The count stops
+    // as soon as the limits are passed, so a huge text costs no more than a fitting one.
+    std::size_t fields = 0, bytes = 0;
+    std::size_t length = 0, escapes = 0;  // of the segment in progress
+    bool equals = false;
+    auto segmentBytes = [&] { return length - (equals ? 1 : 0) - 2 * escapes; };
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '&') {
+            if (length > 0) {
+                ++fields;
+                bytes += segmentBytes();
+            }
+            length = escapes = 0;
+            equals = false;
+        } else {
+            ++length;
+            if (text[i] == '=' && !equals) {
+                equals = true;
+            } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                       hexValue(text[i + 2]) >= 0) {
+                length += 2;
+                ++escapes;
+                i += 2;
+            }
+        }
+        if (fields > limits.maxFields ||
+            bytes + (length > 0 ? segmentBytes() : 0) > limits.maxBytes)
+            break;
+    }
+    if (fields > limits.maxFields)
+        return "more than " + std::to_string(limits.maxFields) + " fields";
+    if (bytes + (length > 0 ? segmentBytes() : 0) > limits.maxBytes)
+        return "more than " + std::to_string(limits.maxBytes) + " bytes of names and values";
+    return {};
+}
+
+Decoded<Variables> UrlCodec::decodeVariables(std::string_view text, const VariableLimits& limits) {
+    if (std::string why = overLimits(text, limits); !why.empty())
+        return Decoded<Variables>::failure(std::move(why));
+    return decodeVariables(text);
+}
+
 // Parsed the way the transfer will parse it (curl guesses a missing scheme and is lenient about
 // the slashes after it), so no form of user info it would send can pass into the log.
 std::string UrlCodec::forLog(std::string_view url) {

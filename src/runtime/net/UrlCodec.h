@@ -7,6 +7,7 @@
 // decode(encode(s)) == s for every byte string s. Bytes are passed through as they are; UTF-8
 // text is encoded byte by byte.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@ namespace rt {
 
 // Ordered name/value pairs; duplicates are allowed and keep their order.
 using Variables = std::vector<std::pair<std::string, std::string>>;
+
+// How much one kind of reply may hold once decoded: fields (non-empty segments) and the bytes
+// of their names and values. The default fits a reply of a few dozen short settings.
+struct VariableLimits {
+    std::size_t maxFields = 64;
+    std::size_t maxBytes = 4096;
+};
 
 class UrlCodec {
 public:
@@ -35,6 +43,11 @@ public:
     // Splits on "&" then on the first "="; empty segments are skipped, a segment without "="
     // is a name with an empty value. Fails when a name or value holds a bad escape.
     static Decoded<Variables> decodeVariables(std::string_view text);
+    // Empty when `text` holds no more fields and decoded bytes than `limits` allow, else which
+    // limit it passes. Stops at the first limit passed and allocates nothing on the way.
+    static std::string overLimits(std::string_view text, const VariableLimits& limits);
+    // decodeVariables, refused with the overLimits text before anything is decoded.
+    static Decoded<Variables> decodeVariables(std::string_view text, const VariableLimits& limits);
 
     // The URL as it may appear in logs and traces: scheme, host, port and path only (no user
     // info, query or fragment, which may carry secrets), as the transfer's own parser reads

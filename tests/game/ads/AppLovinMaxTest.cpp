@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "FakeMax.h"
 #include "RowName.h"
 #include "game/ads/VideoAdResult.h"
@@ -16,7 +18,7 @@ namespace {
 struct SettingsCase {
     const char* name;
     const char* profile;
-    const char* body;
+    std::string body;
     bool received;  // the SDK starts
     bool askedAgain;
     const char* inter;
@@ -58,7 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                      true, false, "I", "B"},
         SettingsCase{"ErrorPageWithoutIds", "android", "<html>Service Unavailable</html>", false,
                      false, "none", "none"},
-        SettingsCase{"Unparsable", "android", "max_in_and=%zz", false, true, "none", "none"}),
+        SettingsCase{"Unparsable", "android", "max_in_and=%zz", false, true, "none", "none"},
+        // More than a settings reply holds: refused undecoded, asked again.
+        SettingsCase{"TooManyFields", "android",
+                     [] {
+                         std::string body = "max_in_and=INTER";
+                         for (int i = 0; i < 40; ++i) body += "&x" + std::to_string(i) + "=1";
+                         return body;
+                     }(),
+                     false, true, "none", "none"},
+        SettingsCase{"IdTooLong", "android", "max_in_and=" + std::string(5000, 'I'), false, true,
+                     "none", "none"}),
     RowName());
 
 TEST(Settings, AnUnparsableReplyIsAskedAgainAfterFiveSeconds) {

@@ -167,6 +167,69 @@ TEST_F(MyHTTPTest, ReplyFieldsStayTexts) {
     EXPECT_EQ(r.get("2_2_3").toInt(), 60);
 }
 
+// Short distinct fields ("k0=1&k1=1&...") filling `bytes`.
+std::string distinctFields(std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes);
+    for (std::size_t i = 0; out.size() < bytes; ++i) out += "k" + std::to_string(i) + "=1&";
+    out.resize(bytes, '1');
+    return out;
+}
+
+// A reply measured against the limits of its kind: three fields of 12 bytes, or unread.
+struct LimitCase {
+    const char* name;
+    rt::VariableLimits limits;
+    std::string body;
+    bool refused;
+    std::size_t size;  // fields of the result
+    int status = 200;  // with a failed status the body is the cap's worth of an error page
+};
+
+class MyHTTPLimits : public MyHTTPTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(MyHTTPLimits, ReplyOverItsKindIsRefusedWithOneLine) {
+    const LimitCase& c = GetParam();
+    server.reply("/app_api/zemdo/k.php", {200, c.body});
+    std::optional<rt::Map> result;
+    ASSERT_TRUE(http->_request_get(
+        "k.php", {}, [&](const rt::Map& r) { result = r; }, c.limits));
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_EQ(http->replyRefused(), c.refused);
+    EXPECT_EQ(result->get("as_stat"), rt::Value(c.refused ? 9 : 1));
+    EXPECT_EQ(result->get("http_stat"), rt::Value(c.refused ? "error" : "complete"));
+    EXPECT_EQ(result->size(), c.size);
+    std::size_t lines = 0;
+    for (const auto& l : logs) lines += l.find("返信が大きすぎる") != std::string::npos;
+    EXPECT_EQ(lines, c.refused ? 1u : 0u);
+    if (c.refused) {
+        EXPECT_TRUE(http->lastError().starts_with("reply refused: ")) << http->lastError();
+    }
+
+    // The next request of the client is measured afresh.
+    server.reply("/app_api/zemdo/k.php", {200, "a=1"});
+    result.reset();
+    ASSERT_TRUE(http->_request_get("k.php", {}, [&](const rt::Map& r) { result = r; }));
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_FALSE(http->replyRefused());
+    EXPECT_EQ(result->get("a"), rt::Value("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MyHTTPLimits,
+    ::testing::Values(
+        LimitCase{"Fits", {3, 12}, "a=1&bb=22&ccc=3", false, 5},
+        LimitCase{"BlanksAroundAreTrimmedFirst", {3, 12}, "\r\n a=1&bb=22&ccc=3 \r\n", false, 5},
+        LimitCase{"OneFieldTooMany", {3, 12}, "a=1&b=2&c=3&d=4", true, 2},
+        LimitCase{"OneByteTooMany", {3, 12}, "a=1&bb=22&ccccc=33", true, 2},
+        LimitCase{"LongerThanAnyFittingReply", {3, 12}, std::string(4096, '%'), true, 2},
+        LimitCase{"AtTheBodyCap", {3, 12}, distinctFields(rt::HttpClient::kMaxBodyBytes), true, 2},
+        LimitCase{"UnreadDecodesNothing", MyHTTP::UNREAD, "a=1&b=2", false, 2},
+        LimitCase{"ServerErrorPageAtTheBodyCap", {3, 12}, "", false, 2, 500},
+        LimitCase{"UnreadAtTheBodyCap", MyHTTP::UNREAD,
+                  distinctFields(rt::HttpClient::kMaxBodyBytes), false, 2}),
+    RowName());
+
 TEST_F(MyHTTPTest, TimesOutAfterFiveSecondsAndANewRequestGetsItsOwnFiveSeconds) {
     server.reply("/app_api/zemdo/get_zemdo_event.php", {200, "late=1", "text/plain", 30s});
     std::vector<rt::Map> results;
@@ -278,6 +341,36 @@ TEST_F(ApiHelperTest, UrlWithoutQueryGetsQuestionMarkKeyAndNoKeyWhenOff) {
     api.sendRequest();
     ASSERT_TRUE(waitFor([&] { return bodies.size() == 2; }));
     EXPECT_EQ(server.requests().back().target, "/tenjin/get_tenjin_stat.php");
+}
+
+TEST_F(ApiHelperTest, ReplyLongerThanItsKindIsAFailureThatRetries) {
+    int n = 0;
+    server.respond("/api_v1/get_max.php", [&n](const RecordedRequest&) {
+        return ++n == 1 ? FakeReply{200, std::string(rt::HttpClient::kMaxBodyBytes, 'x')}
+                        : FakeReply{200, "max_in_ios=abc"};
+    });
+    api.setUrl(url("/api_v1/get_max.php"), true, 10, 10);
+    api.setReplyLimit(64);
+    api.sendRequest();
+    ASSERT_TRUE(waitFor([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<std::string>{"ReplyTooLarge: more than 64 bytes 200 0"});
+    EXPECT_TRUE(bodies.empty());
+    std::size_t lines = 0;
+    for (const auto& l : logs) lines += l.find("ReplyTooLarge") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    advance(10'000);
+    ASSERT_TRUE(waitFor([&] { return !bodies.empty(); }));
+    EXPECT_EQ(bodies, std::vector<std::string>{"max_in_ios=abc"});
+}
+
+TEST_F(ApiHelperTest, UnreadReplyReachesTheHandlerEmpty) {
+    server.reply("/ping.php", {200, std::string(rt::HttpClient::kMaxBodyBytes, 'x')});
+    api.setUrl(url("/ping.php"), true, 10, 10);
+    api.setReplyLimit(ApiHelper::UNREAD);
+    api.sendRequest();
+    ASSERT_TRUE(waitFor([&] { return !bodies.empty(); }));
+    EXPECT_EQ(bodies, std::vector<std::string>{""});
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ApiHelperTest, TimeOutIsAFailureThatRetries) {

@@ -18,6 +18,7 @@
 #include "PlayWorld.h"
 #include "game/system/MyHTTP.h"
 #include "runtime/core/Log.h"
+#include "runtime/net/HttpClient.h"
 
 namespace zemdo {
 namespace {
@@ -182,6 +183,74 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        0,
                        0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Short distinct keys of the statistics' own form ("1_1_44=1&..."), none of them read for
+// stage 1, filling `bytes`.
+std::string manyKeys(std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes);
+    for (std::size_t i = 44; out.size() < bytes; ++i) out += "1_1_" + std::to_string(i) + "=1&";
+    out.resize(bytes, '1');
+    return out;
+}
+
+// A reload answered by more than a statistics reply can hold, after a good start-up reply.
+struct OversizeCase {
+    const char* name;
+    std::string body;
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OversizeStatisticsReply : public ::testing::TestWithParam<OversizeCase> {};
+
+TEST_P(OversizeStatisticsReply, IsRefusedWithOneLineAndTheHeldCountsStay) {
+    std::vector<std::string> logs;
+    LogCapture capture([&](std::string_view t) { logs.emplace_back(t); });
+    PlayWorld w;
+    w.server.reply(STATS_PATH, {200, "1_1_3=3&1_2_3=1&2_1_3=1&2_2_3=3"});
+    w.loadTables();
+    ASSERT_TRUE(w.waitFor([&] { return w.pro->isGetStatisticsData() && !w.http->busy(); }));
+    logs.clear();
+
+    w.server.reply(STATS_PATH, {200, GetParam().body});
+    std::vector<bool> answers;
+    w.pro->getStatistics([&](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(w.waitFor([&] { return !answers.empty() && !w.http->busy(); }));
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "no fresh statistics arrived";
+    EXPECT_TRUE(w.pro->isGetStatisticsData());
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_MAN, Tables::JUDGE_YURUSU, 1), 3);
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_BATSU, 1), 3);
+    ASSERT_EQ(logs.size(), 1u) << (logs.empty() ? "" : logs.back());
+    EXPECT_TRUE(logs[0].starts_with("[MyHTTP] <WARNING> complete() @ 返信が大きすぎるため捨てます"))
+        << logs[0];
+
+    // The next good reply replaces them as before.
+    w.server.reply(STATS_PATH, {200, "1_1_3=7"});
+    answers.clear();
+    w.pro->getStatistics([&](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(w.waitFor([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_MAN, Tables::JUDGE_YURUSU, 1), 7);
+    EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_BATSU, 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, OversizeStatisticsReply,
+    ::testing::Values(
+        OversizeCase{"ShortKeysAtTheBodyCap", manyKeys(rt::HttpClient::kMaxBodyBytes)},
+        OversizeCase{"OneKeyTooMany", manyKeys(0) +
+                                          [] {
+                                              std::string keys;
+                                              for (std::size_t i = 0;
+                                                   i <= Pro::STATISTICS_REPLY.maxFields; ++i)
+                                                  keys += "2_2_" + std::to_string(100 + i) + "=0&";
+                                              return keys;
+                                          }()},
+        OversizeCase{"OneHugeCount", "1_1_3=" + std::string(1 << 20, '9')}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Outside bytes in every part of a reply: the log keeps one clean line per event.

@@ -186,6 +186,46 @@ TEST_F(HttpLoaderTest, HeaderThatCouldSplitTheRequestIsRefused) {
 
 enum class Target { Fake, ClosedPort, NoSuchHost, FtpScheme };
 
+// A request's own body limit of 10 bytes: at it the load completes, past it the transfer stops
+// with an I/O error that says so and is left to the caller to log.
+struct OwnLimitCase {
+    const char* name;
+    std::string body;
+    Events events;
+};
+
+void PrintTo(const OwnLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpOwnLimit : public HttpLoaderTest, public ::testing::WithParamInterface<OwnLimitCase> {};
+
+TEST_P(HttpOwnLimit, BodyPastTheRequestsLimitStopsTheLoad) {
+    const OwnLimitCase& c = GetParam();
+    server.reply("/r", {200, c.body});
+    HttpLoader loader(client);
+    Recorder rec;
+    HttpRequest request{.url = server.url("/r")};
+    request.maxBodyBytes = 10;
+    send(loader, rec, request);
+    ASSERT_TRUE(runUntil(loop, [&] { return rec.ended(); }));
+    EXPECT_EQ(rec.events, c.events);
+    const bool io = c.events.back() == "io";
+    EXPECT_EQ(loader.tooLarge(), io);
+    if (io) {
+        EXPECT_TRUE(rec.errorText.starts_with("response larger than 10 bytes")) << rec.errorText;
+    }
+    EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HttpOwnLimit,
+    ::testing::Values(
+        OwnLimitCase{"AtTheLimit", "0123456789", {"status:200", "complete:0123456789"}},
+        OwnLimitCase{"OneBytePast", "0123456789a", {"status:200", "io"}},
+        OwnLimitCase{"FarPast", std::string(8u << 20, 'x'), {"status:200", "io"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct OutcomeCase {
     const char* name;
     FakeReply reply;

@@ -136,6 +136,55 @@ INSTANTIATE_TEST_SUITE_P(
         VarsCase{"BadEscapeInName", "ok=1&%x=2", {}, "name at offset 5: bad escape \"%x\""}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Limits of two fields and six decoded bytes.
+struct LimitCase {
+    const char* name;
+    std::string text;
+    std::string over;  // the start of overLimits' answer; empty when the text fits
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UrlVariableLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(UrlVariableLimits, CountsDecodedFieldsAndBytes) {
+    const auto& c = GetParam();
+    const rt::VariableLimits limits{2, 6};
+    const std::string over = UrlCodec::overLimits(c.text, limits);
+    EXPECT_TRUE(over.starts_with(c.over)) << over;
+    EXPECT_EQ(over.empty(), c.over.empty()) << over;
+    auto r = UrlCodec::decodeVariables(c.text, limits);
+    if (!c.over.empty()) {
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), over);
+    } else if (auto plain = UrlCodec::decodeVariables(c.text); plain.ok()) {
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r.value(), plain.value());
+        std::size_t bytes = 0;
+        for (const auto& [k, v] : r.value()) bytes += k.size() + v.size();
+        EXPECT_LE(r.value().size(), limits.maxFields);
+        EXPECT_LE(bytes, limits.maxBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UrlVariableLimits,
+    ::testing::Values(LimitCase{"Empty", "", ""}, LimitCase{"TwoFieldsSixBytes", "ab=1&cd=2", ""},
+                      LimitCase{"ThirdField", "a=1&b=2&c=3", "more than 2 fields"},
+                      LimitCase{"SeventhByte", "abc=1&de=2", "more than 6 bytes"},
+                      LimitCase{"EscapesCountDecoded", "%41%42=%43%44%45%46", ""},
+                      LimitCase{"PlusIsOneByte", "a+b=c+d", ""},
+                      LimitCase{"LaterEqualsAreBytes", "a=b=c=d", ""},
+                      LimitCase{"EmptySegmentsAreNoFields", "&&a=1&&&b=2&&", ""},
+                      LimitCase{"NameWithoutValue", "flag&x", ""},
+                      LimitCase{"BadEscapeCountsAsWritten", "a=%zz%zz", "more than 6 bytes"},
+                      LimitCase{"HugeValue", "a=" + std::string(1 << 20, 'x'), "more than 6 bytes"},
+                      LimitCase{"ManyShortFields", std::string(1 << 20, '&') + "a&b&c&d",
+                                "more than 2 fields"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct UrlCase {
     const char* name;
     std::string url;
