@@ -65,6 +65,14 @@ public:
     std::optional<std::string> served;    // savekey reported instead of the issued one
 };
 
+// Every request's target is its path and one "?" before the client's cache query.
+void expectOneQueryAfterThePath(const std::vector<RecordedRequest>& requests) {
+    for (const auto& r : requests)
+        EXPECT_TRUE(
+            std::regex_match(r.target, std::regex(R"(/ikou_ver2/\w+\.php\?xram=\d+&xtime=\d+)")))
+            << r.target;
+}
+
 // One device: a store run with its own loop and HTTP client.
 struct Device {
     StoreRun run;
@@ -133,8 +141,9 @@ TEST(Transfer, SendThenReceiveOnAnotherDeviceGivesEveryValueAfterItsRestart) {
         ASSERT_EQ(reqs.size(), 2u);
         EXPECT_EQ(reqs[0].formField("bv_user_id"), user);
         EXPECT_EQ(reqs[0].formField("app_id"), "184");
-        for (const auto& q : reqs)
-            EXPECT_NE(q.target.find(".php??xram="), std::string::npos) << q.target;
+        EXPECT_EQ(server.paths(), (std::vector<std::string>{"/ikou_ver2/get_savekey.php",
+                                                            "/ikou_ver2/save_json.php"}));
+        expectOneQueryAfterThePath(reqs);
         EXPECT_EQ(*rt::Base64::decode(server.upload).value().data(), 'S');  // "SQLite format 3"
         EXPECT_NE(server.upload.find('+'), std::string::npos);
 
@@ -152,8 +161,7 @@ TEST(Transfer, SendThenReceiveOnAnotherDeviceGivesEveryValueAfterItsRestart) {
     EXPECT_EQ(server.paths(),
               (std::vector<std::string>{"/ikou_ver2/save_get.php", "/ikou_ver2/save_check.php",
                                         "/ikou_ver2/save_comp.php"}));
-    auto reqs = server.server.requests();
-    EXPECT_NE(reqs[0].target.find("save_get.php?xram="), std::string::npos) << reqs[0].target;
+    expectOneQueryAfterThePath(server.server.requests());
     EXPECT_TRUE(b.so->torikomiSaikidou);
     EXPECT_FALSE(b.so->flush());
     EXPECT_EQ(b.so->data.get("local").toString(), "only here") << "memory keeps the old values";
@@ -340,7 +348,8 @@ TEST(Transfer, CancelAnswersAndARaisingCallbackHearsZero) {
     EXPECT_EQ(heard, std::vector<int>{1});
     auto req = server.server.requests().back();
     EXPECT_EQ(req.formField("savekey"), server.key);
-    EXPECT_NE(req.target.find("save_can.php??xram="), std::string::npos);
+    EXPECT_EQ(req.path, "/ikou_ver2/save_can.php");
+    expectOneQueryAfterThePath({req});
 
     server.server.reply("/ikou_ver2/save_can.php", {200, "res_stat=ng"});
     heard.clear();
