@@ -370,5 +370,87 @@ TEST(Transfer, CancelAnswersAndARaisingCallbackHearsZero) {
     EXPECT_EQ(heard, (std::vector<int>{1, 0}));
 }
 
+// A reply whose save key or id is not a code the server issues (8 and 4 visible ASCII
+// characters) fails its exchange before anything of it is kept.
+enum class CodeStep { Issue, Upload, Download };
+
+struct BadCodes {
+    const char* name;
+    std::string fields;  // the reply's codes, URL-encoded
+};
+
+void PrintTo(CodeStep step, std::ostream* os) {
+    *os << (step == CodeStep::Issue ? "Issue" : step == CodeStep::Upload ? "Upload" : "Download");
+}
+void PrintTo(const BadCodes& codes, std::ostream* os) {
+    *os << codes.name;
+}
+
+class BadCodesReply : public ::testing::TestWithParam<std::tuple<CodeStep, BadCodes>> {};
+
+TEST_P(BadCodesReply, FailsTheExchangeAndKeepsNothingOfIt) {
+    const auto& [step, codes] = GetParam();
+    TransferServer server;
+    const std::string bad = "res_stat=ok&" + codes.fields;
+    if (step == CodeStep::Issue) server.server.reply("/ikou_ver2/get_savekey.php", {200, bad});
+    if (step == CodeStep::Upload) server.server.reply("/ikou_ver2/save_json.php", {200, bad});
+    if (step != CodeStep::Download) {
+        Device a(server);
+        SendResult r = send(a);
+        EXPECT_EQ(r.ok, 0);
+        EXPECT_EQ(r.key, "");
+        EXPECT_EQ(r.id, "");
+        // The upload's reply comes after the issued codes were kept: they stay.
+        const std::string key = step == CodeStep::Upload ? server.key : "";
+        const std::string id = step == CodeStep::Upload ? server.id : "";
+        EXPECT_EQ(a.so->data.get("savekey").toString(), key);
+        EXPECT_EQ(a.so->data.get("rand_id").toString(), id);
+        auto after = a.restart(server);
+        EXPECT_EQ(after->data.get("savekey").toString(), key);
+        EXPECT_EQ(after->data.get("rand_id").toString(), id);
+        return;
+    }
+    {
+        Device a(server);
+        ASSERT_EQ(send(a).ok, 1);
+    }
+    server.server.reply("/ikou_ver2/save_get.php", {200, bad + "&jsonStr=" + server.upload});
+    server.server.clearRequests();
+    Device b(server);
+    b.so->data.set("local", Value("kept"));
+    b.so->flush();
+    const std::string before = readFile(b.run.working());
+    EXPECT_EQ(receive(b, server.key, server.id), 0);
+    EXPECT_EQ(server.paths(), kGetOnly);
+    EXPECT_TRUE(readFile(b.run.working()) == before);
+    EXPECT_FALSE(fsys::exists(b.run.temporary()));
+    EXPECT_FALSE(b.so->torikomiSaikidou);
+    EXPECT_TRUE(b.so->flush());
+}
+
+std::string badCodesRowName(const ::testing::TestParamInfo<BadCodesReply::ParamType>& row) {
+    static constexpr const char* kSteps[] = {"Issue", "Upload", "Download"};
+    return kSteps[static_cast<int>(std::get<0>(row.param))] +
+           std::string(std::get<1>(row.param).name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BadCodesReply,
+    ::testing::Combine(
+        ::testing::Values(CodeStep::Issue, CodeStep::Upload, CodeStep::Download),
+        ::testing::Values(
+            BadCodes{"KeyOf300000Characters",
+                     "savekey=" + std::string(300'000, 'A') + "&rand_id=9z8y"},
+            BadCodes{"KeyTooLong", "savekey=Ab3d12345&rand_id=9z8y"},
+            BadCodes{"KeyTooShort", "savekey=Ab3d123&rand_id=9z8y"},
+            BadCodes{"IdTooLong", "savekey=Ab3d1234&rand_id=9z8y7"},
+            BadCodes{"IdTooShort", "savekey=Ab3d1234&rand_id=9z8"},
+            BadCodes{"KeyWithABlank", "savekey=Ab3d+234&rand_id=9z8y"},
+            BadCodes{"KeyOfEightBytesNotAscii", "savekey=Ab3d%E3%81%821&rand_id=9z8y"},
+            BadCodes{"IdWithAControlCharacter", "savekey=Ab3d1234&rand_id=9z%01y"},
+            BadCodes{"KeyEmpty", "savekey=&rand_id=9z8y"},
+            BadCodes{"IdMissing", "savekey=Ab3d1234"}, BadCodes{"BothMissing", "x=1"})),
+    badCodesRowName);
+
 }  // namespace
 }  // namespace zemdo::test
