@@ -109,16 +109,14 @@ TEST_P(StoredNumbers, ReadBackAfterARestartAreTheValueOrAbsent) {
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredNumbers,
     ::testing::Values(
-        ValueCase{"Infinity", kInf, {}, {}, {}},
-        ValueCase{"MinusInfinity", -kInf, {}, {}, {}},
+        ValueCase{"Infinity", kInf, {}, {}, {}}, ValueCase{"MinusInfinity", -kInf, {}, {}, {}},
         ValueCase{"NaN", std::nan(""), {}, {}, {}, true},
         ValueCase{"BeyondEveryInteger", 1e20, {}, {}, {}},
         ValueCase{"BelowEveryInteger", -1e19, {}, {}, {}},
         ValueCase{"BeyondInt32", 3e9, {}, 3e9, 3e9},
         ValueCase{"Int32Limits", -2147483648.0, -2147483648.0, -2147483648.0, -2147483648.0},
         ValueCase{"Fraction", -2.75, -2, -2, -2.75},
-        ValueCase{"WallClockMilliseconds", 1766800000123.0, {}, 1766800000123.0,
-                  1766800000123.0},
+        ValueCase{"WallClockMilliseconds", 1766800000123.0, {}, 1766800000123.0, 1766800000123.0},
         ValueCase{"Plain", 7, 7, 7, 7}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -127,10 +125,10 @@ TEST(StoredNumber, TextsReadAsTheStoreGivesThemBackAndNothingIsAbsentByMistake) 
         Value v;
         std::int32_t expected;
     };
-    for (const Row& r : {Row{Value(""), 0}, Row{Value("  12 "), 12}, Row{Value(true), 1},
-                         Row{Value("0x1F"), 31}, Row{Value("2147483647"), 2147483647},
-                         Row{Value("2147483648"), -1}, Row{Value("abc"), -1}, Row{Value(), -1},
-                         Row{Value::null(), -1}})
+    for (const Row& r :
+         {Row{Value(""), 0}, Row{Value("  12 "), 12}, Row{Value(true), 1}, Row{Value("0x1F"), 31},
+          Row{Value("2147483647"), 2147483647}, Row{Value("2147483648"), -1}, Row{Value("abc"), -1},
+          Row{Value(), -1}, Row{Value::null(), -1}})
         EXPECT_EQ(StoredNumber::toInt("textRow", r.v, -1), r.expected) << r.v.toString();
 }
 
