@@ -48,8 +48,7 @@ std::int32_t StoredNumber::toInt(std::string_view key, const rt::Value& v, std::
     return d ? static_cast<std::int32_t>(*d) : absent;
 }
 
-std::int64_t StoredNumber::toInt64(std::string_view key, const rt::Value& v,
-                                   std::int64_t absent) {
+std::int64_t StoredNumber::toInt64(std::string_view key, const rt::Value& v, std::int64_t absent) {
     auto d = reading(key, v, kInt64Lo, kInt64End, true);
     return d ? static_cast<std::int64_t>(*d) : absent;
 }

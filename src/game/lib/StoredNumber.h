@@ -1,6 +1,6 @@
 #pragma once
-// Whole numbers read from the store, the settings and server replies. These values come from
-// outside the program (a damaged or edited database, a reply): a reading that is not a finite
+// Whole numbers read from the store, server replies and the application descriptor. These come
+// from outside the program (a damaged or edited database, a reply): a reading that is not a finite
 // number, or that lies outside the integer type, counts as absent instead of being converted,
 // and its key is logged once per run. Otherwise the value is its numeric reading truncated
 // toward zero (the empty text reads 0, true 1, as the store's readers have always read them);
