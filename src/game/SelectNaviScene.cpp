@@ -5,6 +5,7 @@
 
 #include "game/Main.h"
 #include "game/common/Pro.h"
+#include "game/lib/StoredNumber.h"
 #include "game/mc/SelectPageDotMC.h"
 #include "game/mc/SelectPageManager.h"
 #include "game/system/MyClickManager.h"
@@ -88,7 +89,7 @@ int SelectNaviScene::startPageNo() {
         return pro.selectLastPageNo;  // the slider clamps it
     }
     if (main->so) {
-        const int stored = main->so->data.get("lastStageNo").toInt();
+        const int stored = StoredNumber::toInt("lastStageNo", main->so->data.get("lastStageNo"));
         if (stored < 0 || stored > pro.STAGE_MAX)
             Log::logWarning(symbol(), "_start() @ 最後のステージ " + std::to_string(stored) +
                                           " は範囲外です。範囲内に収めます。");

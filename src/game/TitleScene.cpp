@@ -7,6 +7,7 @@
 #include "game/Tables.h"
 #include "game/common/MyUtil.h"
 #include "game/common/Pro.h"
+#include "game/lib/StoredNumber.h"
 #include "game/lib/Tutility.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/SexPop.h"
@@ -158,7 +159,8 @@ void TitleScene::play_loop() {
             lineAtPop->popOpen();
             break;
         case 4:
-            if (main && main->so && main->so->data.get("firstJishaWall").toInt() == 0) {
+            if (main && main->so &&
+                StoredNumber::toInt("firstJishaWall", main->so->data.get("firstJishaWall")) == 0) {
                 main->so->data.set("firstJishaWall", 1);
                 main->so->flush();
             }

@@ -126,8 +126,8 @@ void Pro::createPlayData() {
     }
     if (int v = readInt("afterFreeStock"); v != 0) {
         afterFreeStock = v;
-        double t = data().get("afterFreeLastTime").toNumber();
-        afterFreeLastTime = std::isnan(t) ? 0 : t;
+        afterFreeLastTime =
+            StoredNumber::toNumber("afterFreeLastTime", data().get("afterFreeLastTime"), 0);
     } else {
         afterFreeStock = FREE_AFTER_MAX;
         afterFreeLastTime = 0;
@@ -175,11 +175,12 @@ void Pro::addToPlayData() {
     }
     for (int n = 1; n <= SAVE_STAGE_MAX; ++n) {
         const auto i = static_cast<std::size_t>(n);
-        STAGE_STAT_ARR[i] = storeArray(STAGE_STAT_KEY).get(i).toInt();
-        JUDGE_STAT_ARR[i] = storeArray(JUDGE_STAT_KEY).get(i).toInt();
-        TOHYO_STAT_ARR[i] = storeArray(TOHYO_STAT_KEY).get(i).toInt();
-        HINT_KAIHO_ARR[i] = storeArray(HINT_KAIHO_KEY).get(i).toInt();
-        ANSER_KAIHO_ARR[i] = storeArray(ANSER_KAIHO_KEY).get(i).toInt();
+        STAGE_STAT_ARR[i] = StoredNumber::toInt(STAGE_STAT_KEY, storeArray(STAGE_STAT_KEY).get(i));
+        JUDGE_STAT_ARR[i] = StoredNumber::toInt(JUDGE_STAT_KEY, storeArray(JUDGE_STAT_KEY).get(i));
+        TOHYO_STAT_ARR[i] = StoredNumber::toInt(TOHYO_STAT_KEY, storeArray(TOHYO_STAT_KEY).get(i));
+        HINT_KAIHO_ARR[i] = StoredNumber::toInt(HINT_KAIHO_KEY, storeArray(HINT_KAIHO_KEY).get(i));
+        ANSER_KAIHO_ARR[i] =
+            StoredNumber::toInt(ANSER_KAIHO_KEY, storeArray(ANSER_KAIHO_KEY).get(i));
     }
     iniStageFlg = 1;
     if (isUpdate && tutorialFlg == TUTORIAL_END) {
@@ -475,7 +476,7 @@ int Pro::getStatisticsData(int sex, int yurusu, int stage) const {
                             std::to_string(tables_->getCommonNo(stage));
     const rt::Value& v = STATISTICS_ARR->get(key);
     // A count below 0 is no count of votes; it would push a share out of 0 to 100.
-    return v.isText() ? std::max(v.toInt(), 0) : 0;
+    return v.isText() ? std::max(StoredNumber::toInt(key, v), 0) : 0;
 }
 
 void Pro::sendStatistics(int yurusu) {
@@ -566,7 +567,8 @@ std::string Pro::checkRemainingRecoveryTime() {
         return std::string(RECOVERY_TIME_OVER);
     const double elapsed = nowWallMs() - afterFreeLastTime;
     if (elapsed > RECOVERY_TIME_MAX) {
-        afterFreeStock = std::min(afterFreeStock + FREE_AFTER_DAIRY, FREE_AFTER_MAX);
+        afterFreeStock =
+            std::min(afterFreeStock, FREE_AFTER_MAX - FREE_AFTER_DAIRY) + FREE_AFTER_DAIRY;
         write("afterFreeStock", afterFreeStock);
         afterFreeLastTime = afterFreeStock < FREE_AFTER_MAX ? nowWallMs() : 0;
         write("afterFreeLastTime", afterFreeLastTime);

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/lib/StoredNumber.h"
 #include "runtime/core/Value.h"
 #include "runtime/net/UrlCodec.h"
 
@@ -181,7 +182,7 @@ private:
 
     // Store access: every value goes through an integer (or Number) conversion.
     rt::Map& data() { return links_.data(); }
-    int readInt(std::string_view key) { return data().get(key).toInt(); }
+    int readInt(std::string_view key) { return StoredNumber::toInt(key, data().get(key)); }
     void write(std::string_view key, rt::Value v) { data().set(key, std::move(v)); }
     rt::Array& storeArray(std::string_view key);
     void flush() {

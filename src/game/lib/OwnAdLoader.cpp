@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/common/MyUtil.h"
+#include "game/lib/StoredNumber.h"
 #include "game/system/MainShori.h"
 #include "runtime/device/Settings.h"
 #include "runtime/platform/Platform.h"
@@ -35,7 +36,7 @@ std::string OwnAdLoader::pageUrl(const std::string& host, const std::string& pat
 int OwnAdLoader::runtimeVersion() {
     const std::string v = MainShori::getRuntimeVerFromManifest();
     try {
-        return static_cast<int>(std::floor(std::stod(v)));
+        return StoredNumber::toInt("runtimeVersion", rt::Value(std::floor(std::stod(v))));
     } catch (...) {
         return 0;
     }

@@ -8,6 +8,7 @@
 #include "game/SelectScene.h"
 #include "game/Tables.h"
 #include "game/common/Pro.h"
+#include "game/lib/StoredNumber.h"
 #include "game/lib/Tutility.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/SharePop.h"
@@ -151,7 +152,8 @@ bool MenuPop::play_loop() {
             lineAtPop->popOpen();
             break;
         case BTN_OSUSUME:
-            if (main && main->so && main->so->data.get("firstJishaWall").toInt() == 0) {
+            if (main && main->so &&
+                StoredNumber::toInt("firstJishaWall", main->so->data.get("firstJishaWall")) == 0) {
                 main->so->data.set("firstJishaWall", 1);
                 main->so->flush();
             }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/DataIkouPopMc.h"
+#include "game/lib/StoredNumber.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/MySqlLite.h"
 #include "game/system/OneSQL.h"
@@ -101,7 +102,7 @@ void DataIkouPop::doShow() {
     auto so = store();
     if (so && so->torikomiSaikidou) return;
     hidePanels();
-    if (so && so->data.get("dataikou").toInt() == 1) {
+    if (so && StoredNumber::toInt("dataikou", so->data.get("dataikou")) == 1) {
         showSent(stored("savekey"), stored("rand_id"));
         sub(popMc->sousin2_in, "canBtn")->setVisible(true);
     } else {

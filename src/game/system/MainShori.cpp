@@ -4,6 +4,7 @@
 
 #include "game/common/Loading.h"
 #include "game/common/Pro.h"
+#include "game/lib/StoredNumber.h"
 #include "game/system/MyAnalytics.h"
 #include "game/system/MyNotifications.h"
 #include "game/system/MyOptIn.h"
@@ -116,7 +117,7 @@ void MainShori::init(bool enableDebugLog) {
     rt::Stage* stage = p ? p->stage : nullptr;
     if (stage) stage->setBackgroundColor(0);
 
-    if (main && main->so && main->so->data.get("install").toInt() == 0) {
+    if (main && main->so && StoredNumber::toInt("install", main->so->data.get("install")) == 0) {
         main->so->data.set("event_user_kubun", rt::Value(1));
         main->so->flush();
     }
@@ -257,9 +258,11 @@ void MainShori::activate(bool fromSystem) {
 
 bool MainShori::rebootDue() const {
     if (chudanSystemFlg || !main || !main->so) return false;
-    long long last = main->so->data.get("lastAppData").toInt();
+    const std::int64_t last =
+        StoredNumber::toInt64("lastAppData", main->so->data.get("lastAppData"), 0);
     if (last == 0) return false;
-    return nowSeconds() - last >= static_cast<long long>(main->rebootMinutes) * 60;
+    // now - last >= away, written so that no stored value can overflow it
+    return last <= nowSeconds() - static_cast<long long>(main->rebootMinutes) * 60;
 }
 
 void MainShori::reboot(Main& app) {

@@ -1,6 +1,7 @@
 #include "game/system/MyAnalytics.h"
 
 #include "game/Main.h"
+#include "game/lib/StoredNumber.h"
 #include "game/system/ApiHelper.h"
 #include "game/system/MainShori.h"
 #include "game/tamblet/utility/Device.h"
@@ -133,8 +134,9 @@ std::string MyAnalytics::requestUrl(const MyAnalyticsEvent& event) const {
     q.emplace_back("os", Device::isIos() ? "1" : "2");
     q.emplace_back("v_no", MainShori::vNo);
     q.emplace_back("event_user_kubun",
-                   std::to_string(getFromDB("event_user_kubun", rt::Value(0)).toInt()));
-    if (getFromDB("install", rt::Value(0)).toInt() == 1)
+                   std::to_string(StoredNumber::toInt(
+                       "event_user_kubun", getFromDB("event_user_kubun", rt::Value(0)))));
+    if (StoredNumber::toInt("install", getFromDB("install", rt::Value(0))) == 1)
         q.emplace_back("install_date", getFromDB("install_date_label", rt::Value("")).toString());
     q.emplace_back("prefix", event.eventName);
     return rt::UrlCodec::withQuery("https://" + domain + "/api_v1/send_event_ver2.php", q);

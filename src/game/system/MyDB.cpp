@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/Main.h"
+#include "game/lib/StoredNumber.h"
 #include "game/system/BaseSharedObject.h"
 #include "game/tamblet/core/Log.h"
 #include "game/tamblet/utility/Device.h"
@@ -41,7 +42,7 @@ void MyDB::_install(const std::shared_ptr<BaseSharedObject>& store) {
     if (install_chu == 1 || !store) return;
     install_chu = 1;
     so = store;
-    if (so->data.get("install").toInt() == 1) {
+    if (StoredNumber::toInt("install", so->data.get("install")) == 1) {
         std::string label = so->data.get("install_date_label").toString();
         if (so->data.get("active_label").toString() != today() && !label.empty() &&
             label != "undefined")
@@ -87,7 +88,7 @@ void MyDB::send(const std::string& mode, const std::string& installDate) {
 void MyDB::completed() {
     install_chu = 0;
     std::string label = today();
-    if (so->data.get("install").toInt() == 0) {
+    if (StoredNumber::toInt("install", so->data.get("install")) == 0) {
         so->data.set("install", rt::Value(1));
         so->data.set("install_date_label", rt::Value(label));
     }

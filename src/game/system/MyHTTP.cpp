@@ -48,8 +48,13 @@ bool MyHTTP::_request(const std::string& url_usiro, const rt::Variables& req_par
     if (setuzokuchu == 1) return false;
     url = url_header + url_usiro;
     rt::HttpRequest request;
+    // The cache query follows what the path already carries: a path given with its own "?"
+    // (as the transfer's are) gets no second one.
+    const char* join = url.find('?') == std::string::npos       ? "?"
+                       : url.back() == '?' || url.back() == '&' ? ""
+                                                                : "&";
     request.url =
-        url + "?xram=" + std::to_string(Random::range(1, 10000)) + "&xtime=" + wallMsText();
+        url + join + "xram=" + std::to_string(Random::range(1, 10000)) + "&xtime=" + wallMsText();
     request.method = rt::HttpMethod::Post;
     request.fields = req_para;
     start(request, std::move(call_func), reply);

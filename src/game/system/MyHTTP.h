@@ -44,7 +44,8 @@ public:
     // GET of the path with the fields; false (nothing sent, no callback) while a request is open.
     bool _request_get(const std::string& url_usiro, const rt::Variables& req_para,
                       Callback call_func, const rt::VariableLimits& reply = {});
-    // POST: the path verbatim, then "?xram=...&xtime=..."; the fields form the body.
+    // POST: the path, then the query "xram=...&xtime=..." after one "?" (a "?" or "&" the path
+    // ends with is kept, a query it holds is extended); the fields form the body.
     bool _request(const std::string& url_usiro, const rt::Variables& req_para, Callback call_func,
                   const rt::VariableLimits& reply = {});
     void _request_post(const std::string& url_usiro, const rt::Variables& req_para,

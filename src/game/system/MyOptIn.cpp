@@ -1,6 +1,7 @@
 #include "game/system/MyOptIn.h"
 
 #include "game/Main.h"
+#include "game/lib/StoredNumber.h"
 #include "game/system/MainShori.h"
 #include "game/system/MyPushNotifications.h"
 #include "game/system/QvPushIOS.h"
@@ -126,7 +127,7 @@ void MyOptIn::optInPushNotification() {
         pushCompletion = true;
         return;
     }
-    if (getFromDB(KEY_PUSH, rt::Value(0)).toInt() == 1 || qvPush) return;
+    if (StoredNumber::toInt(KEY_PUSH, getFromDB(KEY_PUSH, rt::Value(0))) == 1 || qvPush) return;
     Main* app = main;
     qvPush = std::make_shared<QvPushIOS>(
         app ? app->push_app_id : "", app ? app->push_client_id : "", app ? app->push_domain : "");

@@ -2,6 +2,7 @@
 //           freeing · queries · per-tick step
 
 #include "game/system/MySoundManager.h"
+#include "game/lib/StoredNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ MySoundManager::MySoundManager(Link link) : link_(std::move(link)) {
     if (!link_.loop || !link_.audio)
         throw std::invalid_argument("MySoundManager needs a loop and an audio engine");
     link_.loop->addTickListener(this, [this] { loop(); });
-    if (link_.read && link_.read("masterVolIni").toInt() == 0) {
+    if (link_.read && StoredNumber::toInt("masterVolIni", link_.read("masterVolIni")) == 0) {
         if (link_.write) {
             link_.write("masterVolIni", rt::Value(std::int32_t{1}));
             link_.write("bgmVol", rt::Value(std::int32_t{1}));

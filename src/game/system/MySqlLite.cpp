@@ -44,6 +44,22 @@ bool good(const rt::Map& result) {
            result.get("res_stat").asText() == "ok";
 }
 
+// A reply's save key and id as the server issues them: their fixed lengths, in visible ASCII
+// (no blanks, which the receiving dialog trims away). Anything else is no code the player could
+// type on the other device, and is neither stored nor shown.
+bool wellFormedCodes(const rt::Map& result) {
+    auto code = [&result](std::string_view key, std::size_t length) {
+        const rt::Value& v = result.get(key);
+        return v.isText() && v.asText().size() == length &&
+               std::all_of(v.asText().begin(), v.asText().end(),
+                           [](char c) { return c > ' ' && c <= '~'; });
+    };
+    if (code("savekey", MySqlLite::SAVEKEY_LENGTH) && code("rand_id", MySqlLite::RAND_ID_LENGTH))
+        return true;
+    Log::logError(kLogName, "the reply's savekey or rand_id is not a code the server issues");
+    return false;
+}
+
 std::string text(const rt::Map& result, std::string_view key) {
     const rt::Value& v = result.get(key);
     return v.isText() ? v.asText() : std::string();
@@ -263,7 +279,7 @@ void MySqlLite::sendSaveData(SendCallback res_func) {
 }
 
 void MySqlLite::keysIssued(const rt::Map& result) {
-    if (!good(result)) {
+    if (!good(result) || !wellFormedCodes(result)) {
         callSend(0, "", "");
         return;
     }
@@ -310,7 +326,7 @@ void MySqlLite::uploadBytes(const std::vector<std::uint8_t>& bytes) {
         [weak](const rt::Map& result) {
             auto self = weak.lock();
             if (!self) return;
-            if (good(result))
+            if (good(result) && wellFormedCodes(result))
                 self->callSend(1, text(result, "savekey"), text(result, "rand_id"));
             else
                 self->callSend(0, "", "");
@@ -361,7 +377,7 @@ std::string MySqlLite::verifyReceived(const std::string& storageName) const {
 }
 
 void MySqlLite::downloaded(const rt::Map& result) {
-    if (!good(result)) {
+    if (!good(result) || !wellFormedCodes(result)) {
         callReceive(0);
         return;
     }

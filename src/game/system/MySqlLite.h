@@ -85,6 +85,9 @@ public:
     static constexpr std::string_view USER_ID_LETTERS =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     static constexpr std::size_t USER_ID_LENGTH = 16;
+    // The codes the server issues, which the player reads off one device and types on the other.
+    static constexpr std::size_t SAVEKEY_LENGTH = 8;
+    static constexpr std::size_t RAND_ID_LENGTH = 4;
     // The API host and app id; unset, they are read from the application object.
     void setTransferServer(std::string domain, int appID);
     void sendSaveData(SendCallback res_func) override;

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "game/Main.h"
 #include "game/extension/TenjinAppStoreType.h"
 #include "game/extension/TenjinExtension.h"
+#include "game/lib/StoredNumber.h"
 #include "game/system/ApiHelper.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
@@ -104,18 +106,20 @@ void MyTenjin::registerAppForAdNetworkAttribution() {
     try {
         auto* loop = rt::EventLoop::current();
         const auto now = static_cast<std::int64_t>(std::floor(loop ? loop->wallMs() : 0));
-        const rt::Value stored = getFromDB(KEY_FIRST_TIME, rt::Value(-1));
-        auto first = static_cast<std::int64_t>(stored.toNumber());
-        if (std::isnan(stored.toNumber())) first = -1;
+        std::int64_t first =
+            StoredNumber::toInt64(KEY_FIRST_TIME, getFromDB(KEY_FIRST_TIME, rt::Value(-1)), -1);
         if (first == -1) {
             logInfo("RegisterAppForAdNetworkAttribution.");
             first = now;
             if (extension) extension->registerAppForAdNetworkAttribution();
             setForDB(KEY_FIRST_TIME, rt::Value(static_cast<double>(first)));
         }
-        const std::int64_t diff = now - first;
-        if (diff <= WINDOW_MS) {
-            const int value = getFromDB(KEY_CONVERSION_VALUE, rt::Value(0)).toInt() + 1;
+        // now - first <= WINDOW_MS, written so that no stored first time can overflow it
+        if (first >= now - WINDOW_MS) {
+            const std::int64_t diff = now - first;
+            const int last = StoredNumber::toInt(KEY_CONVERSION_VALUE,
+                                                 getFromDB(KEY_CONVERSION_VALUE, rt::Value(0)));
+            const int value = last < std::numeric_limits<int>::max() ? last + 1 : last;
             logInfo("UpdateConversionValue. tenjinFirstTime:" + std::to_string(first) +
                     ", now:" + std::to_string(now) + ", diff:" + std::to_string(diff));
             if (extension) extension->updateConversionValue(value);

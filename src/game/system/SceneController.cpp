@@ -4,6 +4,7 @@
 
 #include "game/Main.h"
 #include "game/common/Loading.h"
+#include "game/lib/StoredNumber.h"
 #include "game/lib/Tutility.h"
 #include "game/system/MainShori.h"
 #include "game/system/MyOptIn.h"
@@ -176,7 +177,7 @@ void SceneController::changeStep() {
     lift(true);
     loop().removeTickListener(tickKey(), SLOT_CHANGE);
     if ((main->so && main->so->torikomiSaikidou) ||
-        (main->so && main->so->data.get("dataikou").toInt() == 1))
+        (main->so && StoredNumber::toInt("dataikou", main->so->data.get("dataikou")) == 1))
         Main::DataIkouPopClass::show();
     else
         Main::DataIkouPopClass::close();

@@ -1,4 +1,5 @@
 #include "game/system/SoundMaster.h"
+#include "game/lib/StoredNumber.h"
 
 #include "runtime/audio/SoundLibrary.h"
 #include "runtime/core/Log.h"
@@ -77,7 +78,7 @@ SoundMaster::SoundMaster(MySoundManager::Link link, const rt::SoundLibrary& soun
 }
 
 void SoundMaster::muteSet() {
-    const bool off = link_.read && link_.read("soundNg").toInt() == 1;
+    const bool off = link_.read && StoredNumber::toInt("soundNg", link_.read("soundNg")) == 1;
     if (off) {
         sm->volOffBGM();
         sm->volOffSE();

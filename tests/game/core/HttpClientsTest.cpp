@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 
 #include "RowName.h"
 #include "game/system/ApiHelper.h"
@@ -96,7 +97,7 @@ TEST_F(MyHTTPTest, GetCarriesTheFieldsAndTheCacheKeys) {
     EXPECT_EQ(r.size(), 4u);
 }
 
-TEST_F(MyHTTPTest, PostSendsAFormBodyAndKeepsThePathVerbatim) {
+TEST_F(MyHTTPTest, PostSendsAFormBodyAndOneQueryAfterThePath) {
     http->setRootDir("ikou_ver2");
     server.reply("/ikou_ver2/regist.php", {200, "savekey=ABCDEFGH&rand_id=1234"});
     std::optional<rt::Map> result;
@@ -106,14 +107,45 @@ TEST_F(MyHTTPTest, PostSendsAFormBodyAndKeepsThePathVerbatim) {
     auto reqs = server.requests();
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0].method, "POST");
-    // The path already ends in "?", so two question marks stand in a row.
-    EXPECT_TRUE(reqs[0].target.starts_with("/ikou_ver2/regist.php??xram=")) << reqs[0].target;
-    EXPECT_NE(reqs[0].target.find("&xtime="), std::string::npos);
+    // The path already ends in "?": the cache query follows it without a second one.
+    EXPECT_TRUE(std::regex_match(reqs[0].target,
+                                 std::regex(R"(/ikou_ver2/regist\.php\?xram=\d+&xtime=\d+)")))
+        << reqs[0].target;
     EXPECT_EQ(reqs[0].formField("jsonStr"), "a+b=c&d");
     EXPECT_EQ(reqs[0].formField("app_id"), "184");
     EXPECT_EQ(result->get("savekey"), rt::Value("ABCDEFGH"));
     EXPECT_EQ(result->get("rand_id"), rt::Value("1234"));
 }
+
+struct PostPathCase {
+    const char* name;
+    const char* path;    // as the caller gives it
+    const char* target;  // the request line's target, the cache query's values as \d+
+};
+
+class PostPath : public MyHTTPTest, public ::testing::WithParamInterface<PostPathCase> {};
+
+TEST_P(PostPath, CarriesTheCacheQueryAfterExactlyOneQuestionMark) {
+    const PostPathCase& c = GetParam();
+    server.reply("/app_api/zemdo/p.php", {200, "res_stat=ok"});
+    std::optional<rt::Map> result;
+    ASSERT_TRUE(http->_request(c.path, {{"app_id", "184"}}, [&](const rt::Map& r) { result = r; }));
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string target = server.requests()[0].target;
+    EXPECT_TRUE(std::regex_match(target, std::regex(c.target))) << target;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, PostPath,
+    ::testing::Values(PostPathCase{"EndingInAQuestionMark", "p.php?",
+                                   R"(/app_api/zemdo/p\.php\?xram=\d+&xtime=\d+)"},
+                      PostPathCase{"Bare", "p.php", R"(/app_api/zemdo/p\.php\?xram=\d+&xtime=\d+)"},
+                      PostPathCase{"WithAQuery", "p.php?v=2",
+                                   R"(/app_api/zemdo/p\.php\?v=2&xram=\d+&xtime=\d+)"},
+                      PostPathCase{"EndingInAnAmpersand", "p.php?v=2&",
+                                   R"(/app_api/zemdo/p\.php\?v=2&xram=\d+&xtime=\d+)"}),
+    RowName());
 
 struct ReplyCase {
     const char* name;

@@ -150,6 +150,35 @@ TEST_F(LifecycleTest, NoStoredSuspensionMeansNoReboot) {
     EXPECT_EQ(app().chudanFlg, 0);
 }
 
+struct StoredAwayCase {
+    const char* name;
+    rt::Value lastAppData;  // what the store holds at the resume
+    bool reboots;
+};
+
+class StoredSuspensionTime : public LifecycleTest,
+                             public ::testing::WithParamInterface<StoredAwayCase> {};
+
+// A time no 64-bit integer holds is no stored suspension; one at the bottom of the range is
+// long ago, and the distance to it does not overflow.
+TEST_P(StoredSuspensionTime, RebootsOnlyForATimeLongEnoughAgo) {
+    app().chudanFlg = 1;
+    app().so->data.set("lastAppData", GetParam().lastAppData);
+    resume();
+    EXPECT_EQ(currentScreen(), GetParam().reboots ? "TitleScene" : "SelectScene");
+    EXPECT_EQ(app().chudanFlg, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredSuspensionTime,
+    ::testing::Values(StoredAwayCase{"Infinity", rt::Value("Infinity"), false},
+                      StoredAwayCase{"BeyondInt64", rt::Value("1e+20"), false},
+                      StoredAwayCase{"BelowInt64", rt::Value("-1e+19"), false},
+                      StoredAwayCase{"BottomOfInt64", rt::Value(-9223372036854775808.0), true},
+                      StoredAwayCase{"TopOfInt64", rt::Value(9223372036854774784.0), false},
+                      StoredAwayCase{"BeyondInt32SecondsAgo", rt::Value(-3e9), true}),
+    RowName());
+
 TEST_F(LifecycleTest, TwoSuspensionsInARowWriteTheTimeOnce) {
     suspend();
     const rt::Value first = app().so->data.get("lastAppData");

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "GameRun.h"
 #include "RowName.h"
 #include "game/Main.h"
@@ -181,6 +184,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConversionWindow,
                                            WindowCase{"TwentyFiveHours", 25 * 3600e3, 2, 0},
                                            WindowCase{"SixtyDays", 60 * 86'400e3, 2, 0}),
                          RowName());
+
+struct StoredFirstCase {
+    const char* name;
+    rt::Value first;  // the stored tenjinFirstTime
+};
+
+void PrintTo(const StoredFirstCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredFirstTime : public ::testing::TestWithParam<StoredFirstCase> {};
+
+// A first time no 64-bit integer holds is no first time: the app registers again and the
+// window runs from now, for 24 hours and no longer.
+TEST_P(StoredFirstTime, ThatNoIntegerHoldsRegistersAgainFromNow) {
+    GameRun run(*rt::DeviceProfile::named("iphone-notch"));
+    run.start();
+    auto& so = *run.app().so;
+    so.data.set("tenjinFirstTime", GetParam().first);
+    so.data.set("conversionValue", rt::Value(3));
+    auto fake = run.nativeFakes->extension("jp.brevanta.Tenjin");
+    ASSERT_TRUE(fake);
+    const auto before = fake->calls().size();
+    shori().tenjin->registerAppForAdNetworkAttribution();
+    const std::vector<rt::FakeNativeExtension::Call> calls(
+        fake->calls().begin() + static_cast<long>(before), fake->calls().end());
+    EXPECT_EQ(calls, (std::vector<rt::FakeNativeExtension::Call>{
+                         {"BRVTenjinRegisterAppForAdNetworkAttribution", {}},
+                         {"BRVTenjinUpdateConversionValue", {4}}}));
+    EXPECT_EQ(so.data.get("tenjinFirstTime"), rt::Value(std::floor(run.loop.wallMs())));
+    run.away(25 * 3600e3);
+    const auto later = fake->calls().size();
+    shori().tenjin->registerAppForAdNetworkAttribution();
+    EXPECT_EQ(fake->calls().size(), later) << "the window closed a day after the new first time";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredFirstTime,
+    ::testing::Values(StoredFirstCase{"Infinity",
+                                      rt::Value(std::numeric_limits<double>::infinity())},
+                      StoredFirstCase{"BeyondInt64", rt::Value(1e20)},
+                      StoredFirstCase{"BelowInt64", rt::Value(-1e19)},
+                      StoredFirstCase{"NaN", rt::Value(std::nan(""))},
+                      StoredFirstCase{"InfinityAsStoredText", rt::Value("Infinity")},
+                      StoredFirstCase{"BeyondInt64AsStoredText", rt::Value("1e+20")}),
+    RowName());
+
+TEST(ConversionWindow, AValueAtTheTopOfIntIsSentAgainRatherThanOverflowing) {
+    GameRun run(*rt::DeviceProfile::named("iphone-notch"));
+    run.start();
+    auto& so = *run.app().so;
+    so.data.set("conversionValue", rt::Value(std::numeric_limits<std::int32_t>::max()));
+    auto fake = run.nativeFakes->extension("jp.brevanta.Tenjin");
+    ASSERT_TRUE(fake);
+    shori().tenjin->registerAppForAdNetworkAttribution();
+    ASSERT_FALSE(fake->calls().empty());
+    EXPECT_EQ(fake->calls().back(),
+              (rt::FakeNativeExtension::Call{"BRVTenjinUpdateConversionValue",
+                                             {std::numeric_limits<std::int32_t>::max()}}));
+}
 
 TEST(ConversionWindow, AndroidWritesNeitherKey) {
     GameRun run(*rt::DeviceProfile::named("android"));

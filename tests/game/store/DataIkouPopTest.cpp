@@ -156,6 +156,23 @@ TEST_F(DataIkouPopTest, SendTapClearsTheStoredStateAndShowsTheMark) {
     EXPECT_TRUE(at(mc().sousin_in, "ng_mc")->visible());
 }
 
+TEST_F(DataIkouPopTest, ASendIssuedAnOverlongKeyFailsAndTheNextShowingDrawsNoKey) {
+    server.reply("/ikou_ver2/get_savekey.php",
+                 {200, "res_stat=ok&savekey=" + std::string(300'000, 'A') + "&rand_id=9z8y"});
+    DataIkouPop::show();
+    pop().tapOkuru();
+    pop().tapSend();
+    ASSERT_TRUE(runUntil(*run.loop, [&] { return !mc().tushinchu->visible(); }));
+    EXPECT_EQ(visiblePanels(), "sousin ");
+    EXPECT_TRUE(at(mc().sousin_in, "ng_mc")->visible());
+    EXPECT_EQ(text(mc().sousin2_in, "send_ok_mc/savekey_txt")->text(), "");
+    EXPECT_EQ(so->data.get("savekey").toString(), "");
+    EXPECT_EQ(so->data.get("dataikou").toInt(), 0);
+    DataIkouPop::close();
+    DataIkouPop::show();
+    EXPECT_EQ(visiblePanels(), "top ");
+}
+
 TEST_F(DataIkouPopTest, WithTheImportMarkThePanelsStayAsTheyWere) {
     DataIkouPop::show();
     pop().tapTorikomu();

@@ -65,6 +65,14 @@ public:
     std::optional<std::string> served;    // savekey reported instead of the issued one
 };
 
+// Every request's target is its path and one "?" before the client's cache query.
+void expectOneQueryAfterThePath(const std::vector<RecordedRequest>& requests) {
+    for (const auto& r : requests)
+        EXPECT_TRUE(
+            std::regex_match(r.target, std::regex(R"(/ikou_ver2/\w+\.php\?xram=\d+&xtime=\d+)")))
+            << r.target;
+}
+
 // One device: a store run with its own loop and HTTP client.
 struct Device {
     StoreRun run;
@@ -133,8 +141,9 @@ TEST(Transfer, SendThenReceiveOnAnotherDeviceGivesEveryValueAfterItsRestart) {
         ASSERT_EQ(reqs.size(), 2u);
         EXPECT_EQ(reqs[0].formField("bv_user_id"), user);
         EXPECT_EQ(reqs[0].formField("app_id"), "184");
-        for (const auto& q : reqs)
-            EXPECT_NE(q.target.find(".php??xram="), std::string::npos) << q.target;
+        EXPECT_EQ(server.paths(), (std::vector<std::string>{"/ikou_ver2/get_savekey.php",
+                                                            "/ikou_ver2/save_json.php"}));
+        expectOneQueryAfterThePath(reqs);
         EXPECT_EQ(*rt::Base64::decode(server.upload).value().data(), 'S');  // "SQLite format 3"
         EXPECT_NE(server.upload.find('+'), std::string::npos);
 
@@ -152,8 +161,7 @@ TEST(Transfer, SendThenReceiveOnAnotherDeviceGivesEveryValueAfterItsRestart) {
     EXPECT_EQ(server.paths(),
               (std::vector<std::string>{"/ikou_ver2/save_get.php", "/ikou_ver2/save_check.php",
                                         "/ikou_ver2/save_comp.php"}));
-    auto reqs = server.server.requests();
-    EXPECT_NE(reqs[0].target.find("save_get.php?xram="), std::string::npos) << reqs[0].target;
+    expectOneQueryAfterThePath(server.server.requests());
     EXPECT_TRUE(b.so->torikomiSaikidou);
     EXPECT_FALSE(b.so->flush());
     EXPECT_EQ(b.so->data.get("local").toString(), "only here") << "memory keeps the old values";
@@ -340,7 +348,8 @@ TEST(Transfer, CancelAnswersAndARaisingCallbackHearsZero) {
     EXPECT_EQ(heard, std::vector<int>{1});
     auto req = server.server.requests().back();
     EXPECT_EQ(req.formField("savekey"), server.key);
-    EXPECT_NE(req.target.find("save_can.php??xram="), std::string::npos);
+    EXPECT_EQ(req.path, "/ikou_ver2/save_can.php");
+    expectOneQueryAfterThePath({req});
 
     server.server.reply("/ikou_ver2/save_can.php", {200, "res_stat=ng"});
     heard.clear();
@@ -360,6 +369,88 @@ TEST(Transfer, CancelAnswersAndARaisingCallbackHearsZero) {
     ASSERT_TRUE(a.wait([&] { return heard.size() == 2; }));
     EXPECT_EQ(heard, (std::vector<int>{1, 0}));
 }
+
+// A reply whose save key or id is not a code the server issues (8 and 4 visible ASCII
+// characters) fails its exchange before anything of it is kept.
+enum class CodeStep { Issue, Upload, Download };
+
+struct BadCodes {
+    const char* name;
+    std::string fields;  // the reply's codes, URL-encoded
+};
+
+void PrintTo(CodeStep step, std::ostream* os) {
+    *os << (step == CodeStep::Issue ? "Issue" : step == CodeStep::Upload ? "Upload" : "Download");
+}
+void PrintTo(const BadCodes& codes, std::ostream* os) {
+    *os << codes.name;
+}
+
+class BadCodesReply : public ::testing::TestWithParam<std::tuple<CodeStep, BadCodes>> {};
+
+TEST_P(BadCodesReply, FailsTheExchangeAndKeepsNothingOfIt) {
+    const auto& [step, codes] = GetParam();
+    TransferServer server;
+    const std::string bad = "res_stat=ok&" + codes.fields;
+    if (step == CodeStep::Issue) server.server.reply("/ikou_ver2/get_savekey.php", {200, bad});
+    if (step == CodeStep::Upload) server.server.reply("/ikou_ver2/save_json.php", {200, bad});
+    if (step != CodeStep::Download) {
+        Device a(server);
+        SendResult r = send(a);
+        EXPECT_EQ(r.ok, 0);
+        EXPECT_EQ(r.key, "");
+        EXPECT_EQ(r.id, "");
+        // The upload's reply comes after the issued codes were kept: they stay.
+        const std::string key = step == CodeStep::Upload ? server.key : "";
+        const std::string id = step == CodeStep::Upload ? server.id : "";
+        EXPECT_EQ(a.so->data.get("savekey").toString(), key);
+        EXPECT_EQ(a.so->data.get("rand_id").toString(), id);
+        auto after = a.restart(server);
+        EXPECT_EQ(after->data.get("savekey").toString(), key);
+        EXPECT_EQ(after->data.get("rand_id").toString(), id);
+        return;
+    }
+    {
+        Device a(server);
+        ASSERT_EQ(send(a).ok, 1);
+    }
+    server.server.reply("/ikou_ver2/save_get.php", {200, bad + "&jsonStr=" + server.upload});
+    server.server.clearRequests();
+    Device b(server);
+    b.so->data.set("local", Value("kept"));
+    b.so->flush();
+    const std::string before = readFile(b.run.working());
+    EXPECT_EQ(receive(b, server.key, server.id), 0);
+    EXPECT_EQ(server.paths(), kGetOnly);
+    EXPECT_TRUE(readFile(b.run.working()) == before);
+    EXPECT_FALSE(fsys::exists(b.run.temporary()));
+    EXPECT_FALSE(b.so->torikomiSaikidou);
+    EXPECT_TRUE(b.so->flush());
+}
+
+std::string badCodesRowName(const ::testing::TestParamInfo<BadCodesReply::ParamType>& row) {
+    static constexpr const char* kSteps[] = {"Issue", "Upload", "Download"};
+    return kSteps[static_cast<int>(std::get<0>(row.param))] +
+           std::string(std::get<1>(row.param).name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BadCodesReply,
+    ::testing::Combine(
+        ::testing::Values(CodeStep::Issue, CodeStep::Upload, CodeStep::Download),
+        ::testing::Values(
+            BadCodes{"KeyOf300000Characters",
+                     "savekey=" + std::string(300'000, 'A') + "&rand_id=9z8y"},
+            BadCodes{"KeyTooLong", "savekey=Ab3d12345&rand_id=9z8y"},
+            BadCodes{"KeyTooShort", "savekey=Ab3d123&rand_id=9z8y"},
+            BadCodes{"IdTooLong", "savekey=Ab3d1234&rand_id=9z8y7"},
+            BadCodes{"IdTooShort", "savekey=Ab3d1234&rand_id=9z8"},
+            BadCodes{"KeyWithABlank", "savekey=Ab3d+234&rand_id=9z8y"},
+            BadCodes{"KeyOfEightBytesNotAscii", "savekey=Ab3d%E3%81%821&rand_id=9z8y"},
+            BadCodes{"IdWithAControlCharacter", "savekey=Ab3d1234&rand_id=9z%01y"},
+            BadCodes{"KeyEmpty", "savekey=&rand_id=9z8y"},
+            BadCodes{"IdMissing", "savekey=Ab3d1234"}, BadCodes{"BothMissing", "x=1"})),
+    badCodesRowName);
 
 }  // namespace
 }  // namespace zemdo::test

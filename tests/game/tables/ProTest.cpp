@@ -109,6 +109,46 @@ TEST(ProLoad, AStoreWithoutVoteMarksGetsThemAllUnvoted) {
     EXPECT_EQ(w.flushes, before + 1);
 }
 
+struct UnusableCase {
+    const char* name;
+    const char* text;  // as the store gives a number back after a restart
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusableNumbers : public ::testing::TestWithParam<UnusableCase> {};
+
+// Scalars and cells that no int holds read as absent: the load's defaults, not wrapped values.
+TEST_P(UnusableNumbers, ReadAsAbsentKeys) {
+    const std::string bad = GetParam().text;
+    PlayWorld w;
+    storeProgress(w.store, {C, P, P}, Pro::TUTORIAL_END);
+    for (const char* key : {"tutorial", "lastStageNo", "sexState", "updateUserFlg", "soundBgmFlg",
+                            "afterFreeStock", "afterFreeLastTime"})
+        w.store.set(key, bad);
+    w.store["stageStatArr"].asArray().set(2, rt::Value(bad));
+    Pro& pro = w.makePro();
+    pro.addToPlayData();
+    EXPECT_EQ(pro.getTutorialFlg(), Pro::TUTORIAL_1);
+    EXPECT_EQ(pro.getLastStageNo(), 1);
+    EXPECT_EQ(pro.getSexState(), Pro::SEX_NONE);
+    EXPECT_FALSE(pro.isUpdateUser());
+    EXPECT_EQ(w.switches.front(), "music off");
+    EXPECT_EQ(pro.getAfterFreeStock(), Pro::FREE_AFTER_MAX);
+    EXPECT_EQ(pro.checkRemainingRecoveryTime(), "0:00:00");
+    EXPECT_EQ(steps(pro, 4), (Steps{C, L, P, L}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pro, UnusableNumbers,
+                         ::testing::Values(UnusableCase{"Infinity", "Infinity"},
+                                           UnusableCase{"MinusInfinity", "-Infinity"},
+                                           UnusableCase{"BeyondInt", "1e+20"},
+                                           UnusableCase{"BelowInt", "-1e+19"},
+                                           UnusableCase{"JustBeyondInt", "2147483648"},
+                                           UnusableCase{"NotANumber", "NaN"}));
+
 // ------------------------------------------------------------------ unlock rules
 
 struct UnlockCase {
