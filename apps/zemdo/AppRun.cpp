@@ -212,6 +212,10 @@ int run(const Options& o) {
             complain(bad);
             return 2;
         }
+        if (std::string broken = zemdo::checkInstall(host->platform()); !broken.empty()) {
+            complain("the install is broken: " + broken);
+            return 1;
+        }
     }
     if (headless) return runHeadless(o, *host, script);
     return window->run(o, *host, &startApplication);
