@@ -52,7 +52,7 @@ std::string traceWithoutHttp(const rt::headless::HeadlessDriver& driver);
 std::string runPlayScript(rt::headless::HeadlessDriver& driver, const std::string& file,
                           Snapshots& shots);
 // Each snapshot equals <goldenDir>/<name>.png pixel by pixel, goldenDir relative to the source
-// folder (ZEMDO_UPDATE_GOLDEN=1 writes them first).
+// folder (ZEMDO_UPDATE_GOLDEN=1 writes them first); a play without snapshots fails.
 void expectSnapshotsIn(const std::string& goldenDir, const Snapshots& shots);
 
 }  // namespace zemdo::test
