@@ -213,6 +213,10 @@ int run(const Options& o) {
             complain(bad);
             return 2;
         }
+        if (std::string broken = zemdo::checkInstall(host->platform()); !broken.empty()) {
+            complain("the install is broken: " + broken);
+            return 1;
+        }
     }
     // SIGTERM and SIGINT end the run through the application's exit, which saves its store.
     rt::host::ExitSignals signals(host->loop(), host->lifecycle());

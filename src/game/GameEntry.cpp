@@ -11,6 +11,7 @@
 #include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
+#include "game/Tables.h"
 #include "game/TitleScene.h"
 #include "game/Zengamen.h"
 #include "game/ads/InterAdMC.h"
@@ -52,6 +53,7 @@
 #include "game/pop/TohyoDogaPop.h"
 #include "game/pop/TohyoPop.h"
 #include "game/pop/UpdatePop.h"
+#include "game/stage/STAGE_SET.h"
 #include "game/stage/StageClasses.h"
 #include "game/stage/StageSets.h"
 #include "game/system/SoundMaster.h"
@@ -60,6 +62,8 @@
 #include "runtime/display/ClipDef.h"
 #include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
+#include "runtime/fs/FileLoader.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/library/ArtRequests.h"
 #include "runtime/library/Library.h"
 #include "runtime/platform/Platform.h"
@@ -264,6 +268,51 @@ std::string checkSeeds(const rt::Settings& settings) {
             return "seed_db: " + path + " is not a database file";
     }
     return {};
+}
+
+std::string checkInstall(rt::Platform& platform) {
+    if (!platform.library || !platform.files)
+        throw std::logic_error("checkInstall: the platform needs a library and files");
+    rt::Library& library = *platform.library;
+    registerGameClasses(library.classes());
+    rt::ArtRequests wanted;
+    requestGameArt(wanted);
+    const std::vector<std::string> faults = library.checkRequested(wanted.entries());
+    if (!faults.empty()) {
+        const std::string art = (platform.files->packageDirectory() / "art").string();
+        std::string first = faults.front();
+        if (!first.starts_with(art)) first = art + ": " + first;
+        if (faults.size() > 1) first += " (and " + std::to_string(faults.size() - 1) + " more)";
+        return first;
+    }
+
+    // Read as the text loaders read them: BOM dropped, UTF-8 only (the tab parser makes the
+    // line ends and the trim of their arrival itself).
+    const std::filesystem::path folder =
+        platform.files->packageDirectory() / rt::FileSystem::kTextFolder;
+    std::array<std::string, 2> texts;
+    const std::array<std::string_view, 2> names{Tables::STAGE_FILE, Tables::SCENARIO_FILE};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string path = (folder / names[i]).string();
+        auto file = platform.files->textFile(names[i]);
+        std::error_code ec;
+        std::ifstream in;
+        if (file && std::filesystem::is_regular_file(*file, ec))
+            in.open(*file, std::ios::binary | std::ios::ate);
+        if (!in.is_open()) return path + ": cannot read the file";
+        texts[i].resize(static_cast<std::size_t>(in.tellg()));
+        in.seekg(0).read(texts[i].data(), static_cast<std::streamsize>(texts[i].size()));
+        if (!in) return path + ": cannot read the file";
+        if (texts[i].starts_with("\xEF\xBB\xBF")) texts[i].erase(0, 3);
+        if (!rt::FileLoader::isUtf8(texts[i])) return path + ": not UTF-8 text";
+    }
+    const std::string fault =
+        Tables::checkTexts(texts[0], texts[1], static_cast<int>(STAGE_SET::rows().size()),
+                           [&](const std::string& tag) {
+                               return library.classes().hasClass("stage.STAGE_" + tag) &&
+                                      library.classes().hasClass("hako.HAKO_" + tag);
+                           });
+    return fault.empty() ? fault : (folder / fault).string();
 }
 
 std::shared_ptr<Main> startGame(rt::Platform& platform) {

@@ -32,6 +32,13 @@ void requestGameArt(rt::ArtRequests& wanted);
 // the seeds: seed_db is copied over the store's files, then seed_store's values are set.
 std::string checkSeeds(const rt::Settings& settings);
 
+// Checks the install against what the game reads of it, with the art the platform's library
+// has loaded (registering the game's classes there): every symbol, label and child of
+// requestGameArt, then the two text files of the package (Tables::checkTexts). The first fault,
+// naming its file (the art folder when no manifest holds a symbol), with a count of the
+// others; else empty.
+std::string checkInstall(rt::Platform& platform);
+
 // The application object, already the stage's child.
 std::shared_ptr<Main> startGame(rt::Platform& platform);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The stage table and the scenario, parsed once per run from the two text files.
 //
-// Sections: constants · set-up · parsing · stage getters · scenario blocks
+// Sections: constants · set-up · parsing · stage getters · scenario blocks · install check
 //
 // Stage numbers are those of the install's stage order (Pro::isUpdateUser): row n of the table
 // is stage n. Faults are logged and answered with nothing: a file that has not arrived is not
@@ -9,6 +9,7 @@
 // missing stage tag or block tag gives an empty block.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,16 @@ public:
     // The lines of one block, its "end" row excluded; no = -1 reads the opening.
     std::vector<Line> getScenarioArr(int no, const std::string& scenarioTag);
 
+    // --- install check
+    // The two texts as they arrive (CR line ends, trimmed), checked for what the game reads of
+    // them: stageCount stage rows after the header, each whole, with numbers in the ranges the
+    // game uses, both order columns running 1 to stageCount once each and every tag one that
+    // `knownTag` accepts; and every block the play screen asks for, found in its stage's columns
+    // and ended by an "end" row. The first fault, "<file>: <where>: <what>", else empty.
+    static std::string checkTexts(std::string_view stageText, std::string_view scenarioText,
+                                  int stageCount,
+                                  const std::function<bool(const std::string&)>& knownTag);
+
 private:
     static constexpr int STAGE_KANRI_NO_OLD = 0;
     static constexpr int STAGE_KANRI_NO_NEW = 1;
@@ -93,6 +104,18 @@ private:
     // The cell of stage n's row, or nullptr (logged) when there is none.
     const std::string* cell(int n, int column, std::string_view caller);
     static int toInt(const std::string* cell);
+
+    // One block looked up as the play screen reads it: the lines (when kept), or why there are
+    // none.
+    enum class BlockFault { None, NoStageTag, NoScenarioTag, CutRow, NoEnd };
+    struct Block {
+        BlockFault fault = BlockFault::None;
+        std::size_t first = 0;  // the row of the block's tag
+        std::size_t last = 0;   // its "end" row (CutRow: the short row)
+        std::vector<Line> lines;
+    };
+    static Block findBlock(const std::vector<Row>& g, std::string_view stageTag,
+                           std::string_view scenarioTag, bool keepLines);
 
     TextManager& textManager;
     Pro& pro;

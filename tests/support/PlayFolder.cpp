@@ -115,6 +115,8 @@ void expectSnapshotsIn(const std::string& goldenDir, const Snapshots& shots) {
     const auto dir = fs::path(ZEMDO_SOURCE_DIR) / goldenDir;
     const char* u = std::getenv("ZEMDO_UPDATE_GOLDEN");
     const bool update = u && std::string(u) == "1";
+    // None to compare is a play that lost its snapshot lines or never reached them.
+    ASSERT_FALSE(shots.empty()) << "the play took no snapshot to compare with " << goldenDir;
     if (update) fs::create_directories(dir);
     for (const auto& [name, pixels] : shots) {
         const auto file = dir / (name + ".png");

@@ -56,7 +56,7 @@ std::string runPlayScript(rt::headless::HeadlessDriver& driver, const std::strin
 bool writeScriptUpTo(const std::string& file, const std::string& until, const std::string& then,
                      const std::filesystem::path& out);
 // Each snapshot equals <goldenDir>/<name>.png pixel by pixel, goldenDir relative to the source
-// folder (ZEMDO_UPDATE_GOLDEN=1 writes them first).
+// folder (ZEMDO_UPDATE_GOLDEN=1 writes them first); a play without snapshots fails.
 void expectSnapshotsIn(const std::string& goldenDir, const Snapshots& shots);
 
 }  // namespace zemdo::test

@@ -13,22 +13,31 @@ namespace zemdo {
 
 namespace {
 
-std::vector<std::string> split(std::string_view text, std::string_view delimiter) {
-    std::vector<std::string> out;
+// Views into `text`: the parser copies only the cells it keeps.
+std::vector<std::string_view> split(std::string_view text, std::string_view delimiter) {
+    std::vector<std::string_view> out;
     if (delimiter.empty()) {
-        out.emplace_back(text);
+        out.push_back(text);
         return out;
     }
     std::size_t start = 0;
     while (true) {
         std::size_t at = text.find(delimiter, start);
         if (at == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
+            out.push_back(text.substr(start));
             return out;
         }
-        out.emplace_back(text.substr(start, at - start));
+        out.push_back(text.substr(start, at - start));
         start = at + delimiter.size();
     }
+}
+
+std::string_view trimmed(std::string_view text) {
+    auto strip = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && strip(text[b])) ++b;
+    while (e > b && strip(text[e - 1])) --e;
+    return text.substr(b, e - b);
 }
 
 std::string toCr(std::string_view text) {
@@ -47,12 +56,13 @@ std::vector<MyUtil::Row> MyUtil::textFieldToArrayArray(std::string_view text,
                                                        std::string_view delimiter, int firstRow,
                                                        int firstCell) {
     std::vector<Row> rows(static_cast<std::size_t>(std::max(firstRow, 0)));
-    for (const std::string& line : split(trim(toCr(text)), "\r")) {
+    const std::string cr = toCr(text);
+    for (std::string_view line : split(trimmed(cr), "\r")) {
         if (line.empty()) break;
         Row row(static_cast<std::size_t>(std::max(firstCell, 0)));
-        for (std::string& cell : split(trim(line), delimiter)) {
+        for (std::string_view cell : split(trimmed(line), delimiter)) {
             if (cell.empty()) break;
-            row.push_back(std::move(cell));
+            row.emplace_back(cell);
         }
         rows.push_back(std::move(row));
     }
@@ -60,11 +70,7 @@ std::vector<MyUtil::Row> MyUtil::textFieldToArrayArray(std::string_view text,
 }
 
 std::string MyUtil::trim(std::string_view text) {
-    auto strip = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
-    std::size_t b = 0, e = text.size();
-    while (b < e && strip(text[b])) ++b;
-    while (e > b && strip(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
+    return std::string(trimmed(text));
 }
 
 void MyUtil::webOpen(const std::string& url) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
@@ -18,6 +19,7 @@
 #include "game/Main.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/common/Pro.h"
+#include "game/common/TextWrite.h"
 #include "game/extension/MaxExtension.h"
 #include "game/extension/MaxStub.h"
 #include "game/extension/MaxStubVideoAdView.h"
@@ -55,6 +57,7 @@ TEST(BoxOpening, WithFourBoxesOpenedAndAVideoReadyTheHostsLineLeadsToTheCommerci
     std::string log;
     int stepAfter = -1;
     bool videoShown = false;
+    std::uint64_t closedAt = 0, lineAt = 0;
     auto played = play.run([&](rt::headless::HeadlessDriver& driver, Main& app, GameScene& scene) {
         // The ad SDK started on the desktop stub with a video unit: a video is ready.
         app.adManager->client().onSettings("max_in_and=INTER");
@@ -64,7 +67,13 @@ TEST(BoxOpening, WithFourBoxesOpenedAndAVideoReadyTheHostsLineLeadsToTheCommerci
         scene.getHakoPop()->clearDentatuFlg = 1;  // as its complete button reports
         driver.step();
         ASSERT_EQ(scene.getStageStat(), GameScene::STEP_INTERSTITIAL_START);
-        for (int t = 0; t < 40; ++t) driver.step();
+        // The line waits for the dialog's closing to end, then its delay.
+        for (int t = 0; t < 80 && lineAt == 0; ++t) {
+            driver.step();
+            if (closedAt == 0 && scene.getHakoPop()->clearFrameEndFlg > 0) closedAt = driver.turn();
+            if (scene.scenario().getTextWrite()->isStart()) lineAt = driver.turn();
+        }
+        ASSERT_NE(lineAt, 0u) << "the host's line never started";
         scene.scenario().nextTalk();  // completes the host's line
         for (int t = 0; t < 10; ++t) driver.step();
         scene.scenario().nextTalk();  // dismisses it
@@ -88,6 +97,9 @@ TEST(BoxOpening, WithFourBoxesOpenedAndAVideoReadyTheHostsLineLeadsToTheCommerci
     const auto& t = played.trace;
     EXPECT_NE(t.find("GameScene box opened, commercial"), std::string::npos);
     EXPECT_NE(log.find("[司会]\nおや？中身は……続きはCMの後ッ！！\n"), std::string::npos) << log;
+    // 12 ticks after the tick the dialog's closing ended (the first of them counts)
+    ASSERT_NE(closedAt, 0u);
+    EXPECT_EQ(lineAt - closedAt, 12u);
     const auto inter = t.find("GameScene step STEP_INTERSTITIAL\n");
     ASSERT_NE(inter, std::string::npos);
     EXPECT_LT(inter, t.find("GameScene step STEP_INTERSTITIAL_END"));

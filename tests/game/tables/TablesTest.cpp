@@ -1,7 +1,8 @@
 // Stage table and scenario: line ends, the two stage orders, cells read, block lookup, and
 // files that are missing, late or short.
 //
-// Sections: line ends · stage orders on the shipped table · getters · blocks · faults
+// Sections: line ends · stage orders on the shipped table · getters · blocks · faults · install
+// check
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -270,6 +271,99 @@ TEST(Tables, AParseAskedBeforeTheFileArrivedHappensOnceItHas) {
     EXPECT_TRUE(t.isStageDataLoaded());
     EXPECT_EQ(w.pro->getStageStatFlg(1), Tables::STEP_TAIKI);
 }
+
+// ------------------------------------------------------------------ install check
+
+// The cell at (line, column) of a tab text, both from 0; a line past the end is added.
+std::string withCell(const std::string& text, std::size_t line, std::size_t column,
+                     const std::string& value) {
+    std::vector<std::string> rows;
+    std::stringstream in(text);
+    for (std::string l; std::getline(in, l);) rows.push_back(l);
+    std::vector<std::string> cells;
+    std::stringstream row(rows.at(line));
+    for (std::string c; std::getline(row, c, '\t');) cells.push_back(c);
+    cells.at(column) = value;
+    std::string joined;
+    for (std::size_t c = 0; c < cells.size(); ++c) joined += (c ? "\t" : "") + cells[c];
+    rows[line] = joined;
+    std::string out;
+    for (const auto& r : rows) out += r + "\n";
+    return out;
+}
+
+std::string withoutLastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    return t.substr(0, t.rfind('\n') + 1);
+}
+
+struct TextCheckCase {
+    const char* name;
+    std::string stage;
+    std::string scenario;
+    const char* fault;  // the whole answer; "" for none
+};
+
+void PrintTo(const TextCheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextCheck : public ::testing::TestWithParam<TextCheckCase> {};
+
+TEST_P(TextCheck, NamesTheFirstFaultTheGameWouldReadIn) {
+    const TextCheckCase& c = GetParam();
+    const auto known = [](const std::string& tag) {
+        return tag == "ALPHA" || tag == "BRAVO" || tag == "CHARLIE";
+    };
+    EXPECT_EQ(Tables::checkTexts(c.stage, c.scenario, 3, known), c.fault);
+}
+
+// Lines below count from 1, as the answers do; withCell counts from 0.
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TextCheck,
+    ::testing::Values(
+        TextCheckCase{"Intact", fixtureStage(), fixtureScenario(), ""},
+        TextCheckCase{"CrLfLineEnds", withLineEnds(fixtureStage(), "\r\n"),
+                      withLineEnds(fixtureScenario(), "\r\n"), ""},
+        TextCheckCase{"StageRowLost", withoutLastLine(fixtureStage()), fixtureScenario(),
+                      "stageData.txt: 2 stage rows before the first blank line or the end, the "
+                      "game has 3"},
+        TextCheckCase{"EmptyCellCutsAStageRow", withCell(fixtureStage(), 1, 9, ""),
+                      fixtureScenario(),
+                      "stageData.txt: line 2: 9 cells where the game reads 12 (a row ends at its "
+                      "first empty cell)"},
+        TextCheckCase{"NewOrderTwice", withCell(fixtureStage(), 2, 1, "2"), fixtureScenario(),
+                      "stageData.txt: line 3: new-order number 2 is also on line 2"},
+        TextCheckCase{"OldOrderPastTheStages", withCell(fixtureStage(), 3, 0, "4"),
+                      fixtureScenario(),
+                      "stageData.txt: line 4: old-order number \"4\" is not 1 to 3"},
+        TextCheckCase{"OrderNotANumber", withCell(fixtureStage(), 1, 1, "2x"), fixtureScenario(),
+                      "stageData.txt: line 2: new-order number \"2x\" is not 1 to 3"},
+        TextCheckCase{"UnknownTag", withCell(fixtureStage(), 2, 3, "BRAV0"), fixtureScenario(),
+                      "stageData.txt: line 3: no stage has the tag \"BRAV0\""},
+        TextCheckCase{"NoTalks", withCell(fixtureStage(), 1, 4, "0"), fixtureScenario(),
+                      "stageData.txt: line 2: talk count \"0\" is not 1 to 3"},
+        TextCheckCase{"MusicPastThree", withCell(fixtureStage(), 3, 7, "4"), fixtureScenario(),
+                      "stageData.txt: line 4: music number \"4\" is not 1 to 3"},
+        TextCheckCase{"TalkWithoutItsBlock", withCell(fixtureStage(), 3, 4, "2"), fixtureScenario(),
+                      "scenarioData.txt: stage \"CHARLIE\" block \"talk_1_2\" is missing"},
+        TextCheckCase{"StageWithoutColumns", fixtureStage(),
+                      withCell(fixtureScenario(), 0, 8, "CHARLY"),
+                      "scenarioData.txt: line 1: no columns of stage \"CHARLIE\""},
+        // ALPHA's scenario_1 ends on line 5; without it the block runs into talk_1_1.
+        TextCheckCase{"EndLost", fixtureStage(), withCell(fixtureScenario(), 4, 1, "line"),
+                      "scenarioData.txt: line 6: stage \"ALPHA\" block \"talk_1_1\" lies inside "
+                      "block \"scenario_1\" (an \"end\" row is missing)"},
+        TextCheckCase{"LastEndLost", fixtureStage(), withoutLastLine(fixtureScenario()),
+                      "scenarioData.txt: stage \"BRAVO\" block \"scenario_3_2\" has no \"end\" "
+                      "row"},
+        // An empty cell in CHARLIE's columns cuts the row before the opening's columns.
+        TextCheckCase{"EmptyCellCutsAScenarioRow", fixtureStage(),
+                      withCell(fixtureScenario(), 2, 10, ""),
+                      "scenarioData.txt: line 3: stage \"OP\" block \"scenario_1\" reads past the "
+                      "row's end (a row ends at its first empty cell)"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace zemdo

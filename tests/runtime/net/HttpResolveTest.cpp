@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <netdb.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -31,9 +31,16 @@ struct Stall {
     std::mutex mutex;
     std::condition_variable go;
     std::set<std::string> released;
+    std::map<std::string, int> waiting;  // resolves waiting now, by name
 };
 Stall& stall = *new Stall;
-std::atomic<int> stalled{0};  // resolves waiting now
+
+// Counted by name: a resolve of an earlier row, let go but not yet awake, does not count here.
+int stalledOn(const std::string& name) {
+    std::lock_guard<std::mutex> lock(stall.mutex);
+    auto it = stall.waiting.find(name);
+    return it == stall.waiting.end() ? 0 : it->second;
+}
 
 }  // namespace
 
@@ -43,14 +50,11 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
     static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "getaddrinfo"));
     const std::string name = node ? node : "";
     if (!name.ends_with(".stall.test")) return real(node, service, hints, res);
-    ++stalled;
-    {
-        std::unique_lock<std::mutex> lock(stall.mutex);
-        // Bounded, so a cancel that waits for the resolver shows as a failure, not a hang.
-        stall.go.wait_for(lock, std::chrono::seconds(5),
-                          [&] { return stall.released.contains(name); });
-    }
-    --stalled;
+    std::unique_lock<std::mutex> lock(stall.mutex);
+    ++stall.waiting[name];
+    // Bounded, so a cancel that waits for the resolver shows as a failure, not a hang.
+    stall.go.wait_for(lock, std::chrono::seconds(5), [&] { return stall.released.contains(name); });
+    --stall.waiting[name];
     return EAI_AGAIN;
 }
 
@@ -85,7 +89,10 @@ protected:
         rt::setLogSink({});
     }
 
-    std::string host = std::string(GetParam().name) + ".stall.test";
+    // A name of its own for every run of a row (--gtest_repeat runs rows again): an earlier
+    // run's name is let go and would answer at once.
+    static inline int runs = 0;
+    std::string host = std::string(GetParam().name) + "-" + std::to_string(++runs) + ".stall.test";
     rt::EventLoop loop;
     std::shared_ptr<rt::HttpClient> client = std::make_shared<rt::HttpClient>(loop);
 };
@@ -97,10 +104,8 @@ TEST_P(HttpResolveCancel, ReturnsWhileTheResolverIsStillBusy) {
     loader->onComplete = [&](const std::string&) { ++events; };
     loader->onIoError = [&](const std::string&) { ++events; };
     loader->onSecurityError = [&](const std::string&) { ++events; };
-    const int before = stalled.load();
     loader->load(HttpRequest{.url = "http://" + host + "/x"});
-    ASSERT_TRUE(runUntil(loop, [&] { return stalled.load() > before; }))
-        << "the resolve never started";
+    ASSERT_TRUE(runUntil(loop, [&] { return stalledOn(host) > 0; })) << "the resolve never started";
 
     switch (GetParam().how) {
         case Cancel::Close:
@@ -115,7 +120,7 @@ TEST_P(HttpResolveCancel, ReturnsWhileTheResolverIsStillBusy) {
             client.reset();  // the last holder: as at exit
             break;
     }
-    EXPECT_GT(stalled.load(), before) << "the cancel waited for the resolver";
+    EXPECT_EQ(stalledOn(host), 1) << "the cancel waited for the resolver";
     if (client) {
         EXPECT_EQ(client->activeTransfers(), 0u);
     }
