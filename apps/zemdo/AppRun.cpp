@@ -67,9 +67,10 @@ void startApplication(rt::host::Host& host) {
 // Writes PNGs of the stage through the software renderer, the one the window uses.
 class Snapshots {
 public:
-    Snapshots(std::filesystem::path dir, const rt::WebViewService* webViews)
+    Snapshots(std::filesystem::path dir, const rt::WebViewService* webViews, bool symbolNames)
         : dir_(std::move(dir)) {
         renderer_.setWebViews(webViews);
+        renderer_.setSymbolNames(symbolNames);
     }
     void write(const rt::Stage& stage, const std::string& name) {
         std::error_code ec;
@@ -123,7 +124,7 @@ int runHeadless(const Options& o, rt::host::Host& host,
     std::optional<Snapshots> snapshots;
     if (o.snapshotDir || !o.snapshotAt.empty())
         snapshots.emplace(o.snapshotDir ? *o.snapshotDir : std::string("snapshots"),
-                          host.native().webViews.get());
+                          host.native().webViews.get(), host.settings().flag("symbol_names"));
 
     startApplication(host);
 

@@ -29,6 +29,7 @@ int runWindow(const Options& o, rt::host::Host& host, void (*start)(rt::host::Ho
     rt::sdl::DesktopOptions desktop;
     if (o.snapshotDir) desktop.screenshotDir = *o.snapshotDir;
     desktop.webViews = host.native().webViews.get();
+    desktop.symbolNames = host.settings().flag("symbol_names");
     if (o.ticks) desktop.maxCatchUpTicks = 1;
     std::ofstream traceFile;
     std::ostream* traceOut = nullptr;

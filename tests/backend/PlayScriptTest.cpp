@@ -25,11 +25,11 @@ TEST(PlayScript, ParsesEveryCommand) {
         "wait 12\n"
         "wait-until visible _popMC 48\n"
         "wait-until trace \"scene \\\"Title\\\" ready\"\n"
-        "suspend\nresume\nsnapshot title-1\nexit 3\n";
+        "suspend\nresume\nsnapshot title-1\nexit 3\nclick 5,6\n";
     auto r = PlayScript::parse(text, "s.play");
     ASSERT_TRUE(std::holds_alternative<PlayScript>(r)) << std::get<ScriptError>(r).describe();
     const auto& c = std::get<PlayScript>(r).commands;
-    ASSERT_EQ(c.size(), 13u);
+    ASSERT_EQ(c.size(), 14u);
     EXPECT_EQ(c[0].op, Op::Tap);
     EXPECT_EQ(c[0].target.path, "_titleMC/_startBtn");
     EXPECT_EQ(c[0].line, 2);
@@ -48,6 +48,8 @@ TEST(PlayScript, ParsesEveryCommand) {
     EXPECT_EQ(c[12].op, Op::Exit);
     EXPECT_EQ(c[12].count, 3);
     EXPECT_EQ(c[12].line, 15);
+    EXPECT_EQ(c[13].op, Op::Click);
+    EXPECT_DOUBLE_EQ(c[13].target.x, 5);
 }
 
 TEST(PlayScript, HeadSettingsAreKeptApartFromTheCommands) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "backend/render/Canvas.h"
 #include "backend/render/ColorLut.h"
@@ -486,6 +487,7 @@ TEST_F(RenderFixture, NoScaleAnchorsTopLeft) {
 // --- content kinds
 
 TEST_F(RenderFixture, ClipPlaceholderShowsFillBorderAndACaptionWithTheFrame) {
+    renderer.setSymbolNames(true);
     rt::ClipDef def;
     def.name = "t.Box";
     def.width = 48;
@@ -508,9 +510,33 @@ TEST_F(RenderFixture, ClipPlaceholderShowsFillBorderAndACaptionWithTheFrame) {
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 54; ++x) dark += (first.rgbAt(x, y) & 0xFF) < 0x80;
     EXPECT_GT(dark, 20);
+    EXPECT_EQ(renderer.drawnCaptions(), std::vector<std::string>{"t.Box 1/3"});
 
     clip->gotoAndStop(2);
     EXPECT_NE(draw(), first);
+}
+
+// What the player sees: a look or a picture without a caption shows no text, neither the
+// symbol's name nor the frame; a caption shows as it stands.
+TEST_F(RenderFixture, WithoutTheDebugViewOnlyCaptionsShow) {
+    rt::ClipDef def;
+    def.name = "t.Box";
+    def.width = 48;
+    def.height = 24;
+    def.frames = 3;
+    def.look.fill = 0xFFFFFF;
+    auto clip = stage->addChild(std::make_shared<rt::Clip>(def));
+    clip->stop();
+    stage->addChild(std::make_shared<rt::Bitmap>("PIC", 20, 30))->setY(30);
+    const PixelBuffer b = draw();
+    EXPECT_EQ(renderer.drawnCaptions(), std::vector<std::string>{});
+    EXPECT_EQ(count(b, 0xFFFFFF), 48 * 24) << "nothing drawn over the fill";
+
+    def.name = "t.Labelled";
+    def.look.caption = "ラベル";
+    stage->addChild(std::make_shared<rt::Clip>(def))->stop();
+    draw();
+    EXPECT_EQ(renderer.drawnCaptions(), std::vector<std::string>{"ラベル"});
 }
 
 TEST_F(RenderFixture, ClipWithoutALookDrawsOnlyItsChildren) {
@@ -522,6 +548,7 @@ TEST_F(RenderFixture, ClipWithoutALookDrawsOnlyItsChildren) {
 }
 
 TEST_F(RenderFixture, PicturePlaceholderIsALabelledRectangleStretchedToItsWidth) {
+    renderer.setSymbolNames(true);  // the picture's name as its caption
     auto bmp = stage->addChild(std::make_shared<rt::Bitmap>("PIC", 20, 30));
     bmp->setWidth(40);
     const PixelBuffer b = draw();
@@ -541,7 +568,8 @@ TEST_F(RenderFixture, PicturePlaceholderIsALabelledRectangleStretchedToItsWidth)
 }
 
 TEST_F(RenderFixture, PictureCaptionWrapsAtTheBoxInsteadOfRunningOff) {
-    // Without a resolver the caption is the picture name: long enough for three lines.
+    // Without a resolver the debug view's caption is the picture name: three lines long.
+    renderer.setSymbolNames(true);
     stage->addChild(std::make_shared<rt::Bitmap>("ANSWER_THREE_LINES", 40, 60));
     const PixelBuffer b = draw();
     auto inkInRows = [&](int y0, int y1) {

@@ -325,6 +325,13 @@ TEST_F(DesktopWindow, LeftButtonIsThePrimaryTouchInStageCoordinates) {
     push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 320, 975));
     push(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 321, 976));
     backend->turn(0);
+    // A quick click: the release waits for the first turn after a tick.
+    ASSERT_EQ(seen.size(), 1u);
+    backend->turn(0);
+    EXPECT_EQ(seen.size(), 1u) << "no tick ran";
+    advance(loop.tickIntervalMs());
+    backend->turn(0);
+    backend->turn(0);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].type, rt::PointerEventType::Press);
     EXPECT_DOUBLE_EQ(seen[0].x, 320.5);

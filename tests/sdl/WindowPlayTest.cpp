@@ -1,6 +1,7 @@
 // The zemdo executable in a window on a private X server, driven by real X mouse events
 // (xdotool): a tap on a button and a drag on the list of the helper showcase reach the game, and
-// the window's trace shows both. A window run also stops after --ticks.
+// the window's trace shows both; a quick click (press and release at once) on the guest of a new
+// player's first stage starts the talk. A window run also stops after --ticks.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -107,16 +108,42 @@ protected:
         fsys::remove_all(dir, ec);
     }
 
-    std::vector<std::string> zemdo(long long ticks) const {
-        return {ZEMDO_EXECUTABLE, "--window",
-                "--set",          "showcase=helpers",
-                "--ticks",        std::to_string(ticks),
-                "--trace",        (dir / "trace").string(),
-                "--data-dir",     (dir / "data").string()};
+    std::vector<std::string> zemdo(long long ticks, bool showcase = true) const {
+        std::vector<std::string> args{ZEMDO_EXECUTABLE, "--window",
+                                      "--ticks",        std::to_string(ticks),
+                                      "--trace",        (dir / "trace").string(),
+                                      "--data-dir",     (dir / "data").string()};
+        if (showcase) args.insert(args.end(), {"--set", "showcase=helpers"});
+        return args;
     }
     std::string trace() const { return readAll(dir / "trace"); }
     bool traced(const std::string& part, std::chrono::milliseconds bound = 30s) const {
         return eventually([&] { return trace().find(part) != std::string::npos; }, bound);
+    }
+    // The tick of the first trace line holding `part`, or -1.
+    long long tickOf(const std::string& part) const {
+        const std::string t = trace();
+        const auto at = t.find(part);
+        if (at == std::string::npos) return -1;
+        const auto start = t.rfind('\n', at);
+        return std::stoll(t.substr(start == std::string::npos ? 0 : start + 1));
+    }
+    // The tick of the last trace line.
+    long long lastTick() const {
+        std::stringstream lines(trace());
+        long long tick = -1;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) tick = std::stoll(line);
+        return tick;
+    }
+    // A finger's tap at a stage point (press, a pause, release), again every `every` until a
+    // trace line holds `part`; whether it came.
+    bool tapUntil(const std::string& window, int x, int y, const std::string& part, int tries = 8,
+                  const char* every = "0.5") const {
+        for (int i = 0; i < tries && trace().find(part) == std::string::npos; ++i)
+            xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                     "mousedown", "1", "sleep", "0.1", "mouseup", "1", "sleep", every});
+        return traced(part, 5s);
     }
     // Runs xdotool with these arguments; its output.
     std::string xdotool(std::vector<std::string> args) const {
@@ -156,6 +183,36 @@ TEST_F(WindowPlay, RealMouseTapAndDragReachTheShowcaseAndItsTrace) {
     for (std::string a : {"sleep", "0.06", "mouseup", "1"}) drag.push_back(a);
     xdotool(drag);
     ASSERT_TRUE(traced("showcase list at")) << trace();
+
+    xdotool({"windowfocus", "--sync", window, "key", "Escape"});
+    EXPECT_EQ(game.wait(60s), 0) << readAll(dir / "zemdo.out");
+}
+
+// A fresh install from the title: the title's own ad closed, the start button, 男性, then the
+// opening and the first block read through with taps on the text window, the tutorial panel's
+// button, and one quick click on the guest's head, its press and release in one X request.
+TEST_F(WindowPlay, QuickClickOnTheGuestStartsTheTalk) {
+    Child game(zemdo(24 * 240, false), dir / "zemdo.out");
+    ASSERT_TRUE(game.started());
+    std::string window = xdotool({"search", "--sync", "--name", "^zemdo$"});
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(traced("ad _start_jishaZengamen 1")) << trace();
+
+    // Stage points (the window shows the stage at scale 1).
+    ASSERT_TRUE(tapUntil(window, 560, 300, "ad own ad down")) << trace();
+    ASSERT_TRUE(tapUntil(window, 320, 740, "TitleScene sex question")) << trace();
+    ASSERT_TRUE(tapUntil(window, 190, 650, "SexPop sex 1")) << trace();
+    ASSERT_TRUE(traced("GameScene block scenario_-1")) << trace();
+    ASSERT_TRUE(tapUntil(window, 320, 965, "GameScene tutorial panel\n", 400, "0.3")) << trace();
+    ASSERT_TRUE(tapUntil(window, 320, 600, "GameScene tutorial panel closed", 20)) << trace();
+
+    // The guest takes taps a second after the panel has gone.
+    const long long closed = tickOf("GameScene tutorial panel closed");
+    ASSERT_TRUE(eventually([&] { return lastTick() >= closed + 30; }, 30s)) << trace();
+    ASSERT_EQ(trace().find("GameScene block talk_1_1"), std::string::npos) << trace();
+    xdotool({"mousemove", "--window", window, "320", "400", "click", "1"});
+    EXPECT_TRUE(traced("GameScene block talk_1_1", 10s)) << trace();
 
     xdotool({"windowfocus", "--sync", window, "key", "Escape"});
     EXPECT_EQ(game.wait(60s), 0) << readAll(dir / "zemdo.out");

@@ -1,7 +1,8 @@
 #pragma once
 // A scripted play of the game through its real start-up, as `zemdo --headless --script` runs
 // it: the headless host on the build's package folder with the script's head settings, the
-// seeds checked, the game started, then the script. For tests that link the game.
+// seeds checked, the game started, then the script. For tests that link the game. Each snapshot
+// is checked to show no symbol name of the art (symbolNamesShown).
 //
 //   GamePlay play(dataDir);
 //   play.beforeStart = [](rt::host::Host& h) { /* extra art, classes */ };
@@ -27,6 +28,7 @@
 #include "game/Main.h"
 #include "game/system/MySqlLite.h"
 #include "support/HeadlessPlay.h"
+#include "support/ShownCaptions.h"
 
 namespace zemdo::test {
 
@@ -61,8 +63,10 @@ public:
         if (beforeStart) beforeStart(*host);
         app = startGame(host->platform());
         if (afterStart) afterStart(*app);
-        rt::headless::ScriptRunner runner(*driver, [this](const std::string& name) {
+        rt::headless::ScriptRunner runner(*driver, [this, &script](const std::string& name) {
             renderer_.render(*host->stage(), snapshots[name]);
+            EXPECT_EQ(symbolNamesShown(renderer_, host->library()), std::vector<std::string>{})
+                << "snapshot " << name << " of " << script.file;
         });
         auto failed = runner.run(script);
         for (const auto& l : driver->traceLines()) trace += l + "\n";

@@ -23,6 +23,7 @@
 #include "game/tamblet/utility/Device.h"
 #include "runtime/display/Stage.h"
 #include "support/HeadlessPlay.h"
+#include "support/ShownCaptions.h"
 
 namespace zemdo::test {
 
@@ -90,6 +91,8 @@ std::string runPlayScript(rt::headless::HeadlessDriver& driver, const std::strin
     rt::render::SoftwareRenderer renderer;
     rt::headless::ScriptRunner runner(driver, [&](const std::string& name) {
         renderer.render(*driver.host().stage(), shots[name]);
+        EXPECT_EQ(symbolNamesShown(renderer, driver.host().library()), std::vector<std::string>{})
+            << "snapshot " << name << " of " << file;
     });
     auto parsed =
         rt::headless::PlayScript::parse(readText(fs::path(ZEMDO_SOURCE_DIR) / file), file);

@@ -48,7 +48,7 @@ void seedRun(std::unique_ptr<rt::host::Host> host, const std::function<void(Main
 // The trace lines of the run so far, without the HTTP lines (their requests go nowhere).
 std::string traceWithoutHttp(const rt::headless::HeadlessDriver& driver);
 // Plays the script at `file` (relative to the source folder), snapshots of the host's stage into
-// `shots`; the script's failure, or empty.
+// `shots`, each checked to show no symbol name of the art; the script's failure, or empty.
 std::string runPlayScript(rt::headless::HeadlessDriver& driver, const std::string& file,
                           Snapshots& shots);
 // Writes to `out` the script at `file` (relative to the source folder) up to and including its

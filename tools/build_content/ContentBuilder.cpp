@@ -131,6 +131,13 @@ ContentBuilder::Result ContentBuilder::build(const std::map<std::string, std::st
         sources.push_back(std::move(src));
     }
 
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
+        for (const ScenarioRow& row : sources[i].rows)
+            if (row.tag == "talk_1_1") {
+                res.guests[std::string(order[i]->tag)] = row.speaker;
+                break;
+            }
+
     // --- stage table
     std::string stageData =
         join({"no", "", "タイトル", "tag", "talk1Num", "talk2Num", "yurusuBgmNo", "batsuBgmNo",

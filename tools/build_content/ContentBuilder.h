@@ -27,8 +27,9 @@ class ContentBuilder {
 public:
     struct Result {
         GeneratedFiles files;
-        std::vector<std::string> faults;        // build refused: nothing should be written
-        std::vector<std::string> placeholders;  // tags built from a stand-in
+        std::vector<std::string> faults;            // build refused: nothing should be written
+        std::vector<std::string> placeholders;      // tags built from a stand-in
+        std::map<std::string, std::string> guests;  // by tag: the speaker of the first talk
         bool ok() const { return faults.empty(); }
     };
 

@@ -18,15 +18,16 @@ struct Part {
     const char* caption;  // the figure, after the tag
     int x, y, width, height;
     const char* fill;
+    bool guest = false;  // a figure of the guest: captioned with the guest's name when known
 };
 
 // The six every set places, back to front: the after-story background under everything.
 constexpr Part kHaikei{"_haikeiSotoMC", "外の背景", 0, 0, 640, 1120, "#c8d8c0"};
 constexpr Part kStandard[] = {
-    {"_kyaku1Scenario1MC", "客1 スタジオ", 170, 300, 300, 560, "#e0c0b0"},
-    {"_kyaku1HitAreaMC", "客1 タッチ", 170, 300, 300, 560, "#ff0000"},
+    {"_kyaku1Scenario1MC", "客1 スタジオ", 170, 300, 300, 560, "#e0c0b0", true},
+    {"_kyaku1HitAreaMC", "客1 タッチ", 170, 300, 300, 560, "#ff0000", true},
     {"_kyaku1HukidasiMC", "吹き出し", 420, 240, 160, 120, "#ffffff"},
-    {"_kyaku1Scenario3MC", "客1 後日談", 60, 420, 240, 480, "#d0b0a0"},
+    {"_kyaku1Scenario3MC", "客1 後日談", 60, 420, 240, 480, "#d0b0a0", true},
     {"_kyaku2Scenario3MC", "客2 後日談", 340, 420, 240, 480, "#b0a0d0"},
 };
 const std::map<std::string, Part> kExtras = {
@@ -41,7 +42,7 @@ const std::map<std::string, Part> kExtras = {
 };
 constexpr int kEventFrames = 48;  // four animations of 12 frames, EVENT1 on frame 1
 
-Json partSymbol(const std::string& tag, const Part& p) {
+Json partSymbol(const std::string& tag, const Part& p, const std::string& guest) {
     Json s;
     s["name"] = "stage." + tag + "." + std::string(p.child).substr(1);
     s["kind"] = "clip";
@@ -57,7 +58,8 @@ Json partSymbol(const std::string& tag, const Part& p) {
         s["scripts"] = {{"12", {"stop"}}, {"24", {"stop"}}, {"36", {"stop"}}, {"48", {"stop"}}};
     }
     if (std::string(p.fill).empty()) return s;  // a group: no look of its own
-    s["look"] = {{"fill", p.fill}, {"caption", tag + " " + p.caption}};
+    const std::string caption = p.guest && !guest.empty() ? guest : tag + " " + p.caption;
+    s["look"] = {{"fill", p.fill}, {"caption", caption}};
     return s;
 }
 
@@ -73,7 +75,8 @@ Json placed(const std::string& tag, const Part& p) {
 
 }  // namespace
 
-StageSetArt::Result StageSetArt::build(const std::string& table, const std::string& file) {
+StageSetArt::Result StageSetArt::build(const std::string& table, const std::string& file,
+                                       const std::map<std::string, std::string>& guests) {
     Result r;
     std::map<std::string, std::vector<std::string>> extrasOf;
     std::istringstream in(table);
@@ -120,6 +123,8 @@ StageSetArt::Result StageSetArt::build(const std::string& table, const std::stri
     for (const StageRow& row : StageTable::rows()) {
         const std::string tag(row.tag);
         const std::vector<std::string>& extras = extrasOf.at(tag);
+        const auto named = guests.find(tag);
+        const std::string guest = named == guests.end() ? std::string() : named->second;
         auto has = [&](const char* e) {
             for (const auto& x : extras)
                 if (x == e) return true;
@@ -142,14 +147,14 @@ StageSetArt::Result StageSetArt::build(const std::string& table, const std::stri
         for (const Part* p : parts) {
             children.push_back(placed(tag, *p));
             if (p->child == std::string("_exitMC")) exitSymbol = symbols.size();
-            symbols.push_back(partSymbol(tag, *p));
+            symbols.push_back(partSymbol(tag, *p, guest));
         }
         if (group) {
             Json inner = Json::array({placed(tag, kStandard[4])});
-            symbols.push_back(partSymbol(tag, kStandard[4]));
+            symbols.push_back(partSymbol(tag, kStandard[4], guest));
             if (has("F4")) {
                 inner.push_back(placed(tag, kExtras.at("F4")));
-                symbols.push_back(partSymbol(tag, kExtras.at("F4")));
+                symbols.push_back(partSymbol(tag, kExtras.at("F4"), guest));
             }
             symbols[exitSymbol]["children"] = inner;
         }

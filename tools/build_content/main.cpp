@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
     if (!built.ok()) return report(built.faults);
 
     bool tableRead = false;
-    const StageSetArt::Result sets = StageSetArt::build(
-        readFile(root / StageSetArt::SOURCE_PATH, tableRead), StageSetArt::SOURCE_PATH);
+    const StageSetArt::Result sets =
+        StageSetArt::build(readFile(root / StageSetArt::SOURCE_PATH, tableRead),
+                           StageSetArt::SOURCE_PATH, built.guests);
     if (!tableRead) return report({std::string(StageSetArt::SOURCE_PATH) + ": cannot read"});
     if (!sets.ok()) return report(sets.faults);
 

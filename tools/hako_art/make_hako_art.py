@@ -461,7 +461,7 @@ def meter_art():
             origin=(290, 220))
     # GAKUWARI: the gauge drains while the key is held; frames after the shown one refill it.
     gauge = frames_clip(art, "hako.GAKUWARI_Gauge", 460, 60,
-                        ["空っぽ！"] + ["▮" * i + "▯" * (9 - i) for i in range(1, 10)] + ["満タン"],
+                        ["空っぽ！"] + ["■" * i + "□" * (9 - i) for i in range(1, 10)] + ["満タン"],
                         size=30, scripts={11: ["stop"]})
     kids = [put(gauge, 60, 180, "_output1"),
             put(key(art, "hako.GAKUWARI_Key", 240, 140, "押しっぱなし"), 170, 320, "_btn1")]

@@ -139,9 +139,10 @@ bool parseNativeLine(const std::vector<std::string>& w, Command& c) {
 Command parseLine(const std::vector<std::string>& w) {
     Command c;
     const std::string& op = w[0];
-    if (op == "tap" || op == "press" || op == "move" || op == "release") {
+    if (op == "tap" || op == "click" || op == "press" || op == "move" || op == "release") {
         arity(w, 1, 1);
         c.op = op == "tap"     ? Op::Tap
+               : op == "click" ? Op::Click
                : op == "press" ? Op::Press
                : op == "move"  ? Op::Move
                                : Op::Release;
@@ -248,6 +249,8 @@ const char* opName(Op op) {
     switch (op) {
         case Op::Tap:
             return "tap";
+        case Op::Click:
+            return "click";
         case Op::Press:
             return "press";
         case Op::Move:

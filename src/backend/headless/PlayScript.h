@@ -1,7 +1,10 @@
 #pragma once
 // The play-script format of the headless backend: one command a line, '#' starts a comment.
 //
-//   tap <target>                 press, then release on the same spot (a click)
+//   tap <target>                 press, then release on the same spot the next turn
+//   click <target>               press and release on the same spot within one turn, as a
+//                                fast mouse click does (the runtime delivers the release the
+//                                turn after the press)
 //   press|move|release <target>  primary touch
 //   drag <from> <to> [N]         press at from, N moves (default 6, one a tick), release at to
 //   leave                        the pointer leaves the stage
@@ -47,6 +50,7 @@ struct Target {
 
 enum class Op {
     Tap,
+    Click,
     Press,
     Move,
     Release,
@@ -72,10 +76,10 @@ enum class Op {
 struct Command {
     Op op = Op::Wait;
     int line = 0;
-    Target target;                  // tap, press, move, release, drag (from), wait-until visible
-    Target target2;                 // drag (to)
-    int count = 0;                  // wait ticks, drag steps, wait-until bound, exit code
-    std::string text;               // wait-until trace, snapshot name
+    Target target;     // tap, click, press, move, release, drag (from), wait-until visible
+    Target target2;    // drag (to)
+    int count = 0;     // wait ticks, drag steps, wait-until bound, exit code
+    std::string text;  // wait-until trace, snapshot name
     std::vector<std::string> args;  // native-service commands: their words after the name
 };
 

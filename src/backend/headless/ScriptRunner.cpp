@@ -159,17 +159,19 @@ std::optional<ScriptError> ScriptRunner::run(const PlayScript& script) {
         double x = 0, y = 0;
         switch (c.op) {
             case Op::Tap:
+            case Op::Click:
             case Op::Press:
             case Op::Move:
             case Op::Release:
                 if (!point(c, c.target, x, y, err)) return err;
                 trace(std::string("script ") + opName(c.op) + " " + fmt(x) + "," + fmt(y));
-                if (c.op == Op::Tap || c.op == Op::Press) pointer.press(x, y);
+                if (c.op == Op::Tap || c.op == Op::Click || c.op == Op::Press) pointer.press(x, y);
                 if (c.op == Op::Move) pointer.move(x, y);
                 if (c.op == Op::Tap) {
                     if (!step()) return std::nullopt;
                 }
-                if (c.op == Op::Tap || c.op == Op::Release) pointer.release(x, y);
+                if (c.op == Op::Tap || c.op == Op::Click || c.op == Op::Release)
+                    pointer.release(x, y);
                 if (!step()) return std::nullopt;
                 break;
             case Op::Drag: {

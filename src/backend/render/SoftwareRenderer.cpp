@@ -66,6 +66,7 @@ void SoftwareRenderer::render(const Stage& stage, PixelBuffer& out) {
     Canvas canvas(out);
     canvas.clear(stage.backgroundColor());
     canvas_ = &canvas;
+    drawn_.clear();
     stageToDevice_ = stage.displayMatrix();
     for (const auto& child : stage.children()) drawObject(*child, stageToDevice_, {});
     drawWebViews();
@@ -204,8 +205,9 @@ void SoftwareRenderer::drawClipLook(const Clip& clip, const Matrix& m, const Col
     const Rect box = clip.lookBox();
     if (look.fill) fillBox(box, look.round, m, *look.fill, ct);
     if (look.border) strokeBoxInside(box, look.round, m, *look.border, ct);
-    std::string caption = look.caption.empty() ? def.name : look.caption;
-    if (clip.totalFrames() > 1) {
+    std::string caption = look.caption;
+    if (symbolNames_ && caption.empty()) caption = def.name;
+    if (symbolNames_ && clip.totalFrames() > 1) {
         char frame[32];
         std::snprintf(frame, sizeof frame, " %d/%d", clip.currentFrame(), clip.totalFrames());
         caption += frame;
@@ -229,7 +231,7 @@ void SoftwareRenderer::drawBitmap(const Bitmap& bmp, const Matrix& m, const Colo
         return;
     }
     std::uint32_t fill = kPictureFill, border = kPictureBorder;
-    std::string caption = bmp.picture();
+    std::string caption = symbolNames_ ? bmp.picture() : std::string();
     bool round = false;
     if (SymbolResolver* r = symbolResolver()) {
         if (const ClipDef* def = r->find(bmp.picture())) {
@@ -393,7 +395,8 @@ void SoftwareRenderer::drawCaption(const std::string& text, std::uint32_t rgb, c
                                    const Matrix& m, const ColorTransform& ct) {
     const Rect inner{box.x + kBorder, box.y + kBorder, box.width - 2 * kBorder,
                      box.height - 2 * kBorder};
-    if (inner.isEmpty()) return;
+    if (text.empty() || inner.isEmpty()) return;
+    drawn_.push_back(text);
     // Captions wrap at the box (a picture may carry a whole hint); what does not fit is cut.
     const auto& lines = captionLines(text, std::max(inner.width - kBorder, 1.0));
     const FontMetrics::LineMetrics lm = metrics_->lineMetrics(kCaptionSize, false);

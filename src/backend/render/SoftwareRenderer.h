@@ -8,11 +8,12 @@
 // the design rectangle is drawn wherever it lands inside the buffer, not clipped.
 //
 // What each object shows:
-//  - a clip its symbol's placeholder look (fill, a 2-unit border inside the edge, a caption of the
-//    look's caption or the symbol name, plus "frame/total" for clips of several frames), then
-//    its children;
+//  - a clip its symbol's placeholder look (fill, a 2-unit border inside the edge, the look's
+//    caption), then its children;
 //  - a bitmap its pixels stretched to its native size, or without pixels the placeholder of its
-//    picture (the picture symbol's look, else grey) with the picture's caption;
+//    picture (the picture symbol's look, else grey) with the look's caption;
+//  - in the debug view (setSymbolNames) a look without a caption shows its symbol's name (a
+//    picture its picture's name), and a clip of several frames adds " frame/total";
 //  - a text field its background, border and visible lines, clipped to its box, and a caret
 //    when it is the focused input field;
 //  - a shape its fills (even-odd, as the shape hit-tests) and lines;
@@ -80,6 +81,10 @@ public:
     void setWebViews(const WebViewService* views) { webViews_ = views; }
     // Bytes held by the run cache (images and keys).
     std::size_t runCacheBytes() const { return runBytes_; }
+    // The debug view of the art: symbol names and frame counters on looks without a caption.
+    void setSymbolNames(bool on) { symbolNames_ = on; }
+    // The captions the last render drew, in drawing order (looks, pictures, web views).
+    const std::vector<std::string>& drawnCaptions() const { return drawn_; }
 
 private:
     using RunKey = std::tuple<std::string, int, bool, std::uint32_t>;
@@ -132,6 +137,8 @@ private:
 
     FontMetrics* metrics_;
     const WebViewService* webViews_ = nullptr;
+    bool symbolNames_ = false;
+    std::vector<std::string> drawn_;
     Canvas* canvas_ = nullptr;  // the canvas of the render in progress
     Matrix stageToDevice_;
     std::list<CachedRun> runOrder_;  // rendered runs, the most recently drawn first

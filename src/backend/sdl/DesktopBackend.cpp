@@ -81,6 +81,7 @@ DesktopBackend::DesktopBackend(EventLoop& loop, std::shared_ptr<Stage> stage, Li
       pointer_(pointer),
       options_(std::move(options)) {
     renderer_.setWebViews(options_.webViews);
+    renderer_.setSymbolNames(options_.symbolNames);
 }
 
 DesktopBackend::~DesktopBackend() {

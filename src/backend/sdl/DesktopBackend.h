@@ -51,6 +51,7 @@ struct DesktopOptions {
     double screenFraction = 0.9;  // of the usable screen bounds the window may take
     int maxCatchUpTicks = 4;
     const WebViewService* webViews = nullptr;  // drawn above the stage; must outlive the window
+    bool symbolNames = false;                  // the art's debug view (SoftwareRenderer)
 };
 
 class DesktopBackend {

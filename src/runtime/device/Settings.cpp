@@ -14,7 +14,7 @@ namespace rt {
 namespace {
 
 // Hosts and keys have no built-in values: a run gets them from its settings.
-constexpr std::array<Settings::Key, 18> kKeys = {{
+constexpr std::array<Settings::Key, 19> kKeys = {{
     {"api_host", "", false, "host of the app's API server"},
     {"push_host", "", false, "host of the push registration server"},
     {"site_host", "", false, "host of the maker's web site (privacy page)"},
@@ -29,6 +29,8 @@ constexpr std::array<Settings::Key, 18> kKeys = {{
     {"log", "false", false, "write log lines"},
     {"random_seed", "", false, "seed of the random source; empty: from the clock"},
     {"font_file", "", false, "the Japanese font file; empty: found through fontconfig"},
+    {"symbol_names", "false", false,
+     "debug view: looks without a caption show their symbol name and frame"},
     {"showcase", "", false, "helpers: the helper showcase in place of the game; empty: the game"},
     {"test_mode", "0", false, "the game's developer switch (a whole number; 0 is off)"},
     {"seed_store", "", false, "a file of key = value lines set in the store at start-up"},

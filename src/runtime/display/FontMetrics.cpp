@@ -227,6 +227,11 @@ double FontMetrics::advance(char32_t cp, int size, bool bold) {
     return fallbackAdvance(cp, size);
 }
 
+bool FontMetrics::hasGlyph(char32_t cp) {
+    TTF_Font* f = font(12);
+    return f && TTF_GlyphIsProvided32(f, cp) != 0;
+}
+
 double FontMetrics::textWidth(std::string_view utf8, int size, bool bold) {
     size = clampSize(size);
     if (utf8.empty()) return 0;

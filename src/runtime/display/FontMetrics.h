@@ -61,6 +61,9 @@ public:
     LineMetrics lineMetrics(int size, bool bold = false);
     // The pen advance of one glyph.
     double advance(char32_t cp, int size, bool bold = false);
+    // Whether the font has a glyph of its own for the character (false with the fallback); a
+    // character it lacks draws as the font's empty box.
+    bool hasGlyph(char32_t cp);
     // The width of a run as drawn: from its leftmost to its rightmost pixel or pen position.
     // Glyphs may stand out of their advance at either end ("A" and "V" lean out), so widths of
     // runs do not add up in general; kerning is off, so pen advances do.

@@ -1,6 +1,8 @@
 #include "runtime/input/PointerDispatcher.h"
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include "runtime/display/Container.h"
@@ -73,9 +75,18 @@ std::shared_ptr<DisplayObject> PointerDispatcher::findTarget(Stage& stage, Point
 
 // --- state
 
-struct PointerDispatcher::State {
+struct PointerDispatcher::State : std::enable_shared_from_this<State> {
+    enum class Kind { Press, Move, Release, Leave };
+    struct Fed {
+        Kind kind;
+        Point p;
+    };
+
     EventLoop* loop;
     std::weak_ptr<Stage> stage;
+    std::deque<Fed> fed;  // in feed order, not yet delivered
+    bool drainPosted = false;
+    std::optional<std::uint64_t> pressTick;  // tick count when the button last went down
     bool down = false;
     std::weak_ptr<DisplayObject> pressed;
     std::vector<std::weak_ptr<DisplayObject>> over;  // innermost first
@@ -158,6 +169,58 @@ struct PointerDispatcher::State {
             send(PointerEventType::LeaveStage, self, {});
         }
     }
+
+    // Handlers latch one code a tick, so a press and its release must not fall between the same
+    // two ticks: the release waits, and everything fed after it with it, for the first turn
+    // after a tick. At frame rate 0 nothing ticks, and the next turn is enough.
+    void feed(Kind kind, Point p) {
+        fed.push_back({kind, p});
+        if (drainPosted) return;
+        drainPosted = true;
+        post();
+    }
+
+    void post() {
+        loop->postInput([w = weak_from_this()] {
+            if (auto s = w.lock()) s->drain();
+        });
+    }
+
+    void drain() {
+        drainPosted = false;
+        bool pressedThisTurn = false;
+        while (!fed.empty()) {
+            const Fed e = fed.front();
+            if (e.kind == Kind::Release && down &&
+                (pressedThisTurn ||
+                 (loop->frameRate() > 0 && pressTick && *pressTick == loop->tickCount())))
+                break;
+            fed.pop_front();
+            if (e.kind == Kind::Press && !down) {
+                pressedThisTurn = true;
+                pressTick = loop->tickCount();
+            }
+            switch (e.kind) {
+                case Kind::Press:
+                    EventLoop::guard("input", [&] { onPress(e.p); });
+                    break;
+                case Kind::Move:
+                    EventLoop::guard("input", [&] { onMove(e.p); });
+                    break;
+                case Kind::Release:
+                    EventLoop::guard("input", [&] { onRelease(e.p); });
+                    break;
+                case Kind::Leave:
+                    EventLoop::guard("input", [&] { onLeave(); });
+                    break;
+            }
+        }
+        // Posted while the input queue runs, so it runs on the next turn.
+        if (!fed.empty()) {
+            drainPosted = true;
+            post();
+        }
+    }
 };
 
 // --- feed
@@ -171,27 +234,19 @@ PointerDispatcher::PointerDispatcher(EventLoop& loop, const std::shared_ptr<Stag
 PointerDispatcher::~PointerDispatcher() = default;
 
 void PointerDispatcher::press(double x, double y) {
-    state_->loop->postInput([w = std::weak_ptr<State>(state_), x, y] {
-        if (auto s = w.lock()) s->onPress({x, y});
-    });
+    state_->feed(State::Kind::Press, {x, y});
 }
 
 void PointerDispatcher::move(double x, double y) {
-    state_->loop->postInput([w = std::weak_ptr<State>(state_), x, y] {
-        if (auto s = w.lock()) s->onMove({x, y});
-    });
+    state_->feed(State::Kind::Move, {x, y});
 }
 
 void PointerDispatcher::release(double x, double y) {
-    state_->loop->postInput([w = std::weak_ptr<State>(state_), x, y] {
-        if (auto s = w.lock()) s->onRelease({x, y});
-    });
+    state_->feed(State::Kind::Release, {x, y});
 }
 
 void PointerDispatcher::leave() {
-    state_->loop->postInput([w = std::weak_ptr<State>(state_)] {
-        if (auto s = w.lock()) s->onLeave();
-    });
+    state_->feed(State::Kind::Leave, {});
 }
 
 bool PointerDispatcher::isDown() const {

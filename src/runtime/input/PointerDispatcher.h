@@ -1,8 +1,11 @@
 #pragma once
 // Turns the primary touch into pointer events on the display tree.
 //
-// A backend feeds press / move / release / leave at stage coordinates; each is queued on the
-// loop's input queue and dispatched between ticks.
+// A backend feeds press / move / release / leave at stage coordinates; they are dispatched
+// between ticks, in feed order. Handlers latch one code a tick, so a press and its release never
+// fall between the same two ticks: a release fed in the turn of its press (a quick click) waits,
+// with everything fed after it, for the first turn after a tick (at frame rate 0, for the next
+// turn).
 //
 // Targeting: the innermost touchable object under the point, searched front to back.
 //  - invisible objects and points a mask hides are not hit; alpha 0 still hits;

@@ -370,10 +370,12 @@ TEST_F(AdsTest, IdleForAMinuteShowsTheIdleLookAndAClosedOneCountsAgain) {
     EXPECT_EQ(run.app().getChildIndex(ads().interAdMC()), run.app().numChildren() - 1);
     EXPECT_TRUE(run.app().soundMaster->sm->isMutedFromSystem());
     EXPECT_EQ(run.logsWith("静止インステ開始。 区分: Houchi").size(), 1u);
-    // The close button closes on release.
+    // The close button closes on release, delivered on the tick after the press.
     rt::Rect b = inter().closeButton->getBounds(nullptr);
     run.pointer->press(b.x + b.width / 2, b.y + b.height / 2);
     run.pointer->release(b.x + b.width / 2, b.y + b.height / 2);
+    run.tick();
+    EXPECT_TRUE(ads()._is_disp_interAdMC());
     run.tick();
     EXPECT_FALSE(ads()._is_disp_interAdMC());
     EXPECT_FALSE(inter().visible());

@@ -26,11 +26,12 @@ protected:
         };
     }
     // A press on the centre of a display object, delivered by the next tick.
+    // A quick click: the release is delivered on the tick after the press.
     void pressOn(const rt::DisplayObject& obj) {
         rt::Rect r = obj.getBounds(nullptr);
         run.pointer->press(r.x + r.width / 2, r.y + r.height / 2);
         run.pointer->release(r.x + r.width / 2, r.y + r.height / 2);
-        run.tick();
+        run.ticks(2);
     }
     bool onLayer(const rt::DisplayObject* view) const {
         return view && view->parent() == stub->adLayer().get();

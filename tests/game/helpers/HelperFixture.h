@@ -75,8 +75,13 @@ public:
         pointer->move(x, y);
         deliver();
     }
+    // The pointer lets the button change once between two ticks, so a release right after its
+    // press waits for a tick.
     void release(double x, double y) {
         pointer->release(x, y);
+        deliver();
+        if (!pointer->isDown()) return;
+        loop.tick();
         deliver();
     }
 

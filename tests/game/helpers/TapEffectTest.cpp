@@ -6,6 +6,7 @@
 #include "HelperFixture.h"
 #include "LibraryFixture.h"
 #include "game/lib/TapEffect/TapEffectManager.h"
+#include "runtime/input/PointerEvent.h"
 
 namespace zemdo::test {
 namespace {
@@ -25,6 +26,14 @@ protected:
         press(x, y);
         release(x, y);
     }
+    // A click event as it reaches the application, without the pointer (which delivers at most
+    // one click between two ticks).
+    void clickEvent(double x, double y) {
+        rt::PointerEvent e(rt::PointerEventType::Click, true, x, y);
+        e.setTarget(app);
+        e.setCurrentTarget(app);
+        app->callListeners(e);
+    }
 
     std::shared_ptr<rt::Container> app = std::make_shared<rt::Container>();
     bool allowed = true;
@@ -34,8 +43,8 @@ protected:
 
 TEST_F(TapEffectTest, ClicksOfOneTickMakeOneEffectAtTheLastClick) {
     EXPECT_EQ(showing(), 0);
-    click(100, 100);
-    click(300, 400);
+    clickEvent(100, 100);
+    clickEvent(300, 400);
     turn();
     EXPECT_EQ(showing(), 1);
     const auto& e = pool->effect(1);

@@ -91,7 +91,9 @@ TEST_F(Title, PastTheTutorialStartLeadsToTheSelectWithTheMusicOn) {
     EXPECT_EQ(run.tracesWith("scene toScene").size(), 2u);
 }
 
-TEST_F(Title, OnlyTheLastOfTwoReleasesBetweenTicksActs) {
+// The second tap's press and release came between the same two ticks: its release waits for the
+// tick after its press, so each tap acts, in turn.
+TEST_F(Title, AQuickSecondTapWaitsForTheFirstToAct) {
     auto share = button("_footerMC/_shareBtn");
     auto line = button("_footerMC/_sintyakuBtn");
     auto at = [](const rt::DisplayObject& o) {
@@ -111,7 +113,10 @@ TEST_F(Title, OnlyTheLastOfTwoReleasesBetweenTicksActs) {
     run.away(1);
     run.away(2);
     run.tick();
-    EXPECT_FALSE(title()->getSharePop());
+    ASSERT_TRUE(title()->getSharePop());
+    EXPECT_FALSE(title()->getLineAtPop());
+    run.ticks(2);
+    EXPECT_TRUE(title()->getSharePop()->isOpen());
     ASSERT_TRUE(title()->getLineAtPop());
     EXPECT_TRUE(title()->getLineAtPop()->isOpen());
 }

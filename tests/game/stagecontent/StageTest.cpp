@@ -126,14 +126,14 @@ TEST_F(StageSet, PressRolledOffTheAreaAsksNothingAndRestoresTheBubble) {
     EXPECT_TRUE(set->mouseEnabled());
 }
 
-TEST_F(StageSet, PressAndReleaseBeforeOneTickAskNothing) {
+// A fast mouse click: the pointer holds the release for the tick after the press.
+TEST_F(StageSet, PressAndReleaseBeforeOneTickAskTheTalk) {
     build();
     const auto p = centre("_kyaku1HitAreaMC");
     run.pointer->press(p.x, p.y);
     run.pointer->release(p.x, p.y);
     run.ticks(3);
-    EXPECT_EQ(set->changeStep1Tag, "") << "the tick sees only the release, the area not held";
-    EXPECT_EQ(set->getTalk1Flg(), 0);
+    EXPECT_EQ(takeTalk(), "talk_1_1");
 }
 
 // --- touches on the bubble and the guest: press at one place, move, release at another

@@ -1,5 +1,6 @@
 // The stage sets' art generated from its compact table: faults of the table name file and
-// line, and the shipped manifest gives every set the clips its Part places.
+// line, the shipped manifest gives every set the clips its Part places, and the guest's figures
+// carry the guest's name from the stage's source.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "build_content/ContentBuilder.h"
 #include "build_content/StageSetArt.h"
 #include "build_content/StageTable.h"
 #include "runtime/library/ArtRequests.h"
@@ -17,6 +19,7 @@
 namespace zemdo::test {
 namespace {
 
+using content::ContentBuilder;
 using content::StageSetArt;
 using content::StageTable;
 
@@ -93,6 +96,28 @@ TEST(StageSetArt, ShippedManifestPlacesWhatTheSetsTake) {
     EXPECT_EQ(set->findChild("_kyaku1HitAreaMC")->alpha, 0) << "the touch area is invisible";
     EXPECT_FALSE(lib.symbol("stage.STAGE_TARASHI")->findChild("_kyaku2Scenario3MC"))
         << "TARASHI's figure 2 lies in its group";
+}
+
+TEST(StageSetArt, GuestFiguresShowTheGuestsName) {
+    const auto built = ContentBuilder::buildFromFolder(
+        std::filesystem::path(ZEMDO_SOURCE_DIR) / ContentBuilder::SOURCE_DIR, true);
+    ASSERT_TRUE(built.ok()) << built.faults.front();
+    EXPECT_EQ(built.guests.size(), StageTable::rows().size());
+    auto r = StageSetArt::build(shippedTable(), StageSetArt::SOURCE_PATH, built.guests);
+    ASSERT_TRUE(r.ok()) << r.faults.front();
+    rt::Library lib;
+    ASSERT_TRUE(lib.loadTexts({{StageSetArt::MANIFEST_PATH, r.manifest}}).ok());
+    auto caption = [&](const std::string& name) {
+        const rt::ClipDef* def = lib.find(name);
+        return def ? def->look.caption : "no symbol " + name;
+    };
+    // WARIKAN's first talk is ケイタ's.
+    for (const char* figure : {"kyaku1Scenario1MC", "kyaku1HitAreaMC", "kyaku1Scenario3MC"})
+        EXPECT_EQ(caption(std::string("stage.WARIKAN.") + figure), "ケイタ") << figure;
+    EXPECT_EQ(caption("stage.WARIKAN.kyaku2Scenario3MC"), "WARIKAN 客2 後日談");
+    // Without a name the figure keeps its tag and role.
+    auto unnamed = StageSetArt::build(shippedTable(), StageSetArt::SOURCE_PATH);
+    EXPECT_NE(unnamed.manifest.find("\"WARIKAN 客1 スタジオ\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pointer targeting, bubbling, clicks and roll-over/roll-out on a small scene.
 //
-// Sections: scene · targeting table · bubbling and listeners · clicks · roll-over · lifetime
+// Sections: scene · targeting table · bubbling and listeners · clicks · quick input · roll-over ·
+// lifetime
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,12 @@ struct World {
         panel->setX(50);
         panel->setY(50);
         btn->setName("btn");
+    }
+
+    // A turn as the backends run it: between-tick work, then the tick.
+    void turn() {
+        loop.deliver();
+        loop.tick();
     }
 
     std::string targetAt(double x, double y) {
@@ -237,7 +244,8 @@ TEST_P(Clicks, ClickOnlyOnTheObjectPressed) {
     s.record({s.label.get(), s.face.get(), s.btn.get()}, {Type::Release, Type::Click});
     s.pointer.press(GetParam().down.x, GetParam().down.y);
     s.pointer.release(GetParam().up.x, GetParam().up.y);
-    s.loop.deliver();
+    s.turn();
+    s.turn();
     EXPECT_EQ(s.log, GetParam().events);
 }
 
@@ -251,6 +259,83 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"otherChild", {65, 65}, {55, 55}, {"release:face", "release:btn"}},
                       ClickCase{"releasedOutside", {65, 65}, {150, 150}, {}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// --- quick input: what the backend feeds within one turn, and what each turn delivers
+
+enum class Feed { Press, Move, Release, Leave };
+
+struct QuickCase {
+    const char* name;
+    std::vector<Feed> fed;  // all within the first turn, at the label (65, 65)
+    std::vector<std::vector<std::string>> turns;
+    double fps = 24;
+};
+
+class QuickInput : public ::testing::TestWithParam<QuickCase> {};
+
+TEST_P(QuickInput, NoReleaseBetweenTheTicksOfItsPress) {
+    World s;
+    s.loop.setFrameRate(GetParam().fps);
+    for (Type t : {Type::Press, Type::Move, Type::Release, Type::Click})
+        s.stage->addEventListener(
+            t, &s, [&s](PointerEvent& e) { s.log.push_back(pointerEventTypeName(e.type())); });
+    s.stage->addEventListener(Type::LeaveStage, &s,
+                              [&s](PointerEvent&) { s.log.push_back("leave"); });
+    for (Feed f : GetParam().fed) {
+        if (f == Feed::Press) s.pointer.press(65, 65);
+        if (f == Feed::Move) s.pointer.move(70, 70);
+        if (f == Feed::Release) s.pointer.release(65, 65);
+        if (f == Feed::Leave) s.pointer.leave();
+    }
+    std::vector<std::vector<std::string>> turns;
+    for (std::size_t i = 0; i < GetParam().turns.size() + 1; ++i) {
+        s.turn();
+        turns.push_back(std::move(s.log));
+        s.log.clear();
+    }
+    auto expected = GetParam().turns;
+    expected.emplace_back();  // nothing is left over
+    EXPECT_EQ(turns, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuickInput,
+    ::testing::Values(
+        QuickCase{"click", {Feed::Press, Feed::Release}, {{"press"}, {"release", "click"}}},
+        QuickCase{"movesStayWithThePress",
+                  {Feed::Press, Feed::Move, Feed::Move, Feed::Release},
+                  {{"press", "move", "move"}, {"release", "click"}}},
+        QuickCase{"movesAfterTheReleaseWaitWithIt",
+                  {Feed::Press, Feed::Release, Feed::Move},
+                  {{"press"}, {"release", "click", "move"}}},
+        QuickCase{"quickClicksQueueInOrder",
+                  {Feed::Press, Feed::Release, Feed::Press, Feed::Move, Feed::Release},
+                  {{"press"}, {"release", "click", "press", "move"}, {"release", "click"}}},
+        QuickCase{"releaseWhileUpHoldsNothingBack", {Feed::Release, Feed::Press}, {{"press"}}},
+        QuickCase{"pressWhileDownHoldsNothingBack",
+                  {Feed::Press, Feed::Press, Feed::Move, Feed::Release},
+                  {{"press", "move"}, {"release", "click"}}},
+        QuickCase{"leaveKeepsItsPlace",
+                  {Feed::Press, Feed::Leave, Feed::Press, Feed::Release},
+                  {{"press", "leave", "press"}, {"release", "click"}}},
+        QuickCase{"frameRateZeroWaitsForTheNextTurn",
+                  {Feed::Press, Feed::Release, Feed::Press},
+                  {{"press"}, {"release", "click", "press"}},
+                  0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A window turn need not tick: the release waits for a tick, not only for the next turn.
+TEST_F(Scene, ReleaseWaitsForATickAfterItsPress) {
+    record({label.get()}, {Type::Press, Type::Release});
+    pointer.press(65, 65);
+    pointer.release(65, 65);
+    loop.deliver();
+    loop.deliver();
+    EXPECT_EQ(log, (std::vector<std::string>{"press:label"}));
+    loop.tick();
+    loop.deliver();
+    EXPECT_EQ(log, (std::vector<std::string>{"press:label", "release:label"}));
+}
 
 TEST_F(Scene, ReleaseWithoutPressIsIgnored) {
     record({label.get()}, {Type::Release, Type::Click});
@@ -293,14 +378,15 @@ TEST_F(Scene, ReleasedObjectsListenersNeverRun) {
     for (Type t : {Type::Release, Type::Click, Type::RollOut})
         label->addEventListener(t, this, [&calls](PointerEvent&) { ++calls; });
     pointer.press(65, 65);
-    loop.deliver();
+    turn();
     std::weak_ptr<Shape> weak = label;
     btn->removeChild(label);
     label.reset();
     EXPECT_TRUE(weak.expired());  // the dispatcher holds no strong reference
     pointer.move(55, 55);
     pointer.release(65, 65);
-    loop.deliver();
+    turn();
+    EXPECT_FALSE(pointer.isDown());
     EXPECT_EQ(calls, 0);
 }
 
