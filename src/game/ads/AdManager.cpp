@@ -90,6 +90,11 @@ void AdManager::startSinsaCheck() {
     sinsaApi->successHandler = [this, alive](const std::string& body) {
         if (alive.lock()) onSinsaReply(body);
     };
+    // An error reply holds no version: review mode is on until a reply decides, and the
+    // requester asks again. A time-out is no reply and changes nothing.
+    sinsaApi->errorHandler = [this, alive](const std::string&, int httpStatus, int) {
+        if (alive.lock() && httpStatus != -1) onSinsaErrorReply(httpStatus);
+    };
     sinsaApi->setUrl(
         "https://" + main->domain + "/api_v1/get_shinsei.php?app_id=" + std::to_string(main->appID),
         true, 30, 30);
@@ -113,6 +118,14 @@ void AdManager::onSinsaReply(const std::string& body) {
         sinsaApi->dispose();
         sinsaApi.reset();
     }
+}
+
+void AdManager::onSinsaErrorReply(int httpStatus) {
+    if (!sinsaMode)
+        logWarning("sinsaCheck() @ 受信データが不正です。(HTTP " + std::to_string(httpStatus) +
+                   ") 判定が届くまで審査モードは ON です。");
+    sinsaMode = true;
+    if (interAd) interAd->setHouchi(false);
 }
 
 bool AdManager::isNoAdMode() const {

@@ -57,6 +57,8 @@ public:
     void enableAdFailureMode(bool enable = true);
     // The review reply as the requester hands it over (public for tests).
     void onSinsaReply(const std::string& body);
+    // An error reply of the review check (the requester retries it).
+    void onSinsaErrorReply(int httpStatus);
 
     // --- banner and rectangle
     void showFooter();

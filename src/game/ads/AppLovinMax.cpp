@@ -102,6 +102,8 @@ void AppLovinMax::sendSettingsRequest() {
     }
     api = std::make_unique<ApiHelper>("AppLovinMax_API", isEnabledDebugLog, logger_);
     std::weak_ptr<int> alive = alive_;
+    // An error page is a reply too: one that holds no ids ends the attempts like an empty one.
+    api->replyAnyStatus = true;
     api->successHandler = [this, alive](const std::string& body) {
         if (alive.lock()) onSettings(body);
     };

@@ -121,7 +121,7 @@ void ApiHelper::abort() {
 // --- loader events
 
 void ApiHelper::onComplete(const std::string& body) {
-    if (httpStatusCode != -1 && (httpStatusCode < 200 || httpStatusCode > 299)) {
+    if (!replyAnyStatus && httpStatusCode != -1 && (httpStatusCode < 200 || httpStatusCode > 299)) {
         onFailure("HTTPStatusError: " + std::to_string(httpStatusCode));
         return;
     }

@@ -2,7 +2,9 @@
 // GET requester of the services: one URL, a fresh "rnd" cache key (0..999) per load, a time-out
 // and timed retries without limit while retry is on. A completed load with a 2xx status (or
 // none reported) reaches successHandler; any other status, an I/O or security error and the
-// time-out are failures: logged, passed to errorHandler, and retried.
+// time-out are failures: logged, passed to errorHandler, and retried. With replyAnyStatus set,
+// every completed load reaches successHandler whatever its status, for callers that decide by
+// the body alone.
 //
 // Sections: settings · sending · loader events · timers
 
@@ -28,6 +30,7 @@ public:
 
     SuccessHandler successHandler;
     ErrorHandler errorHandler;
+    bool replyAnyStatus = false;
 
     // --- settings; sends nothing
     void setUrl(const std::string& url, bool retry = true, int timeoutSec = 10,
