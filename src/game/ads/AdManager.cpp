@@ -325,8 +325,16 @@ void AdManager::jishaClosed(int flag) {
     unHideAllAds();
 }
 
+bool AdManager::ownPagesHosted(const char* caller) {
+    if (main && !main->domain.empty()) return true;
+    // The own pages come from the API server: without its host the overlay would only frame an
+    // empty page.
+    logWarning(std::string(caller) + " @ API サーバーの設定がないため表示しません。");
+    return false;
+}
+
 void AdManager::_start_jishaZengamen() {
-    if (!zengamenOn) return;
+    if (!zengamenOn || !ownPagesHosted("_start_jishaZengamen()")) return;
     std::weak_ptr<int> alive = alive_;
     if (!zengamen) {
         zengamen = std::make_shared<Zengamen>(main, main ? main->domain : "",
@@ -366,7 +374,7 @@ void AdManager::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei,
 }
 
 void AdManager::_start_jishaWall() {
-    if (!wallOn) return;
+    if (!wallOn || !ownPagesHosted("_start_jishaWall()")) return;
     std::weak_ptr<int> alive = alive_;
     if (!wall) {
         wall = Appjisha::create(main, main ? main->domain : "", main ? main->appID : 0,

@@ -158,6 +158,8 @@ private:
     };
 
     void startSinsaCheck();
+    // Whether the own pages have a host; logs one line when not.
+    bool ownPagesHosted(const char* caller);
     void place(Placement& placement, const rt::DisplayObject* target);
     void showMRecAt(const Placement& placement);
     void showPlacement(Placement& placement, const rt::DisplayObject* target);
