@@ -21,4 +21,13 @@ bool runUntil(rt::EventLoop& loop, const std::function<bool()>& done,
     }
 }
 
+void walk(rt::EventLoop& loop, double ms, double step, const std::function<bool()>& settled,
+          std::chrono::milliseconds bound) {
+    for (double passed = 0; passed < ms; passed += step) {
+        loop.advanceTo(loop.now() + step);
+        loop.deliver();
+        runUntil(loop, settled, bound);
+    }
+}
+
 }  // namespace zemdo::test

@@ -49,12 +49,10 @@ void removePlayFolder(const fs::path& root) {
     fs::remove_all(root, ec);
 }
 
-std::unique_ptr<rt::host::Host> playHost(const fs::path& packageDir, const fs::path& dataDir) {
+std::unique_ptr<rt::host::Host> playHost(const fs::path& packageDir, const fs::path& dataDir,
+                                         const std::vector<std::string>& hosts) {
     std::string error;
-    auto host =
-        headlessHost(dataDir, error,
-                     {"site_host=example.invalid", "api_host=127.0.0.1:9", "push_host=127.0.0.1:9"},
-                     packageDir.string());
+    auto host = headlessHost(dataDir, error, hosts, packageDir.string());
     if (!host) throw std::runtime_error("host: " + error);
     return host;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/render/PixelBuffer.h"
 
@@ -35,10 +36,15 @@ void makePlayFolder(const std::string& prefix, std::filesystem::path& root,
 // Removes the folder and all below it; quiet when it is gone.
 void removePlayFolder(const std::filesystem::path& root);
 
-// A headless host on the folders; the site, API and push hosts lead nowhere. Throws when the
-// settings or the host cannot start.
+// A headless host on the folders with the given server hosts (by default they lead nowhere).
+// Throws when the settings or the host cannot start.
+// The hosts of a play: the servers at a closed port of 127.0.0.1, so every request fails at once.
+inline const std::vector<std::string> PLAY_HOSTS = {
+    "site_host=example.invalid", "api_host=127.0.0.1:9", "push_host=127.0.0.1:9"};
+
 std::unique_ptr<rt::host::Host> playHost(const std::filesystem::path& packageDir,
-                                         const std::filesystem::path& dataDir);
+                                         const std::filesystem::path& dataDir,
+                                         const std::vector<std::string>& hosts = PLAY_HOSTS);
 // Ends a run: the app and its store go before the host.
 void endPlayRun(rt::host::Host& host, std::shared_ptr<Main>& app);
 // A run on `host` that sets the store through the game's own play data once start-up has parsed

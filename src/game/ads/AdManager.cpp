@@ -90,6 +90,11 @@ void AdManager::startSinsaCheck() {
     sinsaApi->successHandler = [this, alive](const std::string& body) {
         if (alive.lock()) onSinsaReply(body);
     };
+    // An error reply holds no version: review mode is on until a reply decides, and the
+    // requester asks again. A time-out is no reply and changes nothing.
+    sinsaApi->errorHandler = [this, alive](const std::string&, int httpStatus, int) {
+        if (alive.lock() && httpStatus != -1) onSinsaErrorReply(httpStatus);
+    };
     sinsaApi->setUrl(
         "https://" + main->domain + "/api_v1/get_shinsei.php?app_id=" + std::to_string(main->appID),
         true, 30, 30);
@@ -114,6 +119,14 @@ void AdManager::onSinsaReply(const std::string& body) {
         sinsaApi->dispose();
         sinsaApi.reset();
     }
+}
+
+void AdManager::onSinsaErrorReply(int httpStatus) {
+    if (!sinsaMode)
+        logWarning("sinsaCheck() @ 受信データが不正です。(HTTP " + std::to_string(httpStatus) +
+                   ") 判定が届くまで審査モードは ON です。");
+    sinsaMode = true;
+    if (interAd) interAd->setHouchi(false);
 }
 
 bool AdManager::isNoAdMode() const {
@@ -313,8 +326,16 @@ void AdManager::jishaClosed(int flag) {
     unHideAllAds();
 }
 
+bool AdManager::ownPagesHosted(const char* caller) {
+    if (main && !main->domain.empty()) return true;
+    // The own pages come from the API server: without its host the overlay would only frame an
+    // empty page.
+    logWarning(std::string(caller) + " @ API サーバーの設定がないため表示しません。");
+    return false;
+}
+
 void AdManager::_start_jishaZengamen() {
-    if (!zengamenOn) return;
+    if (!zengamenOn || !ownPagesHosted("_start_jishaZengamen()")) return;
     std::weak_ptr<int> alive = alive_;
     if (!zengamen) {
         zengamen = std::make_shared<Zengamen>(main, main ? main->domain : "",
@@ -354,7 +375,7 @@ void AdManager::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei,
 }
 
 void AdManager::_start_jishaWall() {
-    if (!wallOn) return;
+    if (!wallOn || !ownPagesHosted("_start_jishaWall()")) return;
     std::weak_ptr<int> alive = alive_;
     if (!wall) {
         wall = Appjisha::create(main, main ? main->domain : "", main ? main->appID : 0,

@@ -60,6 +60,8 @@ public:
     void enableAdFailureMode(bool enable = true);
     // The review reply as the requester hands it over (public for tests).
     void onSinsaReply(const std::string& body);
+    // An error reply of the review check (the requester retries it).
+    void onSinsaErrorReply(int httpStatus);
 
     // --- banner and rectangle
     void showFooter();
@@ -159,6 +161,8 @@ private:
     };
 
     void startSinsaCheck();
+    // Whether the own pages have a host; logs one line when not.
+    bool ownPagesHosted(const char* caller);
     void place(Placement& placement, const rt::DisplayObject* target);
     void showMRecAt(const Placement& placement);
     void showPlacement(Placement& placement, const rt::DisplayObject* target);

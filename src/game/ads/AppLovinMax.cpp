@@ -72,9 +72,12 @@ AppLovinMax::AppLovinMax(AdManager* facade, bool enableDebug, IFLogger* logger)
             limitTimer->start();
             return;
         }
-        logWarning("動画の終了が届かないため失敗として終了します。");
+        // Ends as a display failure would: an earned reward is kept.
+        logWarning(std::string("動画の終了が届かないため終了します。報酬: ") +
+                   (rewardFlg ? "あり" : "なし"));
+        rewardStartMs = -1;
         if (resultTimer) resultTimer->stop();
-        deliver(std::string(VideoAdResult::FAILED));
+        deliver(std::string(rewardFlg ? VideoAdResult::FINISHED : VideoAdResult::FAILED));
     };
     sendSettingsRequest();
 }
@@ -99,6 +102,8 @@ void AppLovinMax::sendSettingsRequest() {
     }
     api = std::make_unique<ApiHelper>("AppLovinMax_API", isEnabledDebugLog, logger_);
     std::weak_ptr<int> alive = alive_;
+    // An error page is a reply too: one that holds no ids ends the attempts like an empty one.
+    api->replyAnyStatus = true;
     api->successHandler = [this, alive](const std::string& body) {
         if (alive.lock()) onSettings(body);
     };

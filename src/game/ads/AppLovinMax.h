@@ -10,8 +10,8 @@
 // decided 1000 ms after the hide, so a reward event within that second still counts. An
 // interstitial ends "finished" at its hide, at once. A display failure ends "failed", or
 // "finished" when the reward was already earned. A video that reports no end within
-// VIDEO_LIMIT_MS of the app being in front ends "failed", so the game never stays suspended for
-// good.
+// VIDEO_LIMIT_MS of the app being in front ends likewise ("finished" with a reward event or a
+// click, else "failed"), so the game never stays suspended for good.
 //
 // Sections: construction · SDK · videos · banner and rectangle · developer · state
 

@@ -31,24 +31,21 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// Commas with the white space around them; one at each end dropped; runs of commas split once.
+// Items split at commas, each trimmed of white space at both ends so a padded key still opens
+// its item; empty items vanish.
 std::vector<std::string_view> levelItems(std::string_view level) {
     std::vector<std::string_view> items;
-    // Find the comma positions first, then trim blanks next to them.
-    std::vector<std::size_t> commas;
-    for (std::size_t i = 0; i < level.size(); ++i)
-        if (level[i] == ',') commas.push_back(i);
     std::size_t start = 0;
-    auto push = [&](std::size_t begin, std::size_t end, bool trimFront, bool trimBack) {
-        while (trimFront && begin < end && isBlank(level[begin])) ++begin;
-        while (trimBack && end > begin && isBlank(level[end - 1])) --end;
-        if (end > begin) items.push_back(level.substr(begin, end - begin));
-    };
-    for (std::size_t c : commas) {
-        push(start, c, start != 0, true);
-        start = c + 1;
+    while (start <= level.size()) {
+        std::size_t end = level.find(',', start);
+        if (end == std::string_view::npos) end = level.size();
+        std::size_t b = start;
+        std::size_t e = end;
+        while (b < e && isBlank(level[b])) ++b;
+        while (e > b && isBlank(level[e - 1])) --e;
+        if (e > b) items.push_back(level.substr(b, e - b));
+        start = end + 1;
     }
-    push(start, level.size(), !commas.empty(), false);
     return items;
 }
 

@@ -16,10 +16,11 @@ ApiHelper::ApiHelper(std::string name_, bool enableDebugLog, IFLogger* logger)
     loader->onComplete = [this](const std::string& body) { onComplete(body); };
     loader->onIoError = [this](const std::string& text) {
         if (!loader || !loader->tooLarge()) return onFailure("IOError: " + text);
-        // onComplete reports a failed status, which tells more than the size of its page.
+        // onComplete reports a failed status, which tells more than the size of its page,
+        // unless the body decides whatever the status: a body too long to read is a failure.
         const bool statusOk =
             httpStatusCode == -1 || (httpStatusCode >= 200 && httpStatusCode <= 299);
-        if (!statusOk || replyLimit_ == UNREAD) return onComplete({});
+        if ((!statusOk && !replyAnyStatus) || replyLimit_ == UNREAD) return onComplete({});
         onFailure("ReplyTooLarge: more than " + std::to_string(replyLimit_) + " bytes");
     };
     loader->onSecurityError = [this](const std::string& text) {
@@ -130,7 +131,7 @@ void ApiHelper::abort() {
 // --- loader events
 
 void ApiHelper::onComplete(const std::string& body) {
-    if (httpStatusCode != -1 && (httpStatusCode < 200 || httpStatusCode > 299)) {
+    if (!replyAnyStatus && httpStatusCode != -1 && (httpStatusCode < 200 || httpStatusCode > 299)) {
         onFailure("HTTPStatusError: " + std::to_string(httpStatusCode));
         return;
     }

@@ -3,7 +3,9 @@
 // and timed retries without limit while retry is on. A completed load with a 2xx status (or
 // none reported) reaches successHandler; any other status, an I/O or security error and the
 // time-out are failures: logged, passed to errorHandler, and retried. So is a reply longer than
-// what its kind may hold (setReplyLimit): it never reaches successHandler.
+// what its kind may hold (setReplyLimit): it never reaches successHandler. With replyAnyStatus
+// set, every other completed load reaches successHandler whatever its status, for callers that
+// decide by the body alone.
 //
 // Sections: settings · sending · loader events · timers
 
@@ -37,6 +39,7 @@ public:
 
     SuccessHandler successHandler;
     ErrorHandler errorHandler;
+    bool replyAnyStatus = false;
 
     // --- settings; sends nothing
     void setUrl(const std::string& url, bool retry = true, int timeoutSec = 10,

@@ -42,6 +42,7 @@ MyAnalytics::MyAnalytics(bool enableDebugLog) : SystemBaseClass("MyAnalytics", e
     api = std::make_unique<ApiHelper>("MyAnalytics_API");
     api->successHandler = [this](const std::string&) { complete(); };
     api->setReplyLimit(ApiHelper::UNREAD);  // a completed send is all it needs
+    api->errorHandler = [this](const std::string&, int httpStatus, int) { onFailed(httpStatus); };
     loadList(KEY_SENT_UNIQUE, sentUnique);
     loadList(KEY_SENT_STAGE, sentStage);
     const rt::Value storedValue = getFromDB(KEY_WAITING, rt::Value());
@@ -57,7 +58,7 @@ MyAnalytics::MyAnalytics(bool enableDebugLog) : SystemBaseClass("MyAnalytics", e
                            item);
                 continue;
             }
-            queue.push_back(std::move(e));
+            pushEvent(std::move(e));
         }
     }
     if (auto* loop = rt::EventLoop::current()) {
@@ -113,15 +114,25 @@ void MyAnalytics::queueEvent(const std::string& caller, const std::string& event
             " @ 使用不可の文字が含まれているためイベントのため送信しません。 Event: " + named);
         return;
     }
-    queue.emplace_back(named, unique);
+    pushEvent(MyAnalyticsEvent(named, unique));
     saveQueue();
 }
 
 void MyAnalytics::sendStageEvent(int stageNo, bool isClearedEvent) {
-    queue.emplace_back(
+    pushEvent(MyAnalyticsEvent(
         "Stage-First-" + Str::zeroPadding(stageNo, 3) + (isClearedEvent ? "-Clear" : "-Begin"),
-        false, true);
+        false, true));
     saveQueue();
+}
+
+void MyAnalytics::pushEvent(MyAnalyticsEvent event) {
+    queue.push_back(std::move(event));
+    // The open event counts too: it is stored at the head.
+    while (!queue.empty() && queue.size() + (current ? 1 : 0) > MAX_WAITING) {
+        logWarning("pushEvent() @ 待ちイベントが上限を超えたため古いものから捨てます。 Event: " +
+                   queue.front().toLogString());
+        queue.pop_front();
+    }
 }
 
 // --- sending
@@ -180,6 +191,16 @@ void MyAnalytics::complete() {
         sentStage.push_back(e.shortName);
         setForDB(KEY_SENT_STAGE, rt::Value(join(sentStage)));
     }
+    current.reset();
+    saveQueue();
+}
+
+void MyAnalytics::onFailed(int httpStatus) {
+    if (!current || httpStatus < 400 || httpStatus > 499) return;  // asked again
+    // The server refuses this event for good: sending it again would hold the queue forever.
+    logWarning("onFailed() @ サーバーが受け付けないためイベントを捨てます。 HTTP " +
+               std::to_string(httpStatus) + " Event: " + current->toLogString());
+    api->abortRequest();
     current.reset();
     saveQueue();
 }

@@ -5,7 +5,10 @@
 //
 // The stored queue is written whenever it changes (an event queued, delivered or dropped) and
 // at suspension, so a process that ends without a suspension loses nothing and sends nothing
-// twice. Only a 2xx reply counts as delivered; any other answer is retried.
+// twice. Only a 2xx reply counts as delivered. A 4xx reply refuses that one event: it is
+// dropped (logged) and the queue goes on; a 5xx reply, a failed load and the time-out are asked
+// again after RETRY_DELAY_SEC. The stored queue holds at most MAX_WAITING events: past that the
+// oldest waiting one is dropped (logged).
 //
 // Sections: lifecycle · queueing · sending · store
 
@@ -29,6 +32,9 @@ public:
     static constexpr std::string_view KEY_SENT_STAGE = "System.SentUniqueStageEvents";
     static constexpr int TIMEOUT_SEC = 30;
     static constexpr double RETRY_DELAY_SEC = 30;
+    // Room for every unique event of the stages and a long spell offline of video events,
+    // about 12 KB of stored text.
+    static constexpr std::size_t MAX_WAITING = 500;
 
     // --- lifecycle
     explicit MyAnalytics(bool enableDebugLog = false);
@@ -54,6 +60,8 @@ private:
     void queueEvent(const std::string& caller, const std::string& eventName, bool unique);
     void onTick();
     void complete();
+    void onFailed(int httpStatus);
+    void pushEvent(MyAnalyticsEvent event);
     void saveQueue();
     void loadList(std::string_view key, std::vector<std::string>& list);
     static bool listed(const std::vector<std::string>& list, const std::string& name);

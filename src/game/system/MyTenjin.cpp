@@ -41,6 +41,8 @@ MyTenjin::MyTenjin(bool enableDebugLog) : SystemBaseClass("MyTenjin", enableDebu
     const std::string os = Device::isIos() ? "ios" : "android";
     api = std::make_unique<ApiHelper>("Tenjin_API");
     std::weak_ptr<int> alive = alive_;
+    // Every completed load decides the switch by its body, an error page included.
+    api->replyAnyStatus = true;
     api->successHandler = [this, alive](const std::string& body) {
         if (alive.lock()) onSwitchReply(body);
     };

@@ -3,7 +3,9 @@
 // app, connects the attribution plug-in once per run when the switch is on and the opt-in's
 // advertising-id step has finished, and on iOS raises a conversion value at each start within
 // 24 hours of the first run. The SDK key comes from the settings (attribution_sdk_key) and is
-// never logged. Only a 2xx reply is a switch answer; any other is retried.
+// never logged. Every completed load is a switch answer whatever its status (an empty body or
+// "0" keeps it off, any other text turns it on) and ends the asking; a load that fails or times
+// out is asked again every 10 s.
 
 #include <cstddef>
 #include <cstdint>

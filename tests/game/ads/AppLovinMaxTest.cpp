@@ -278,26 +278,93 @@ TEST(Videos, AnInterstitialEndsAtItsHideAndAClickDoesNotChangeIt) {
     EXPECT_EQ(f.run.logsWith("VIDEO AD TAP").size(), 1u);
 }
 
-TEST(Videos, AVideoThatNeverEndsFailsAndTheGameResumes) {
+struct NoEndCase {
+    const char* name;
+    bool rewarded;
+    const char* before;  // an event of the video's unit while it is up, or ""
+    const char* result;
+    const char* event;  // the analytics event queued, or ""
+};
+
+class NoEnd : public ::testing::TestWithParam<NoEndCase> {};
+
+// A video whose end never comes is ended after the limit, keeping a reward already earned.
+TEST_P(NoEnd, AVideoThatNeverEndsIsEndedAndTheGameResumes) {
+    const NoEndCase& c = GetParam();
     FakeMaxRun f;
     f.start();
     f.startSdk();
     std::vector<std::string> results;
-    f.ads().playRewardedAd("Hint", [&](const std::string& r) { results.push_back(r); });
-    f.run.away(AppLovinMax::VIDEO_LIMIT_MS - 1);
+    auto keep = [&](const std::string& r) { results.push_back(r); };
+    if (c.rewarded)
+        f.ads().playRewardedAd("Hint", keep);
+    else
+        f.ads().playInterstitial("HakoOpen", keep, "SceneChange");
+    const char* unit = c.rewarded ? "REWARD" : "INTER";
+    f.run.away(1000);
+    if (*c.before) f.raise(c.before, unit);
+    f.run.away(AppLovinMax::VIDEO_LIMIT_MS - 1001);
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(f.run.app().chudanFlg, 1);
     f.run.away(1);
-    EXPECT_EQ(results, std::vector<std::string>{"failed"});
+    EXPECT_EQ(results, std::vector<std::string>{c.result});
     EXPECT_EQ(f.run.app().chudanFlg, 0);
-    // A late end of that video gives no second result and no reward.
-    f.raise("didRewardUser", "REWARD");
-    f.raise("didHide", "REWARD");
+    // A late end of that video gives no second result.
+    f.raise("didRewardUser", unit);
+    f.raise("didHide", unit);
     f.run.away(0);
     f.run.away(2000);
-    EXPECT_EQ(results, std::vector<std::string>{"failed"});
-    EXPECT_TRUE(f.run.analyticsEvents().empty());
+    EXPECT_EQ(results, std::vector<std::string>{c.result});
+    EXPECT_EQ(f.run.analyticsEvents(),
+              *c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoEnd,
+    ::testing::Values(NoEndCase{"RewardedWithoutReward", true, "", "failed", ""},
+                      NoEndCase{"RewardedAfterRewardEvent", true, "didRewardUser", "finished",
+                                "RV-Hint"},
+                      NoEndCase{"RewardedAfterClick", true, "didClick", "finished", "RV-Hint"},
+                      NoEndCase{"RewardedShownOnlyAfterDisplay", true, "didDisplay", "failed", ""},
+                      NoEndCase{"InterstitialAlone", false, "", "failed", ""},
+                      NoEndCase{"InterstitialClicked", false, "didClick", "failed", ""},
+                      NoEndCase{"InterstitialAfterRewardEvent", false, "didRewardUser", "finished",
+                                "IS-HakoOpen"}),
+    RowName());
+
+struct PaddedLevelCase {
+    const char* name;
+    const char* level;
+    bool ends;  // the interstitial's hide is taken as that unit's
+};
+
+class PaddedLevel : public ::testing::TestWithParam<PaddedLevelCase> {};
+
+TEST_P(PaddedLevel, AHideReachesItsUnitWhateverTheWhiteSpace) {
+    const PaddedLevelCase& c = GetParam();
+    FakeMaxRun f;
+    f.start();
+    f.startSdk();
+    std::vector<std::string> results;
+    f.ads().playInterstitial("HakoOpen", [&](const std::string& r) { results.push_back(r); });
+    f.fake->raiseStatus("didHide", c.level);
+    f.run.away(0);
+    EXPECT_EQ(results, c.ends ? std::vector<std::string>{"finished"} : std::vector<std::string>{});
+    EXPECT_EQ(f.client().isPlayingVideoAd(), !c.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaddedLevel,
+    ::testing::Values(PaddedLevelCase{"Plain", "AdUnitID:INTER", true},
+                      PaddedLevelCase{"BlankBefore", " AdUnitID:INTER", true},
+                      PaddedLevelCase{"BlankAfter", "AdUnitID:INTER ", true},
+                      PaddedLevelCase{"LineBreakAfter", "AdUnitID:INTER\n", true},
+                      PaddedLevelCase{"AmongUnknownKeys", "Revenue:0.01 , AdUnitID:INTER ,X:y",
+                                      true},
+                      PaddedLevelCase{"UnknownKeyOnly", "AdUnit:INTER", false},
+                      PaddedLevelCase{"KeyInsideAnotherItem", "Note AdUnitID:INTER", false},
+                      PaddedLevelCase{"BlankInsideTheId", "AdUnitID:IN TER", false}),
+    RowName());
 
 TEST(Videos, EventsOfAnUnknownUnitOrWithoutALevelChangeNothing) {
     FakeMaxRun f;

@@ -53,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"BlankInsideAValueStays", "AdNetworkName:Big Net", "", "Big Net", "", ""},
         LevelCase{"ItemWithoutKey", "hello,AdUnitID:u1", "u1", "", "", ""},
         LevelCase{"EmptyLevel", "", "", "", "", ""},
-        LevelCase{"OnlyCommas", " , ,, ", "", "", "", ""}),
+        LevelCase{"OnlyCommas", " , ,, ", "", "", "", ""},
+        // White space around the whole level or an item never hides a key.
+        LevelCase{"PaddedOnlyItem", " AdUnitID:u1", "u1", "", "", ""},
+        LevelCase{"PaddedByTabsAndLineBreaks", "\tAdUnitID:u1\r\n", "u1", "", "", ""},
+        LevelCase{"PaddedFirstOfTwo", "  AdUnitID:u1,AdNetworkName:net  ", "u1", "net", "", ""},
+        LevelCase{"UnknownKeysAreSkipped", "Revenue:0.1, AdUnitID:u1 ,Foo:bar", "u1", "", "", ""},
+        LevelCase{"KeyNotAtTheStart", "x AdUnitID:u1", "", "", "", ""},
+        LevelCase{"KeyWithBlankBeforeColon", "AdUnitID :u1", "", "", "", ""},
+        LevelCase{"LowerCaseKey", "adunitid:u1", "", "", "", ""}),
     RowName());
 
 TEST(LevelParser, AnEventWithoutCodeIsDropped) {

@@ -21,12 +21,12 @@ ScreenPlay::~ScreenPlay() {
 }
 
 void ScreenPlay::seed(const std::function<void(Main&)>& set) {
-    seedRun(playHost(packageDir, dataDir), set);
+    seedRun(playHost(packageDir, dataDir, hosts), set);
 }
 
 Played ScreenPlay::play(const std::string& script, const std::function<void(Main&)>& inspect) {
     Played out;
-    auto host = playHost(packageDir, dataDir);
+    auto host = playHost(packageDir, dataDir, hosts);
     rt::headless::HeadlessDriver driver(*host);
     auto app = startGame(host->platform());
     const bool own = std::filesystem::path(script).is_absolute();

@@ -8,8 +8,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "backend/render/PixelBuffer.h"
+#include "support/PlayFolder.h"
 
 namespace zemdo {
 class Main;
@@ -39,6 +41,8 @@ public:
     // runs on the app at the end.
     Played play(const std::string& script, const std::function<void(Main&)>& inspect = {});
 
+    // The settings' server hosts; empty plays offline.
+    std::vector<std::string> hosts = PLAY_HOSTS;
     std::filesystem::path root;
     std::filesystem::path packageDir;
     std::filesystem::path dataDir;

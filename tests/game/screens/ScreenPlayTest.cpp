@@ -88,6 +88,31 @@ TEST(ScreenPlay, TheSexChosenOnTheTitleIsInTheDatabaseFileWhenTheGameExitsAtOnce
     EXPECT_EQ(store->scalar("sexState"), std::to_string(Pro::SEX_MAN));
 }
 
+TEST(ScreenPlay, OfflineTheTitleOpensNeitherOwnAdAndTakesItsButtonsAtOnce) {
+    int zengamen = -1;
+    bool ownAdUp = true, wallUp = true;
+    Played first, second;
+    for (Played* out : {&first, &second}) {
+        ScreenPlay p;
+        p.hosts = {};
+        *out = p.play("offline_start.play", [&](Main& app) {
+            zengamen = app.adManager->zengamenCnt;
+            ownAdUp = app.adManager->_is_disp_jishaZengamen();
+            wallUp = app.adManager->_is_disp_jishaWall();
+        });
+    }
+    EXPECT_EQ(first.error, "");
+    EXPECT_EQ(first.trace, second.trace);
+    expectGolden(first.trace, "screens_offline_start.trace");
+    EXPECT_EQ(first.trace.find("ad _start_jishaZengamen"), std::string::npos);
+    EXPECT_EQ(first.trace.find("ad _start_jishaWall"), std::string::npos);
+    EXPECT_EQ(zengamen, 0);
+    EXPECT_FALSE(ownAdUp);
+    EXPECT_FALSE(wallUp);
+    EXPECT_NE(first.trace.find("TitleScene sex question"), std::string::npos);
+    expectSnapshots(first);
+}
+
 TEST(ScreenPlay, StageSelectPlaysTheClearThenTheSwitchOnEffectBeforeTakingTaps) {
     int stat3 = -1, stat4 = -1, review = -1, stage = -1;
     auto seed = [](ScreenPlay& p) {

@@ -2,9 +2,11 @@
 // install, and the stored queue across a restart, a SIGKILL and a damaged store.
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "GameRun.h"
 #include "RowName.h"
@@ -198,6 +200,37 @@ TEST(AnalyticsQueue, SuspensionStoresTheQueueAndAnEmptyOneAsEmptyText) {
     run.ticks(2);
     MainShori::instance()->deactivate(false);
     EXPECT_EQ(GameRun::storedValue(run.working(), "System.SendWaitingEvents"), "");
+}
+
+TEST(AnalyticsQueue, TheStoredQueueIsBoundedAndTheOldestGoFirst) {
+    TempFolder data;
+    const std::size_t max = MyAnalytics::MAX_WAITING;
+    {
+        GameRun run(*rt::DeviceProfile::named("desktop"), {}, {true, data.path});
+        run.start();
+        auto& a = *MainShori::instance()->analytics;
+        // Queued within one tick, so none is sent meanwhile.
+        for (std::size_t i = 0; i < max + 3; ++i) a.sendEvent("Ev-" + std::to_string(i));
+        ASSERT_EQ(a.waitingQueue().size(), max);
+        EXPECT_EQ(a.waitingQueue().front().eventName, "Ev-3");
+        EXPECT_EQ(a.waitingQueue().back().eventName, "Ev-" + std::to_string(max + 2));
+        EXPECT_EQ(run.logsWith("待ちイベントが上限を超えたため古いものから捨てます。").size(), 3u);
+        const auto stored = GameRun::storedValue(run.working(), "System.SendWaitingEvents");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(std::count(stored->begin(), stored->end(), ',') + 1,
+                  static_cast<std::ptrdiff_t>(max));
+        EXPECT_TRUE(stored->starts_with("Ev-3,"));
+        // A store written by hand past the bound is cut down when read.
+        std::string big;
+        for (std::size_t i = 0; i < max + 10; ++i) big += (i ? ",B-" : "B-") + std::to_string(i);
+        run.app().so->data.set("System.SendWaitingEvents", rt::Value(big));
+        run.app().so->flush();
+    }
+    GameRun run(*rt::DeviceProfile::named("desktop"), {}, {true, data.path});
+    run.start();
+    const auto& q = MainShori::instance()->analytics->waitingQueue();
+    ASSERT_EQ(q.size(), max);
+    EXPECT_EQ(q.front().eventName, "B-10");
 }
 
 }  // namespace

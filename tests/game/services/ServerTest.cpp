@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "GameRun.h"
 #include "RowName.h"
 #include "game/Main.h"
@@ -118,19 +120,124 @@ TEST_F(ServerTest, ASuspensionDuringARequestPutsTheEventBackAtTheHead) {
     EXPECT_EQ(sent.back().queryField("os"), "2");
 }
 
+// ------------------------------------------------------------------------------ failing replies
+
+constexpr double TEN_MINUTES = 10 * 60 * 1000.0;
+
+// Answered 3 s of real time later: long past the client's time-out on the virtual clock, which
+// a test walks in steps of a few real milliseconds, and short enough not to tie the server's
+// worker threads up.
+FakeReply held() {
+    return {200, "", "text/plain", std::chrono::seconds(3)};
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<FakeReply> replies;  // to the first event's requests in turn, the last for good
+    bool firstDelivered;
+    bool secondSent;     // the event queued behind it went out
+    const char* stored;  // the stored queue after ten minutes
+    std::size_t minFirst;
+    std::size_t maxFirst;
+};
+
+class AnalyticsReplies : public ServerTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// A 4xx refuses that one event: it is dropped and the one behind it goes out. A 5xx and the
+// time-out ask again every 30 s with the queue waiting behind.
+TEST_P(AnalyticsReplies, ARefusedEventIsDroppedAndAFailingOneAskedAgain) {
+    const RefusalCase& c = GetParam();
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    auto holding = std::make_shared<std::atomic<bool>>(false);
+    auto replies = c.replies;
+    server->respond("/api_v1/send_event_ver2.php",
+                    [replies, next, holding](const RecordedRequest& r) {
+                        if (r.queryField("prefix") != "Hint-001") return FakeReply{200, "ok"};
+                        FakeReply reply = replies[std::min(next->fetch_add(1), replies.size() - 1)];
+                        *holding = reply.delay.count() > 0;
+                        return reply;
+                    });
+    auto& g = game("android");
+    auto& a = *MainShori::instance()->analytics;
+    SysUtil::sendEventUnique("Hint", 1);
+    SysUtil::sendEvent("IS-HakoOpen");
+    auto sent = [&](const char* prefix) {
+        std::size_t n = 0;
+        for (const auto& r : to("/api_v1/send_event_ver2.php"))
+            n += r.queryField("prefix") == prefix;
+        return n;
+    };
+    g.ticks(2);
+    // Each request answered, or held by the server, before the clock moves on.
+    auto started = [&] {
+        std::size_t n = 0;
+        for (const auto& t : g.traces)
+            n += t.find(": http GET ") != std::string::npos &&
+                 t.find("send_event_ver2.php") != std::string::npos;
+        return n;
+    };
+    auto settled = [&] {
+        return !g.loop.ioBusy() ||
+               (*holding && to("/api_v1/send_event_ver2.php").size() == started());
+    };
+    walk(g.loop, TEN_MINUTES, 5000, settled);
+    g.ticks(2);
+    ASSERT_TRUE(until(settled));
+    EXPECT_EQ(a.sentUniqueEventList().size(), c.firstDelivered ? 1u : 0u);
+    EXPECT_EQ(sent("IS-HakoOpen"), c.secondSent ? 1u : 0u);
+    EXPECT_GE(sent("Hint-001"), c.minFirst);
+    EXPECT_LE(sent("Hint-001"), c.maxFirst);
+    EXPECT_EQ(GameRun::storedValue(g.working(), "System.SendWaitingEvents"), c.stored);
+    const bool dropped = !c.firstDelivered && c.secondSent;
+    EXPECT_EQ(g.logsWith("サーバーが受け付けないためイベントを捨てます。").size(),
+              dropped ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnalyticsReplies,
+    ::testing::Values(
+        RefusalCase{"BadRequest400", {{400, "bad prefix"}}, false, true, "", 1, 1},
+        RefusalCase{"NotFound404", {{404, "not found"}}, false, true, "", 1, 1},
+        // Every 30 s: 1 + 600 / 30 requests at most, nothing behind it sent.
+        RefusalCase{
+            "ServerError500", {{500, "oops"}}, false, false, "*Hint-001,IS-HakoOpen", 15, 21},
+        // 30 s time-out, then 30 s delay.
+        RefusalCase{"TimeOut", {held()}, false, false, "*Hint-001,IS-HakoOpen", 8, 11},
+        RefusalCase{
+            "DeliveredAfterFailures", {{503, "busy"}, held(), {200, "ok"}}, true, true, "", 3, 3},
+        RefusalCase{"RefusedAfterAFailure", {{503, "busy"}, {400, "bad"}}, false, true, "", 2, 2}),
+    RowName());
+
+// The event whose request is open stays in the stored queue, at its head, until it is delivered.
+TEST_F(ServerTest, TheOpenEventStaysInTheStoredQueueWhileItsRequestIsHeld) {
+    server->reply("/api_v1/send_event_ver2.php",
+                  {200, "ok", "text/plain", std::chrono::minutes(1)});
+    auto& g = game("android");
+    auto& a = *MainShori::instance()->analytics;
+    SysUtil::sendEvent("RV-Hint");
+    ASSERT_TRUE(until([&] { return !to("/api_v1/send_event_ver2.php").empty(); }));
+    ASSERT_TRUE(a.currentSendingEvent());
+    SysUtil::sendEvent("IS-HakoOpen");
+    EXPECT_EQ(GameRun::storedValue(g.working(), "System.SendWaitingEvents"), "RV-Hint,IS-HakoOpen");
+    // Still there when the process ends now: both are read back at the next start.
+    EXPECT_EQ(a.waitingQueue().size(), 1u);
+}
+
 struct SwitchCase {
     const char* name;
-    int status;
-    const char* body;
+    FakeReply reply;
     bool on;
     bool asksAgain;
+    std::size_t maxRequests;  // in ten minutes
 };
 
 class AttributionSwitch : public ServerTest, public ::testing::WithParamInterface<SwitchCase> {};
 
+// Every completed load decides the switch by its body, whatever its status, and ends the asking;
+// only a load that fails is asked again, every 10 s.
 TEST_P(AttributionSwitch, ReplyDecidesTheConnect) {
     const SwitchCase& c = GetParam();
-    server->reply("/tenjin/get_tenjin_stat.php", {c.status, c.body});
+    server->reply("/tenjin/get_tenjin_stat.php", c.reply);
     auto& g = game("android");
     auto& t = *MainShori::instance()->tenjin;
     ASSERT_TRUE(
@@ -148,16 +255,31 @@ TEST_P(AttributionSwitch, ReplyDecidesTheConnect) {
     EXPECT_EQ(connects, c.on ? 1 : 0);
     EXPECT_EQ(fake->calls()[0].function, "BRVTenjinInitialize");
     EXPECT_TRUE(g.logsWith("KEY0123456789").empty()) << "the SDK key is never logged";
+    walk(g.loop, TEN_MINUTES, 5000, [&] { return !g.loop.ioBusy(); });
+    EXPECT_LE(to("/tenjin/get_tenjin_stat.php").size(), c.maxRequests);
+    EXPECT_EQ(t.switchPending(), c.asksAgain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AttributionSwitch,
-                         ::testing::Values(SwitchCase{"On", 200, "1", true, false},
-                                           SwitchCase{"Off", 200, "0", false, false},
-                                           SwitchCase{"Empty", 200, "", false, false},
-                                           SwitchCase{"ErrorPageWith200", 200, "<html>oops</html>",
-                                                      true, false},
-                                           SwitchCase{"ServerError", 500, "1", false, true}),
-                         RowName());
+FakeReply droppedReply() {
+    FakeReply r;
+    r.drop = true;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AttributionSwitch,
+    ::testing::Values(SwitchCase{"On", {200, "1"}, true, false, 1},
+                      SwitchCase{"Off", {200, "0"}, false, false, 1},
+                      SwitchCase{"Empty", {200, ""}, false, false, 1},
+                      SwitchCase{"ErrorPageWith200", {200, "<html>oops</html>"}, true, false, 1},
+                      SwitchCase{"ServerError500", {500, "1"}, true, false, 1},
+                      SwitchCase{"ErrorPage503", {503, "<html>busy</html>"}, true, false, 1},
+                      SwitchCase{"EmptyServerError500", {500, ""}, false, false, 1},
+                      SwitchCase{"OffWithA400", {400, "0"}, false, false, 1},
+                      // Every 10 s: 1 + 600 / 10, twice that when the HTTP client tries a dropped
+                      // connection once more by itself.
+                      SwitchCase{"Dropped", droppedReply(), false, true, 122}),
+    RowName());
 
 TEST_F(ServerTest, IdBeforeTheSwitchConnectsOnceWhenTheReplyComes) {
     server->reply("/tenjin/get_tenjin_stat.php",
