@@ -25,9 +25,9 @@ void BM_Get(benchmark::State& state) {
     const bool tls = state.range(0) != 0;
     const bool newConnection = state.range(1) != 0;
     const auto& certs = TestCertificates::shared();
-    auto server = tls ? std::make_unique<FakeServer>(certs.server().certPath,
-                                                     certs.server().keyPath)
-                      : std::make_unique<FakeServer>();
+    auto server =
+        tls ? std::make_unique<FakeServer>(certs.server().certPath, certs.server().keyPath)
+            : std::make_unique<FakeServer>();
     server->reply("/app_api/x.php", {200, "res_stat=ok"});
     server->start();
     rt::setLogSink([](rt::LogLevel, std::string_view) {});

@@ -388,7 +388,8 @@ bool HttpClient::resend(Transfer& t) {
     curl.easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, 1L);
     if (curl.multi_add_handle(asMulti(multi_), t.easy) != CURLM_OK) return false;
     logLine(LogLevel::Warning, "[http] <WARNING> poll() @ " + t.what +
-                                   ": the server closed the kept-alive connection mid-reply (" +
+                                   ": the server closed the kept-alive connection before the "
+                                   "whole reply (" +
                                    curl.easy_strerror(code) + "); sent again on a new connection");
     return true;
 }

@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"status:200", "complete:again"},
                                  3,
                                  2,
-                                 "closed the kept-alive connection mid-reply"},
+                                 "closed the kept-alive connection before the whole reply"},
                       ClosedCase{"PostUnanswered",
                                  HttpMethod::Post,
                                  false,
