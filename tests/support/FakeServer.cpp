@@ -79,6 +79,22 @@ void dropConnection(int localPort, int remotePort) {
     closedir(dir);
 }
 
+// The server library's worker pool, counting the connections it is handed (one task each).
+class CountingPool : public httplib::TaskQueue {
+public:
+    explicit CountingPool(std::atomic<std::size_t>& count)
+        : count_(count), pool_(CPPHTTPLIB_THREAD_POOL_COUNT) {}
+    void enqueue(std::function<void()> fn) override {
+        ++count_;
+        pool_.enqueue(std::move(fn));
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    std::atomic<std::size_t>& count_;
+    httplib::ThreadPool pool_;
+};
+
 }  // namespace
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
@@ -99,6 +115,7 @@ struct FakeServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<bool> listenEnded = false;
+    std::atomic<std::size_t> connections = 0;
     int port = -1;
 
     mutable std::mutex mutex;
@@ -148,6 +165,17 @@ struct FakeServer::Impl {
             return;
         }
         res.status = reply.status;
+        if (reply.cut) {
+            // A provider that fails after half the body makes the library close the connection.
+            auto whole = std::make_shared<std::string>(reply.body);
+            res.set_content_provider(
+                whole->size(), reply.contentType.c_str(),
+                [whole](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset == 0) sink.write(whole->data(), whole->size() / 2);
+                    return offset == 0;
+                });
+            return;
+        }
         res.set_content(reply.body, reply.contentType.c_str());
     }
 };
@@ -215,6 +243,11 @@ void FakeServer::start() {
     else
         d.server = std::make_unique<httplib::Server>();
     if (!d.server->is_valid()) throw std::runtime_error("FakeServer: bad certificate or key");
+    // A reply goes out in several writes; with Nagle's rule the later ones wait for the
+    // client's delayed acknowledgement on a kept-alive connection (some 40 ms a request).
+    d.server->set_tcp_nodelay(true);
+    d.connections = 0;
+    d.server->new_task_queue = [&d] { return new CountingPool(d.connections); };
     d.server->Get(".*", [&d](const httplib::Request& req, httplib::Response& res) {
         d.handle(req, res, req.body);
     });
@@ -262,6 +295,14 @@ void FakeServer::stop() {
     if (d.thread.joinable()) d.thread.join();
     d.server.reset();
     d.port = -1;
+}
+
+std::size_t FakeServer::connectionCount() const {
+    return impl_->connections;
+}
+
+void FakeServer::dropConnections() {
+    if (running()) dropConnection(impl_->port, -1);
 }
 
 bool FakeServer::running() const {

@@ -30,6 +30,8 @@ struct FakeReply {
     std::chrono::milliseconds delay{0};
     // Closes the connection without sending anything.
     bool drop = false;
+    // Sends the status, the headers (the whole body's length) and half the body, then closes.
+    bool cut = false;
 };
 
 struct RecordedRequest {
@@ -73,6 +75,8 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
     void clearRequests();
+    // Connections accepted since start(), kept-alive ones counted once.
+    std::size_t connectionCount() const;
 
     // --- control
     // Listens on a free port of 127.0.0.1; throws std::runtime_error when it cannot.
@@ -80,6 +84,9 @@ public:
     // Releases delayed replies, stops listening and joins the threads. Idempotent.
     void stop();
     bool running() const;
+    // Shuts every open connection down at once, as a server ending idle kept-alive connections
+    // does; the server goes on listening.
+    void dropConnections();
     int port() const;
     // "http://127.0.0.1:<port>" (or https) followed by path.
     std::string url(std::string_view path = "/") const;

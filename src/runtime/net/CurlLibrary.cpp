@@ -48,6 +48,9 @@ const CurlLibrary* load() {
     bind(lib.multi_poll, "curl_multi_poll");
     bind(lib.multi_info_read, "curl_multi_info_read");
     bind(lib.multi_strerror, "curl_multi_strerror");
+    bind(lib.share_init, "curl_share_init");
+    bind(lib.share_setopt, "curl_share_setopt");
+    bind(lib.share_cleanup, "curl_share_cleanup");
     bind(lib.url, "curl_url");
     bind(lib.url_set, "curl_url_set");
     bind(lib.url_get, "curl_url_get");

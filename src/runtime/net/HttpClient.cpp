@@ -89,6 +89,43 @@ double msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+// The connection went away before a whole reply arrived.
+bool connectionLost(CURLcode code) {
+    switch (code) {
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// What the send hook needs of its transfer.
+struct Sends {
+    bool post = false;
+    const std::string* what = nullptr;  // "GET <url>" for the log
+    int count = 0;                      // times the request went out, over every connection
+    bool refused = false;               // a form curl wanted to send again
+};
+
+// Called each time the request is about to go out on a connection. A second call means curl
+// found its kept-alive connection closed with no reply and sends again on a new one: harmless
+// for a GET, but a form may have reached the server already, so it is not sent twice.
+int beforeSend(void* user, char*, char*, int, int) {
+    auto& s = *static_cast<Sends*>(user);
+    if (++s.count == 1) return CURL_PREREQFUNC_OK;
+    if (s.post) {
+        s.refused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    logLine(LogLevel::Warning, "[http] <WARNING> poll() @ " + *s.what +
+                                   ": the server closed the kept-alive connection without a "
+                                   "reply; sent again on a new connection");
+    return CURL_PREREQFUNC_OK;
+}
+
 std::string outcomeWord(const HttpClient::Result& r) {
     switch (r.outcome) {
         case HttpClient::Outcome::Complete:
@@ -111,6 +148,9 @@ struct HttpClient::Transfer {
     std::string logUrl;
     BodySink sink;
     bool ownLimit = false;  // the request set the limit; its refusal is the caller's to report
+    std::string what;       // method and logUrl, for the send hook's log line
+    Sends sends;
+    bool resent = false;  // sent once more by resend()
     char error[CURL_ERROR_SIZE] = {};
     std::function<void(Result)> done;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -157,7 +197,10 @@ HttpClient::~HttpClient() {
     const CurlLibrary& curl = *CurlLibrary::get();
     for (auto& [id, t] : transfers_) curl.multi_remove_handle(asMulti(multi_), t->easy);
     transfers_.clear();
+    // The kept connections close with the multi handle; the share goes once no transfer
+    // refers to it.
     curl.multi_cleanup(asMulti(multi_));
+    if (share_) curl.share_cleanup(static_cast<CURLSH*>(share_));
 }
 
 std::shared_ptr<HttpClient> HttpClient::current() {
@@ -207,6 +250,16 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
     t->logUrl = UrlCodec::forLog(request.url);
     if (!multi_) multi_ = curl.multi_init();
     if (!multi_) return fail("cannot create the transfer queue");
+    if (!share_) {
+        // One thread only: the share needs no lock functions.
+        CURLSH* share = curl.share_init();
+        if (share &&
+            curl.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+            curl.share_cleanup(share);
+            share = nullptr;
+        }
+        share_ = share;  // without one, each transfer has its own sessions
+    }
     t->easy = curl.easy_init();
     if (!t->easy) return fail("cannot create a transfer");
     CURL* e = t->easy;
@@ -232,6 +285,12 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
     }
     curl.easy_setopt(e, CURLOPT_WRITEDATA, &t->sink);
     curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->sink.max));
+    if (share_) curl.easy_setopt(e, CURLOPT_SHARE, static_cast<CURLSH*>(share_));
+    t->what = t->method + " " + t->logUrl;
+    t->sends.post = request.method == HttpMethod::Post;
+    t->sends.what = &t->what;
+    curl.easy_setopt(e, CURLOPT_PREREQFUNCTION, &beforeSend);
+    curl.easy_setopt(e, CURLOPT_PREREQDATA, &t->sends);
     curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caBundle_.empty()) {
@@ -242,6 +301,8 @@ HttpClient::TransferId HttpClient::start(const HttpRequest& request,
         // the verified store is kept across connections instead of read again for each one.
         curl.easy_setopt(e, CURLOPT_CAPATH, nullptr);
     }
+    // The store read from one file is kept by the multi handle for every later connection
+    // that names the same file (curl's default keeps it a day; a run is shorter).
     if (request.timeoutMs > 0) curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeoutMs);
 
     if (request.method == HttpMethod::Post) {
@@ -311,12 +372,36 @@ void HttpClient::collectFinished(std::vector<std::unique_ptr<Transfer>>& done) {
         auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                [&](const auto& kv) { return kv.second->easy == msg->easy_handle; });
         if (it == transfers_.end()) continue;
+        it->second->code = static_cast<int>(msg->data.result);
+        if (resend(*it->second)) continue;
         std::unique_ptr<Transfer> t = std::move(it->second);
-        t->code = static_cast<int>(msg->data.result);
         transfers_.erase(it);
         curl.multi_remove_handle(asMulti(multi_), t->easy);
         done.push_back(std::move(t));
     }
+}
+
+// Only a GET, only once, and only when the connection that failed was a kept-alive one: a new
+// connection that fails is the server's answer. The transfer keeps its place in start order.
+bool HttpClient::resend(Transfer& t) {
+    const auto code = static_cast<CURLcode>(t.code);
+    if (t.resent || t.sends.post || !connectionLost(code)) return false;
+    const CurlLibrary& curl = *CurlLibrary::get();
+    long connects = 0;
+    if (curl.easy_getinfo(t.easy, CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK || connects != 0)
+        return false;
+    curl.multi_remove_handle(asMulti(multi_), t.easy);
+    t.resent = true;
+    t.sink.body.clear();
+    t.error[0] = '\0';
+    t.sends.count = 0;
+    curl.easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, 1L);
+    if (curl.multi_add_handle(asMulti(multi_), t.easy) != CURLM_OK) return false;
+    logLine(LogLevel::Warning, "[http] <WARNING> poll() @ " + t.what +
+                                   ": the server closed the kept-alive connection before the "
+                                   "whole reply (" +
+                                   curl.easy_strerror(code) + "); sent again on a new connection");
+    return true;
 }
 
 double HttpClient::lockstepWaitMs() {
@@ -351,10 +436,17 @@ void HttpClient::finish(Transfer& t) {
         r.body = std::move(t.sink.body);
     } else {
         r.outcome = isSecurityFailure(result) ? Outcome::SecurityError : Outcome::IoError;
-        r.tooLarge = result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED;
-        if (r.tooLarge) r.error = "response larger than " + std::to_string(t.sink.max) + " bytes; ";
-        r.error += curl.easy_strerror(result);
-        if (t.error[0] != '\0') r.error += std::string(": ") + t.error;
+        if (t.sends.refused) {
+            r.error =
+                "the server closed the kept-alive connection without a reply; the form is not "
+                "sent again";
+        } else {
+            r.tooLarge = result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED;
+            if (r.tooLarge)
+                r.error = "response larger than " + std::to_string(t.sink.max) + " bytes; ";
+            r.error += curl.easy_strerror(result);
+            if (t.error[0] != '\0') r.error += std::string(": ") + t.error;
+        }
         if (!(r.tooLarge && t.ownLimit))
             logLine(LogLevel::Warning,
                     "[http] <WARNING> poll() @ " + t.method + " " + t.logUrl + ": " + r.error);

@@ -8,6 +8,11 @@
 // verification are always on. The loop must outlive the client; loaders keep the client alive.
 // A URL with no host ("http:///x") is refused without any network access.
 //
+// Connections are kept alive between requests, and TLS sessions and the authorities' store are
+// kept for the run. A kept-alive connection the server closed before replying (or mid-reply)
+// costs a GET one more try on a new connection; a POST is not sent twice, it fails as an I/O
+// error.
+//
 // Trace: "http GET <url>" when a transfer starts, "http <status> GET <url>" (or "http io-error",
 // "http security-error") when its result is delivered.
 
@@ -78,10 +83,16 @@ private:
     void collectFinished(std::vector<std::unique_ptr<Transfer>>& done);
     // The longest a lockstep poll still waits (real ms); 0 when nothing holds it.
     double lockstepWaitMs();
+    // Sends a GET that lost its kept-alive connection once more, on a new connection.
+    bool resend(Transfer& t);
     void finish(Transfer& t);
 
     EventLoop* loop_;
-    void* multi_ = nullptr;  // CURLM, kept opaque so curl stays out of this header
+    // CURLM and CURLSH, kept opaque so curl stays out of this header. The multi handle keeps
+    // finished transfers' connections open for the next request to the same host; the share
+    // handle holds the TLS sessions, so a new connection to a host resumes its last session.
+    void* multi_ = nullptr;
+    void* share_ = nullptr;
     std::string caBundle_;
     double lockstepMs_ = 0;
     TransferId nextId_ = 1;

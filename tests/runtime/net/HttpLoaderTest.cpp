@@ -1,7 +1,7 @@
 // Loader against the in-process fake server, over HTTP and HTTPS.
 //
-// Sections: fixture / requests as sent / outcomes / TLS / cancelling / handlers re-entering /
-// logs and trace.
+// Sections: fixture / requests as sent / outcomes / TLS / kept-alive connections / cancelling /
+// handlers re-entering / logs and trace.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -355,6 +356,209 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {"security"},
                 "certificate"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------- kept-alive connections
+
+struct ReuseCase {
+    const char* name;
+    bool tls;
+};
+
+void PrintTo(const ReuseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpReuse : public HttpLoaderTest, public ::testing::WithParamInterface<ReuseCase> {};
+
+// Requests one after another to one host share one connection, GET and POST alike.
+TEST_P(HttpReuse, RequestsInTurnShareOneConnection) {
+    const auto& certs = TestCertificates::shared();
+    std::unique_ptr<FakeServer> https;
+    FakeServer* target = &server;
+    if (GetParam().tls) {
+        https = std::make_unique<FakeServer>(certs.server().certPath, certs.server().keyPath);
+        https->start();
+        client->setCaBundle(certs.caPath());
+        target = https.get();
+    }
+    target->reply("/x", {200, "ok"});
+    for (HttpMethod method : {HttpMethod::Get, HttpMethod::Post, HttpMethod::Get}) {
+        EXPECT_EQ(run(HttpRequest{.url = target->url("/x"), .method = method}),
+                  (Events{"status:200", "complete:ok"}));
+    }
+    EXPECT_EQ(target->requestCount(), 3u);
+    EXPECT_EQ(target->connectionCount(), 1u);
+    EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HttpReuse,
+                         ::testing::Values(ReuseCase{"Http", false}, ReuseCase{"Https", true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The server ends the connection the first request left open: between the requests, or when
+// the second request arrives (unanswered, or half a reply). A GET goes once more on a new
+// connection; a POST, which the server may have acted on, fails and is not sent again.
+struct ClosedCase {
+    const char* name;
+    HttpMethod method;
+    bool closeIdle;    // the server closes the idle connection before the second request
+    FakeReply second;  // the server's answer to the second request it receives
+    Events events;     // of the second load
+    std::size_t requests;
+    std::size_t connections;  // 0: not checked
+    std::string logPiece;     // in a log line; empty: nothing logged
+};
+
+void PrintTo(const ClosedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpKeptAliveClosed : public HttpLoaderTest,
+                            public ::testing::WithParamInterface<ClosedCase> {};
+
+TEST_P(HttpKeptAliveClosed, GetGoesAgainOnceAndPostFails) {
+    const auto& c = GetParam();
+    std::atomic<int> received = 0;
+    server.respond("/x", [&](const zemdo::test::RecordedRequest&) {
+        switch (++received) {
+            case 1:
+                return FakeReply{200, "first"};
+            case 2:
+                return c.second;
+            default:
+                return FakeReply{200, "again"};
+        }
+    });
+    EXPECT_EQ(run(HttpRequest{.url = server.url("/x"), .method = c.method}),
+              (Events{"status:200", "complete:first"}));
+    if (c.closeIdle) server.dropConnections();
+
+    Recorder rec;
+    EXPECT_EQ(
+        run(HttpRequest{.url = server.url("/x"), .method = c.method, .timeoutMs = 10000}, rec),
+        c.events);
+    EXPECT_EQ(server.requestCount(), c.requests);
+    if (c.connections > 0) {
+        EXPECT_EQ(server.connectionCount(), c.connections);
+    }
+    EXPECT_EQ(client->activeTransfers(), 0u);
+    if (c.logPiece.empty()) {
+        EXPECT_TRUE(logs.empty()) << logs.front();
+    } else {
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const auto& l) {
+            return l.find(c.logPiece) != l.npos;
+        })) << ::testing::PrintToString(logs);
+    }
+
+    // The client goes on as before.
+    EXPECT_EQ(run(HttpRequest{.url = server.url("/x"), .method = c.method}),
+              (Events{"status:200", "complete:again"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HttpKeptAliveClosed,
+    ::testing::Values(ClosedCase{"GetAfterIdleClose",
+                                 HttpMethod::Get,
+                                 true,
+                                 {200, "second"},
+                                 {"status:200", "complete:second"},
+                                 2,
+                                 2,
+                                 ""},
+                      ClosedCase{"PostAfterIdleClose",
+                                 HttpMethod::Post,
+                                 true,
+                                 {200, "second"},
+                                 {"status:200", "complete:second"},
+                                 2,
+                                 2,
+                                 ""},
+                      ClosedCase{"GetUnanswered",
+                                 HttpMethod::Get,
+                                 false,
+                                 {.drop = true},
+                                 {"status:200", "complete:again"},
+                                 3,
+                                 2,
+                                 "closed the kept-alive connection without a reply; sent again"},
+                      ClosedCase{"GetCutMidReply",
+                                 HttpMethod::Get,
+                                 false,
+                                 {.status = 200, .body = "a reply cut in half", .cut = true},
+                                 {"status:200", "complete:again"},
+                                 3,
+                                 2,
+                                 "closed the kept-alive connection before the whole reply"},
+                      ClosedCase{"PostUnanswered",
+                                 HttpMethod::Post,
+                                 false,
+                                 {.drop = true},
+                                 {"io"},
+                                 2,
+                                 0,  // the new connection, left unused, is accepted some time later
+                                 "the form is not sent again"},
+                      ClosedCase{"PostCutMidReply",
+                                 HttpMethod::Post,
+                                 false,
+                                 {.status = 200, .body = "a reply cut in half", .cut = true},
+                                 {"status:200", "io"},
+                                 2,
+                                 1,
+                                 "POST"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A connection or TLS session made under one set of authorities is never used under another:
+// the server must be verified again, and fail where the new set does not vouch for it.
+struct CaChangeCase {
+    const char* name;
+    std::string (*ca)(const TestCertificates&);
+    Events events;
+    std::size_t requests;
+};
+
+void PrintTo(const CaChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpsCaChange : public HttpLoaderTest, public ::testing::WithParamInterface<CaChangeCase> {};
+
+TEST_P(HttpsCaChange, ReusedConnectionsAndSessionsStillVerifyTheServer) {
+    const auto& c = GetParam();
+    const auto& certs = TestCertificates::shared();
+    FakeServer https(certs.server().certPath, certs.server().keyPath);
+    https.reply("/secure", {200, "ok"});
+    https.start();
+    client->setCaBundle(certs.caPath());
+    EXPECT_EQ(run(HttpRequest{.url = https.url("/secure")}), (Events{"status:200", "complete:ok"}));
+    // Once with the first connection kept, once on a new connection offered the session.
+    for (bool dropFirst : {false, true}) {
+        SCOPED_TRACE(dropFirst ? "new connection" : "kept connection");
+        if (dropFirst) https.dropConnections();
+        client->setCaBundle(c.ca(certs));
+        Recorder rec;
+        EXPECT_EQ(run(HttpRequest{.url = https.url("/secure")}, rec), c.events);
+        if (c.events.size() == 1) {
+            EXPECT_NE(rec.errorText.find("certificate"), rec.errorText.npos) << rec.errorText;
+        }
+        client->setCaBundle(certs.caPath());
+    }
+    EXPECT_EQ(https.requestCount(), c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HttpsCaChange,
+    ::testing::Values(
+        CaChangeCase{"SameCa",
+                     [](const TestCertificates& certs) { return certs.caPath(); },
+                     {"status:200", "complete:ok"},
+                     3},
+        CaChangeCase{"CaThatDoesNotSignTheServer",
+                     [](const TestCertificates& certs) { return certs.untrusted().certPath; },
+                     {"security"},
+                     1},
+        CaChangeCase{
+            "SystemStore", [](const TestCertificates&) { return std::string(); }, {"security"}, 1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- cancelling
