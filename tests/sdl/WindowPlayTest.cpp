@@ -197,10 +197,10 @@ TEST_F(WindowPlay, QuickClickOnTheGuestStartsTheTalk) {
     std::string window = xdotool({"search", "--sync", "--name", "^zemdo$"});
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(traced("ad _start_jishaZengamen 1")) << trace();
+    ASSERT_TRUE(traced("TitleScene")) << trace();
 
-    // Stage points (the window shows the stage at scale 1).
-    ASSERT_TRUE(tapUntil(window, 560, 300, "ad own ad down")) << trace();
+    // Stage points (the window shows the stage at scale 1). Without an API server the title
+    // opens no own ad, so its start button takes the first tap.
     ASSERT_TRUE(tapUntil(window, 320, 740, "TitleScene sex question")) << trace();
     ASSERT_TRUE(tapUntil(window, 190, 650, "SexPop sex 1")) << trace();
     ASSERT_TRUE(traced("GameScene block scenario_-1")) << trace();
