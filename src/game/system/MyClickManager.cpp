@@ -377,12 +377,43 @@ void MyClickManager::onRollOver(const Rec& r, rt::PointerEvent& e) {
 // its object released before the timer fires.
 void MyClickManager::defer(const Rec& r, const Handler& fn, const rt::PointerEvent& e) {
     if (!fn) return;
-    std::weak_ptr<MyClick> w = r;
-    loop_->schedule(1, [w, fn, ev = e, gen = r->generation]() mutable {
-        auto rec = w.lock();
-        if (!rec || rec->generation != gen || rec->obj.expired()) return;
-        fn(ev);
+    std::weak_ptr<MyClickManager> self = weak_from_this();
+    loop_->schedule(1, [self, call = Call{r, fn, e, r->generation, loop_->tickCount()}]() mutable {
+        if (auto m = self.lock()) m->runDeferred(std::move(call));
     });
+}
+
+void MyClickManager::runDeferred(Call call) {
+    const std::uint64_t tick = loop_->tickCount();
+    const bool tooSoon = ranAny_ && lastRunTick_ == tick && call.eventTick > lastRunEventTick_;
+    if (!held_.empty() || tooSoon) {
+        held_.push_back(std::move(call));
+        if (!heldListening_) {
+            heldListening_ = true;
+            std::weak_ptr<MyClickManager> self = weak_from_this();
+            loop_->addTickListener(
+                std::weak_ptr<const void>(self),
+                [self] {
+                    auto m = self.lock();
+                    if (!m || m->held_.empty()) return;
+                    // Between this tick and the next, in their order.
+                    std::vector<Call> calls = std::move(m->held_);
+                    m->held_.clear();
+                    for (auto& c : calls)
+                        m->loop_->schedule(1, [self, c = std::move(c)]() mutable {
+                            if (auto mm = self.lock()) mm->runDeferred(std::move(c));
+                        });
+                },
+                1);
+        }
+        return;
+    }
+    ranAny_ = true;
+    lastRunTick_ = tick;
+    lastRunEventTick_ = std::max(lastRunEventTick_, call.eventTick);
+    auto rec = call.rec.lock();
+    if (!rec || rec->generation != call.generation || rec->obj.expired()) return;
+    call.fn(call.ev);
 }
 
 void MyClickManager::showFrame(const MyClick& r, int frame) const {

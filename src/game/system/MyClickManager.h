@@ -4,6 +4,10 @@
 //
 // - Handlers run from a one-shot timer of 1 ms started at the pointer event, never inside the
 //   event's dispatch; the drag handler is polled once per tick instead.
+// - Handlers latch one code a tick, so calls for events a tick apart stay a tick apart: a call
+//   whose event came after a tick, due while the call of an earlier event has run since the last
+//   tick (on a real clock a press's call can come late, after its tick), waits with the calls
+//   behind it for the next tick, then runs 1 ms after it.
 // - A deferred handler never runs when its object was released, removed from the registry or
 //   cleared by removeEventListenerAll before the timer fired.
 // - A second registration for a filled slot is refused; the first handler stays.
@@ -16,6 +20,7 @@
 // Sections: construction · registrations · keys and settings · queries · teardown ·
 //           pointer paths · drag polling
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,6 +126,14 @@ private:
     void onRollOut(const Rec& r, rt::PointerEvent& e);
     void onRollOver(const Rec& r, rt::PointerEvent& e);
     void defer(const Rec& r, const Handler& fn, const rt::PointerEvent& e);
+    struct Call {
+        std::weak_ptr<MyClick> rec;
+        Handler fn;
+        rt::PointerEvent ev;
+        std::uint64_t generation = 0;
+        std::uint64_t eventTick = 0;  // the loop's tick count when the event came
+    };
+    void runDeferred(Call call);
     void showFrame(const MyClick& r, int frame) const;
     void track(const rt::DisplayObject& obj);
 
@@ -135,6 +148,11 @@ private:
     std::vector<Rec> myClickArr;
     std::weak_ptr<rt::Stage> tracked_;
     rt::Point pointer_;
+    std::vector<Call> held_;  // calls waiting for the next tick, in event order
+    bool heldListening_ = false;
+    std::uint64_t lastRunTick_ = 0;       // the tick count when a deferred call last ran
+    std::uint64_t lastRunEventTick_ = 0;  // and the tick count of that call's event
+    bool ranAny_ = false;
 };
 
 }  // namespace zemdo

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HelperFixture.h"
@@ -47,6 +49,60 @@ TEST_F(ClickTest, HandlersRunOneMillisecondAfterTheEvent) {
     EXPECT_EQ(calls.size(), 1u);
     ms(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"down", "up"}));
+}
+
+// On a real clock a press's call can come after the tick that followed the press, and the
+// release (a tick later) in the same gap: its call then waits for the next tick, so the two
+// latched codes are a tick apart. Calls a tick apart already, or of one event, run as they come.
+TEST_F(ClickTest, CallsOfEventsATickApartStayATickApart) {
+    auto b = box(0, 0, 100, 100);
+    std::vector<std::pair<std::string, std::uint64_t>> seen;  // call and the tick count then
+    auto at = [&](const std::string& what) {
+        return [&, what](rt::PointerEvent&) { seen.emplace_back(what, loop.tickCount()); };
+    };
+    mgr->addEventListenerDownUp(b, at("down"), at("up"));
+    mgr->addEventListenerOut(b, at("out"));
+
+    press(50, 50);
+    loop.tick();  // before the press's timer
+    pointer->release(50, 50);
+    deliver();
+    ms(1);
+    const std::uint64_t t0 = loop.tickCount();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_pair(std::string("down"), t0));
+    ms(5);
+    EXPECT_EQ(seen.size(), 1u) << "the release's call waits for a tick";
+    loop.tick();
+    EXPECT_EQ(seen.size(), 1u) << "and runs between ticks, not in one";
+    ms(1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], std::make_pair(std::string("up"), t0 + 1));
+
+    // A tick later, on time: the press's call before its tick, the release's after it.
+    loop.tick();
+    seen.clear();
+    press(50, 50);
+    ms(1);
+    loop.tick();
+    release(50, 50);
+    ms(1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].second, seen[0].second + 1);
+
+    // A late press, then a slide off in the gap after: the roll-out's call waits.
+    loop.tick();
+    seen.clear();
+    press(50, 50);
+    loop.tick();
+    move(150, 50);
+    ms(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, "down");
+    loop.tick();
+    ms(1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], std::make_pair(std::string("out"), seen[0].second + 1));
 }
 
 // --- refusal rules: registrations, then one tap (press, release) on the object

@@ -282,6 +282,7 @@ TEST(SmallDialogs, SexPressStoresTheAnswerBeforeTheNextTick) {
     f.run.ticks(20);
     auto b = pop->child("_dialogMC")->child("_womanBtn")->getBounds(nullptr);
     f.run.pointer->press(b.x + b.width / 2, b.y + b.height / 2);
+    f.run.away(2);  // the press and its deferred call
     f.run.tick();
     f.run.pointer->release(b.x + b.width / 2, b.y + b.height / 2);
     f.run.away(1);  // the release is delivered ...

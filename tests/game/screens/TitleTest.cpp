@@ -92,7 +92,8 @@ TEST_F(Title, PastTheTutorialStartLeadsToTheSelectWithTheMusicOn) {
 }
 
 // The second tap's press and release came between the same two ticks: its release waits for the
-// tick after its press, so each tap acts, in turn.
+// tick after its press, so each tap acts, in turn. (The first tap's press was handled after its
+// tick, as a real clock may do, so its release's call waits for a tick too.)
 TEST_F(Title, AQuickSecondTapWaitsForTheFirstToAct) {
     auto share = button("_footerMC/_shareBtn");
     auto line = button("_footerMC/_sintyakuBtn");
@@ -112,12 +113,17 @@ TEST_F(Title, AQuickSecondTapWaitsForTheFirstToAct) {
     run.pointer->release(lx, ly);
     run.away(1);
     run.away(2);
-    run.tick();
-    ASSERT_TRUE(title()->getSharePop());
-    EXPECT_FALSE(title()->getLineAtPop());
-    run.ticks(2);
+    int shareAt = -1, lineAt = -1;
+    for (int t = 1; t <= 6; ++t) {
+        run.tick();
+        run.away(2);
+        if (shareAt < 0 && title()->getSharePop()) shareAt = t;
+        if (lineAt < 0 && title()->getLineAtPop()) lineAt = t;
+    }
+    ASSERT_GT(shareAt, 0);
+    ASSERT_GT(lineAt, 0);
+    EXPECT_LT(shareAt, lineAt) << "in turn";
     EXPECT_TRUE(title()->getSharePop()->isOpen());
-    ASSERT_TRUE(title()->getLineAtPop());
     EXPECT_TRUE(title()->getLineAtPop()->isOpen());
 }
 
