@@ -138,5 +138,31 @@ TEST(GameScenePlay, TheMenuGivesBackThePuzzleButtonsAfterTheCutInAndAfterATalk) 
     expectPlaySnapshots(first);
 }
 
+// A click's press and release reach the game in one turn; the guest and the dialogs' buttons
+// answer it as soon as they answer a tap (its third tick).
+TEST(GameScenePlay, QuickClicksStartTheTalkAndWorkTheDialogButtons) {
+    const StagePlayed first = playSceneTwice("quick_click.play");
+    ASSERT_EQ(first.error, "");
+    expectGolden(first.trace, "play_quick_click.trace");
+    const auto& t = first.trace;
+    struct Step {
+        const char* click;
+        const char* answer;
+    };
+    for (const Step& s : {Step{"script click 320,450", "GameScene block talk_1_1"},  // the guest
+                          Step{"script click 320,855", "sound play SE_MES"},  // the item's close
+                          Step{"script click 320,750", "GameScene box dialog open"},  // work
+                          Step{"script click 120,995", "HakoPop close"}}) {  // the box's return
+        const auto click = t.find(s.click);
+        ASSERT_NE(click, std::string::npos) << s.click;
+        const auto answer = t.find(s.answer, click);
+        ASSERT_NE(answer, std::string::npos) << s.answer << " after " << s.click;
+        EXPECT_LE(tickOf(t, s.answer, click) - tickOf(t, s.click), 3) << s.answer;
+    }
+    // the talk ran to its end once the item dialog had closed
+    EXPECT_NE(t.find("GameScene step STEP_NAZOTOKI\n", t.find("script click 320,855")),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace zemdo::test

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "backend/headless/HeadlessDriver.h"
+#include "backend/headless/PlayScript.h"
 #include "backend/host/Host.h"
 #include "game/GameEntry.h"
 #include "game/GameScene.h"
@@ -17,6 +18,7 @@
 #include "game/tamblet/utility/Device.h"
 #include "runtime/library/Library.h"
 #include "runtime/platform/Platform.h"
+#include "support/HeadlessPlay.h"
 #include "support/PlayFolder.h"
 #include "support/TestStageContent.h"
 
@@ -109,8 +111,11 @@ std::vector<Tables::Line> withEnds(
     return rows;
 }
 
-std::unique_ptr<rt::host::Host> makeHost(const StagePlay& p) {
-    auto host = playHost(p.packageDir, p.dataDir);
+std::unique_ptr<rt::host::Host> makeHost(const StagePlay& p,
+                                         const std::vector<std::string>& settings = {}) {
+    auto hostSettings = PLAY_HOSTS;
+    hostSettings.insert(hostSettings.end(), settings.begin(), settings.end());
+    auto host = playHost(p.packageDir, p.dataDir, hostSettings);
     useTestStageContent(*host->platform().library, "TEST");
     if (p.prepare) p.prepare(*host->platform().library);
     return host;
@@ -206,8 +211,14 @@ bool stepUntilTrace(rt::headless::HeadlessDriver& driver, const std::string& tex
 
 StagePlayed StagePlay::run(
     const std::function<void(rt::headless::HeadlessDriver&, Main&, GameScene&)>& body) {
+    return runWith({}, body);
+}
+
+StagePlayed StagePlay::runWith(
+    const std::vector<std::string>& settings,
+    const std::function<void(rt::headless::HeadlessDriver&, Main&, GameScene&)>& body) {
     StagePlayed out;
-    auto host = makeHost(*this);
+    auto host = makeHost(*this, settings);
     rt::headless::HeadlessDriver driver(*host);
     auto app = startGame(host->platform());
     if (!stepUntilTrace(driver, "scene start TitleScene", 80)) {
@@ -235,10 +246,17 @@ StagePlayed StagePlay::playScene(const std::string& script,
                                  const std::function<void(Main&, GameScene&)>& inspect) {
     Snapshots shots;
     std::string scriptError;
-    auto out = run([&](rt::headless::HeadlessDriver& driver, Main& app, GameScene& scene) {
-        scriptError = runPlayScript(driver, "tests/game/play/scripts/" + script, shots);
-        if (inspect) inspect(app, scene);
-    });
+    // The script's head settings (a device profile, say) are the host's from start-up.
+    std::vector<std::string> settings;
+    const std::string file = "tests/game/play/scripts/" + script;
+    auto parsed =
+        rt::headless::PlayScript::parse(readText(fs::path(ZEMDO_SOURCE_DIR) / file), file);
+    if (auto* head = std::get_if<rt::headless::PlayScript>(&parsed)) settings = head->settings;
+    auto out =
+        runWith(settings, [&](rt::headless::HeadlessDriver& driver, Main& app, GameScene& scene) {
+            scriptError = runPlayScript(driver, file, shots);
+            if (inspect) inspect(app, scene);
+        });
     if (out.error.empty()) out.error = scriptError;
     out.snapshots = std::move(shots);
     return out;

@@ -64,7 +64,7 @@ public:
     StagePlayed run(
         const std::function<void(rt::headless::HeadlessDriver&, Main&, GameScene&)>& body);
     // As run(), then plays tests/game/play/scripts/<script> on the play screen (snapshots on);
-    // `inspect` runs at the end.
+    // `inspect` runs at the end. The script's `set` lines are settings of the run's host.
     StagePlayed playScene(const std::string& script,
                           const std::function<void(Main&, GameScene&)>& inspect = {});
 
@@ -78,6 +78,9 @@ public:
     int startState = Tables::JUDGE_NONE;
 
 private:
+    StagePlayed runWith(
+        const std::vector<std::string>& settings,
+        const std::function<void(rt::headless::HeadlessDriver&, Main&, GameScene&)>& body);
     void seed(const std::function<void(Main&)>& set);
 };
 
