@@ -48,17 +48,14 @@ TEST_P(LookCaptionSize, IsKeptOrRefusedNamingTheSymbol) {
 
 INSTANTIATE_TEST_SUITE_P(
     Manifest, LookCaptionSize,
-    ::testing::Values(Case{"Twenty", "20", 20, nullptr}, Case{"One", "1", 1, nullptr},
-                      Case{"Zero", "0", std::nullopt, "caption size must be positive, not 0"},
-                      Case{"Negative", "-4", std::nullopt, "caption size must be positive, not -4"},
-                      Case{"AString", R"("20")", std::nullopt,
-                           "field \"captionSize\" must be a whole number"},
-                      Case{"AFraction", "20.5", std::nullopt,
-                           "field \"captionSize\" must be a whole number"},
-                      Case{"ABool", "true", std::nullopt,
-                           "field \"captionSize\" must be a whole number"},
-                      Case{"Null", "null", std::nullopt,
-                           "field \"captionSize\" must be a whole number"}),
+    ::testing::Values(
+        Case{"Twenty", "20", 20, nullptr}, Case{"One", "1", 1, nullptr},
+        Case{"Zero", "0", std::nullopt, "caption size must be positive, not 0"},
+        Case{"Negative", "-4", std::nullopt, "caption size must be positive, not -4"},
+        Case{"AString", R"("20")", std::nullopt, "field \"captionSize\" must be a whole number"},
+        Case{"AFraction", "20.5", std::nullopt, "field \"captionSize\" must be a whole number"},
+        Case{"ABool", "true", std::nullopt, "field \"captionSize\" must be a whole number"},
+        Case{"Null", "null", std::nullopt, "field \"captionSize\" must be a whole number"}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(LookCaptionSizeAbsent, LeavesTheRenderersOwnSize) {
