@@ -47,11 +47,21 @@ std::vector<std::string> paragraphs(const std::string& text) {
     return out;
 }
 
-// A picture of the given width whose caption is the text (line breaks as spaces), tall enough
-// for the text wrapped at the picture's width in the renderer's caption size.
+// The renderer's caption size, used for a look that names none.
+constexpr int kRendererCaptionSize = 12;
+// The item dialog shows an item's picture unscaled: its text must read at the design size, and
+// the picture as wide as the dialog's banner keeps the longest texts to a few lines.
+constexpr int kItemPictureWidth = 440, kItemCaptionSize = 20;
+
+// A picture of the given width whose caption is the text (line breaks as spaces) in
+// `captionSize` pixels, tall enough for the text wrapped at the picture's width. A line is
+// reckoned at a third more than the size (the font's line is less), so a line the wrap pushes
+// down by a character or two still fits.
 Json textPicture(const std::string& name, int width, const std::string& fill,
-                 const std::string& border, const std::string& caption) {
-    constexpr int captionSize = 12, lineHeight = 16, margin = 8;
+                 const std::string& border, const std::string& caption,
+                 int captionSize = kRendererCaptionSize) {
+    constexpr int margin = 8;
+    const int lineHeight = (captionSize * 4 + 2) / 3;
     const double perLine = static_cast<double>(width - 2 * margin) / captionSize;
     int lines = 0;
     std::string oneLine;
@@ -59,11 +69,13 @@ Json textPicture(const std::string& name, int width, const std::string& fill,
         lines += 1 + static_cast<int>(emWidth(p) / perLine);
         oneLine += (oneLine.empty() ? "" : " ") + p;
     }
+    Json look{{"fill", fill}, {"border", border}, {"caption", oneLine}};
+    if (captionSize != kRendererCaptionSize) look["captionSize"] = captionSize;
     return Json{{"name", name},
                 {"kind", "picture"},
                 {"width", width},
                 {"height", std::max(width / 2, lines * lineHeight + 2 * margin)},
-                {"look", {{"fill", fill}, {"border", border}, {"caption", oneLine}}}};
+                {"look", look}};
 }
 
 void checkFields(const StageRow& stage, const StageSource& src, const std::string& file,
@@ -189,9 +201,9 @@ ContentBuilder::Result ContentBuilder::build(const std::map<std::string, std::st
                                       "答え：" + src.field("answer")));
         for (int n = 1; n <= s.items; ++n) {
             const std::string no = std::to_string(n);
-            symbols.push_back(
-                textPicture("ITEM_" + tag + "_" + no + "_BMP", 200, "#FFFFFF", "#808080",
-                            src.field("item" + no) + "：" + src.field("itempic" + no)));
+            symbols.push_back(textPicture(
+                "ITEM_" + tag + "_" + no + "_BMP", kItemPictureWidth, "#FFFFFF", "#808080",
+                src.field("item" + no) + "：" + src.field("itempic" + no), kItemCaptionSize));
         }
     }
     res.files.stageData = std::move(stageData);

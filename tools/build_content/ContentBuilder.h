@@ -6,6 +6,7 @@
 //                        tab parser never cuts a row short
 //   stage_pictures.json  HINT_<TAG>_BMP, ANS_<TAG>_BMP and ITEM_<TAG>_<n>_BMP placeholder
 //                        pictures whose caption is the hint's, the answer's or the item's text
+//                        (an item's in 20 pixels, as the item dialog shows it unscaled)
 // Output is deterministic: the same sources give the same bytes.
 
 #include <filesystem>

@@ -86,7 +86,7 @@ void SoftwareRenderer::drawWebViews() {
         std::string caption = "web view";
         if (!view->title().empty()) caption += "\n" + view->title();
         if (!view->location().empty()) caption += "\n" + view->location();
-        drawCaption(caption, kWebViewBorder, box, screen, {});
+        drawCaption(caption, kCaptionSize, kWebViewBorder, box, screen, {});
     }
 }
 
@@ -214,7 +214,7 @@ void SoftwareRenderer::drawClipLook(const Clip& clip, const Matrix& m, const Col
     }
     const std::uint32_t color =
         look.fill ? captionColorOn(*look.fill) : look.border.value_or(0xC0C0C0);
-    drawCaption(caption, color, box, m, ct);
+    drawCaption(caption, look.captionSize.value_or(kCaptionSize), color, box, m, ct);
 }
 
 void SoftwareRenderer::drawBitmap(const Bitmap& bmp, const Matrix& m, const ColorTransform& ct) {
@@ -233,17 +233,19 @@ void SoftwareRenderer::drawBitmap(const Bitmap& bmp, const Matrix& m, const Colo
     std::uint32_t fill = kPictureFill, border = kPictureBorder;
     std::string caption = symbolNames_ ? bmp.picture() : std::string();
     bool round = false;
+    int size = kCaptionSize;
     if (SymbolResolver* r = symbolResolver()) {
         if (const ClipDef* def = r->find(bmp.picture())) {
             fill = def->look.fill.value_or(fill);
             border = def->look.border.value_or(border);
             if (!def->look.caption.empty()) caption = def->look.caption;
+            size = def->look.captionSize.value_or(size);
             round = def->look.round;
         }
     }
     fillBox(box, round, m, fill, ct);
     strokeBoxInside(box, round, m, border, ct);
-    drawCaption(caption, captionColorOn(fill), box, m, ct);
+    drawCaption(caption, size, captionColorOn(fill), box, m, ct);
 }
 
 void SoftwareRenderer::drawShape(const Shape& shape, const Matrix& m, const ColorTransform& ct) {
@@ -391,31 +393,32 @@ bool SoftwareRenderer::drawRunPart(const std::string& text, int size, bool bold,
     return true;
 }
 
-void SoftwareRenderer::drawCaption(const std::string& text, std::uint32_t rgb, const Rect& box,
-                                   const Matrix& m, const ColorTransform& ct) {
+void SoftwareRenderer::drawCaption(const std::string& text, int size, std::uint32_t rgb,
+                                   const Rect& box, const Matrix& m, const ColorTransform& ct) {
     const Rect inner{box.x + kBorder, box.y + kBorder, box.width - 2 * kBorder,
                      box.height - 2 * kBorder};
     if (text.empty() || inner.isEmpty()) return;
     drawn_.push_back(text);
     // Captions wrap at the box (a picture may carry a whole hint); what does not fit is cut.
-    const auto& lines = captionLines(text, std::max(inner.width - kBorder, 1.0));
-    const FontMetrics::LineMetrics lm = metrics_->lineMetrics(kCaptionSize, false);
+    const auto& lines = captionLines(text, size, std::max(inner.width - kBorder, 1.0));
+    const FontMetrics::LineMetrics lm = metrics_->lineMetrics(size, false);
     const ColorLut lut = ColorLut::from(ct);
     for (const TextLine& line : lines) {
         if (line.y >= inner.height) break;
         for (const TextLineRun& r : line.runs)
-            drawRun(r.text, kCaptionSize, false, rgb,
+            drawRun(r.text, size, false, rgb,
                     {box.x + 2 * kBorder + r.x, box.y + kBorder + line.y + line.ascent - lm.ascent},
                     inner, m, lut);
     }
 }
 
-const std::vector<TextLine>& SoftwareRenderer::captionLines(const std::string& text, double width) {
-    auto key = std::make_pair(text, width);
+const std::vector<TextLine>& SoftwareRenderer::captionLines(const std::string& text, int size,
+                                                            double width) {
+    auto key = std::make_tuple(text, size, width);
     if (auto it = captions_.find(key); it != captions_.end()) return it->second;
     if (captions_.size() >= kMaxCachedRuns) captions_.clear();
     TextFormat format;  // the colour is the run's, not the layout's
-    format.size = kCaptionSize;
+    format.size = size;
     TextDocument doc(format);
     doc.append(utf8ToU32(text), format.style());
     return captions_.emplace(std::move(key), TextLayout::layout(doc, {true, width}, *metrics_))

@@ -58,7 +58,8 @@ namespace rt::render {
 
 class SoftwareRenderer {
 public:
-    static constexpr int kCaptionSize = 12;  // pixels, in the object's space
+    // Pixels, in the object's space, for a look that sets no caption size.
+    static constexpr int kCaptionSize = 12;
     static constexpr double kBorder = 2;
     static constexpr std::uint32_t kWebViewFill = 0xDCE6F5;
     static constexpr std::uint32_t kWebViewBorder = 0x3A5A9A;
@@ -129,11 +130,11 @@ private:
                      const ColorLut& lut);
     // How far right of a run image's left edge its pen starts, from its first character.
     double leadOf(char32_t first, int size, bool bold);
-    void drawCaption(const std::string& text, std::uint32_t rgb, const Rect& box, const Matrix& m,
-                     const ColorTransform& ct);
+    void drawCaption(const std::string& text, int size, std::uint32_t rgb, const Rect& box,
+                     const Matrix& m, const ColorTransform& ct);
     const FontMetrics::Image& run(const std::string& text, int size, bool bold, std::uint32_t rgb);
-    // The caption's wrapped lines for a width, laid out once.
-    const std::vector<TextLine>& captionLines(const std::string& text, double width);
+    // The caption's wrapped lines for a size and width, laid out once.
+    const std::vector<TextLine>& captionLines(const std::string& text, int size, double width);
 
     FontMetrics* metrics_;
     const WebViewService* webViews_ = nullptr;
@@ -145,7 +146,7 @@ private:
     std::map<RunKey, std::list<CachedRun>::iterator> runs_;
     std::size_t runBytes_ = 0;
     FontMetrics::Image uncachedRun_;  // the last run too big to keep
-    std::map<std::pair<std::string, double>, std::vector<TextLine>> captions_;  // likewise
+    std::map<std::tuple<std::string, int, double>, std::vector<TextLine>> captions_;  // likewise
 };
 
 }  // namespace rt::render

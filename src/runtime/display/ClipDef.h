@@ -54,6 +54,7 @@ struct ClipDef {
         std::optional<std::uint32_t> fill;    // 0xRRGGBB; none: no fill
         std::optional<std::uint32_t> border;  // 0xRRGGBB; none: no border
         std::string caption;
+        std::optional<int> captionSize;  // pixels; none: the renderer's own size
         bool round = false;  // fill, border and hit area: the ellipse inscribed in the box
     };
     struct Child {

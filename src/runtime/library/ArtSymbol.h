@@ -37,7 +37,8 @@ struct ArtSymbol {
         std::optional<std::uint32_t> fill;    // 0xRRGGBB; none draws no fill
         std::optional<std::uint32_t> border;  // 0xRRGGBB; none draws no border
         std::string caption;
-        bool round = false;  // fill and border follow the ellipse inscribed in the box
+        std::optional<int> captionSize;  // pixels, > 0; none: the renderer's own size
+        bool round = false;              // fill and border follow the ellipse inscribed in the box
     };
     struct Child {
         std::string name;

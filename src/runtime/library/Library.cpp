@@ -228,7 +228,7 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
         out.regY = c.regY;
         d.children.push_back(std::move(out));
     }
-    d.look = {s.look.fill, s.look.border, s.look.caption, s.look.round};
+    d.look = {s.look.fill, s.look.border, s.look.caption, s.look.captionSize, s.look.round};
     if (s.text) d.text = textProps(*s.text);
     return d;
 }

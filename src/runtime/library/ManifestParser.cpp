@@ -199,10 +199,16 @@ ArtSymbol::Look readLook(const Json& v, const std::string& where, Faults& f) {
         f.add(where, "field \"look\" must be an object");
         return look;
     }
-    checkKeys(v, {"fill", "border", "caption", "round"}, where, f);
+    checkKeys(v, {"fill", "border", "caption", "captionSize", "round"}, where, f);
     look.fill = readColour(v, "fill", where, f);
     look.border = readColour(v, "border", where, f);
     if (auto c = readString(v, "caption", where, f)) look.caption = *c;
+    if (auto n = readInt(v, "captionSize", where, f)) {
+        if (*n <= 0)
+            f.add(where, "caption size must be positive, not " + std::to_string(*n));
+        else
+            look.captionSize = *n;
+    }
     if (auto r = readBool(v, "round", where, f)) look.round = *r;
     return look;
 }

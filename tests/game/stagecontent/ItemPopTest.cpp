@@ -1,10 +1,12 @@
 // The item dialog on a started game: "get" once per item and phase, "open" and "get" while open,
 // the opening's callback, the zoomed views (kept open across a close, none where a stage has no
-// class), the item swap of GAP, and refused item numbers.
+// class), the item swap of GAP, and refused item numbers; every item's text readable and inside
+// its picture, and the dialog as the player sees it.
 
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
+#include "backend/render/SoftwareRenderer.h"
 #include "game/Tables.h"
 #include "game/common/Pro.h"
 #include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
@@ -12,7 +14,9 @@
 #include "game/mc/ItemMC.h"
 #include "game/pop/ItemPop.h"
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/Stage.h"
 #include "runtime/display/TextField.h"
+#include "support/PlayFolder.h"
 
 namespace zemdo::test {
 namespace {
@@ -252,6 +256,56 @@ TEST_F(ItemDialog, GetWhileZoomedZoomsTheNewItem) {
 }
 
 // --- bad input
+// Each item's picture drawn twice as tall as it is: the caption wraps at the same width, so any
+// ink in the added half is text the picture itself would cut off. The first line's glyphs must
+// stand at least 15 pixels tall (a 20-pixel caption; the renderer's own 12 draws them 12 at most).
+TEST_F(ItemDialog, EveryItemsTextIsReadableAndInsideItsPicture) {
+    constexpr std::uint32_t kPaper = 0xFFFFFF;
+    int pictures = 0;
+    for (int stage = 1; stage <= 43; ++stage) {
+        const std::string tag = app()._tables->getStageTag(stage);
+        for (int no = 1; no <= ItemPop::ITEM_MAX; ++no) {
+            const std::string name = ItemMC::itemBmpName(tag, no);
+            const rt::ClipDef* def = run.library->picture(name);
+            if (!def) continue;
+            ++pictures;
+            const int w = static_cast<int>(def->width), h = static_cast<int>(def->height);
+            auto paper = std::make_shared<rt::Stage>(run.loop);
+            paper->setStageSize(w, 2 * h);
+            paper->setDisplaySize(w, 2 * h);
+            paper->addChild(std::make_shared<rt::Bitmap>(name, w, 2 * h));
+            rt::render::SoftwareRenderer renderer;
+            const rt::render::PixelBuffer shot = renderer.render(*paper);
+            auto inkIn = [&](int y) {
+                for (int x = 3; x < w - 3; ++x)
+                    if (shot.rgbAt(x, y) != kPaper) return true;
+                return false;
+            };
+            int below = 0;
+            for (int y = h - 2; y < 2 * h - 3; ++y) below += inkIn(y);
+            EXPECT_EQ(below, 0) << name << ": the text runs past the picture's bottom";
+            int top = 3;
+            while (top < h && !inkIn(top)) ++top;
+            int bottom = top;
+            while (bottom < h && inkIn(bottom)) ++bottom;
+            EXPECT_GE(bottom - top, 15)
+                << name << ": the first line is " << bottom - top << " pixels tall";
+        }
+    }
+    EXPECT_GE(pictures, 20) << "the stage table names items on many stages";
+}
+
+// The longest item text of the game, opened in the dialog: compared pixel by pixel with
+// tests/golden/pop/item_DAIHON_1.png (ZEMDO_UPDATE_GOLDEN=1 writes it; look at it).
+TEST_F(ItemDialog, TheOpenedItemMatchesItsSnapshot) {
+    build("DAIHON");
+    ASSERT_TRUE(pop->popOpen(stageTag, 1, "open"));
+    ASSERT_TRUE(settle());
+    run.ticks(2);
+    rt::render::SoftwareRenderer renderer;
+    expectSnapshotsIn("tests/golden/pop", {{"item_DAIHON_1", renderer.render(*run.stage)}});
+}
+
 struct BadNoCase {
     const char* name;
     int no;
