@@ -6,14 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "backend/headless/HeadlessDriver.h"
-#include "backend/host/Host.h"
-#include "game/GameEntry.h"
 #include "game/GameScenarioPlayer.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
@@ -22,89 +17,49 @@
 #include "game/common/TextWrite.h"
 #include "game/pop/HakoPop.h"
 #include "game/pop/LogPop.h"
-#include "game/system/DataIkouPop.h"
-#include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
-#include "game/tamblet/utility/Device.h"
-#include "runtime/display/Stage.h"
-#include "runtime/platform/Platform.h"
+
+#include "StartedGame.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The game started on the built package in a fresh data folder, past the tutorial, on the
-// play screen of stage 1 at its first block.
+// The game past the tutorial, on the play screen of stage 1 at its first block.
 class PlayScreen {
 public:
-    explicit PlayScreen(const std::string& name)
-        : data_(fs::temp_directory_path() / ("zemdo-bench-" + name)) {
-        fs::remove_all(data_);
-        fs::create_directories(data_);
-        rt::Settings::Inputs in;
-        in.overrides = {std::string("package_dir=") + ZEMDO_BINARY_DIR + "/package",
-                        "data_dir=" + data_.string(), "site_host=example.invalid",
-                        "api_host=127.0.0.1:9", "push_host=127.0.0.1:9"};
-        in.environment = [](const std::string&) { return std::optional<std::string>(); };
-        auto settings = rt::Settings::load(in, error);
-        if (!settings) return;
-        host_ = rt::host::Host::create(*settings, rt::host::HostOptions{}, error);
-        if (!host_) return;
-        driver_ = std::make_unique<rt::headless::HeadlessDriver>(*host_);
-        app_ = zemdo::startGame(host_->platform());
-        for (int i = 0; i < 200 && !app_->_tables->isStageDataLoaded(); ++i) driver_->step();
-        if (app_->_tables->getStageTag(1) != "WARIKAN") {
+    explicit PlayScreen(const std::string& name) : game_(name) {
+        error = game_.error;
+        if (!error.empty()) return;
+        zemdo::Main& app = game_.app();
+        if (app._tables->getStageTag(1) != "WARIKAN") {
             error = "stage 1 is not WARIKAN";
             return;
         }
-        app_->pro->tutorialEnd();  // past the opening and the tutorial panel
-        app_->pro->tutorialEnd();
-        app_->pro->setSexState(zemdo::Pro::SEX_MAN);
-        app_->pro->setSelectStageNo(1, zemdo::Tables::JUDGE_NONE);
-        app_->sceneController->toScene(zemdo::GameScene::cls());
+        app.pro->tutorialEnd();  // past the opening and the tutorial panel
+        app.pro->tutorialEnd();
+        app.pro->setSexState(zemdo::Pro::SEX_MAN);
+        app.pro->setSelectStageNo(1, zemdo::Tables::JUDGE_NONE);
+        app.sceneController->toScene(zemdo::GameScene::cls());
         for (int i = 0; i < 400 && !scene; ++i) {
-            driver_->step();
-            scene = dynamic_cast<zemdo::GameScene*>(app_->sceneController->getStartScene().get());
+            game_.steps(1);
+            scene = dynamic_cast<zemdo::GameScene*>(app.sceneController->getStartScene().get());
             if (scene && scene->getStageStat() != zemdo::GameScene::STEP_SCENARIO_1)
                 scene = nullptr;
         }
         if (!scene)
             error = "no first block";
-        else if (!traced("GameScene stage 1 WARIKAN"))
+        else if (!game_.traced("GameScene stage 1 WARIKAN"))
             error = "not the shipped stage 1";
         if (!error.empty()) scene = nullptr;
     }
-    ~PlayScreen() {
-        if (auto pop = zemdo::DataIkouPop::instance()) pop->dispose();
-        if (host_) host_->stage()->removeChildren();
-        app_.reset();
-        driver_.reset();
-        zemdo::MySqlLite::forgetAll();
-        zemdo::Device::forget();
-        host_.reset();
-        fs::remove_all(data_);
-    }
-    PlayScreen(const PlayScreen&) = delete;
-    PlayScreen& operator=(const PlayScreen&) = delete;
 
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) driver_->step();
-    }
-    rt::headless::HeadlessDriver& driver() { return *driver_; }
-    bool traced(const std::string& text) const {
-        for (const auto& l : driver_->traceLines())
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    void steps(int n) { game_.steps(n); }
+    rt::headless::HeadlessDriver& driver() { return game_.driver(); }
 
     zemdo::GameScene* scene = nullptr;  // null with `error` set when the screen did not start
     std::string error;
 
 private:
-    fs::path data_;
-    std::unique_ptr<rt::host::Host> host_;
-    std::unique_ptr<rt::headless::HeadlessDriver> driver_;
-    std::shared_ptr<zemdo::Main> app_;
+    StartedGame game_;
 };
 
 void BM_PlayTalkTick(benchmark::State& state) {
