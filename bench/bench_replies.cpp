@@ -36,6 +36,7 @@
 #include "runtime/net/HttpClient.h"
 #include "runtime/net/UrlCodec.h"
 #include "support/FakeServer.h"
+#include "support/FilledFields.h"
 
 // --- heap counting: every allocation carries its size in front of it
 namespace {
@@ -122,17 +123,8 @@ double mib(std::size_t bytes) {
     return static_cast<double>(bytes) / (1 << 20);
 }
 
-// Short distinct fields ("k0=1&k1=1&...") filling `bytes`.
-std::string distinctFields(std::size_t bytes) {
-    std::string out;
-    out.reserve(bytes);
-    for (std::size_t i = 0; out.size() < bytes; ++i) out += "k" + std::to_string(i) + "=1&";
-    out.resize(bytes, '1');
-    return out;
-}
-
 const std::string& capBody() {
-    static const std::string body = distinctFields(rt::HttpClient::kMaxBodyBytes);
+    static const std::string body = zemdo::test::filledFields(rt::HttpClient::kMaxBodyBytes);
     return body;
 }
 

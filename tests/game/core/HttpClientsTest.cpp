@@ -14,6 +14,7 @@
 #include "runtime/core/Random.h"
 #include "runtime/net/HttpClient.h"
 #include "support/FakeServer.h"
+#include "support/FilledFields.h"
 #include "support/LoopDriver.h"
 
 namespace zemdo::test {
@@ -199,15 +200,6 @@ TEST_F(MyHTTPTest, ReplyFieldsStayTexts) {
     EXPECT_EQ(r.get("2_2_3").toInt(), 60);
 }
 
-// Short distinct fields ("k0=1&k1=1&...") filling `bytes`.
-std::string distinctFields(std::size_t bytes) {
-    std::string out;
-    out.reserve(bytes);
-    for (std::size_t i = 0; out.size() < bytes; ++i) out += "k" + std::to_string(i) + "=1&";
-    out.resize(bytes, '1');
-    return out;
-}
-
 // A reply measured against the limits of its kind: three fields of 12 bytes, or unread.
 struct LimitCase {
     const char* name;
@@ -255,11 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"OneFieldTooMany", {3, 12}, "a=1&b=2&c=3&d=4", true, 2},
         LimitCase{"OneByteTooMany", {3, 12}, "a=1&bb=22&ccccc=33", true, 2},
         LimitCase{"LongerThanAnyFittingReply", {3, 12}, std::string(4096, '%'), true, 2},
-        LimitCase{"AtTheBodyCap", {3, 12}, distinctFields(rt::HttpClient::kMaxBodyBytes), true, 2},
+        LimitCase{"AtTheBodyCap", {3, 12}, filledFields(rt::HttpClient::kMaxBodyBytes), true, 2},
         LimitCase{"UnreadDecodesNothing", MyHTTP::UNREAD, "a=1&b=2", false, 2},
         LimitCase{"ServerErrorPageAtTheBodyCap", {3, 12}, "", false, 2, 500},
-        LimitCase{"UnreadAtTheBodyCap", MyHTTP::UNREAD,
-                  distinctFields(rt::HttpClient::kMaxBodyBytes), false, 2}),
+        LimitCase{"UnreadAtTheBodyCap", MyHTTP::UNREAD, filledFields(rt::HttpClient::kMaxBodyBytes),
+                  false, 2}),
     RowName());
 
 TEST_F(MyHTTPTest, TimesOutAfterFiveSecondsAndANewRequestGetsItsOwnFiveSeconds) {

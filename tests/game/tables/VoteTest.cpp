@@ -19,9 +19,12 @@
 #include "game/system/MyHTTP.h"
 #include "runtime/core/Log.h"
 #include "runtime/net/HttpClient.h"
+#include "support/FilledFields.h"
 
 namespace zemdo {
 namespace {
+
+using test::filledFields;
 
 using test::FakeReply;
 using test::PlayWorld;
@@ -185,16 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                        0}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Short distinct keys of the statistics' own form ("1_1_44=1&..."), none of them read for
-// stage 1, filling `bytes`.
-std::string manyKeys(std::size_t bytes) {
-    std::string out;
-    out.reserve(bytes);
-    for (std::size_t i = 44; out.size() < bytes; ++i) out += "1_1_" + std::to_string(i) + "=1&";
-    out.resize(bytes, '1');
-    return out;
-}
-
 // A reload answered by more than a statistics reply can hold, after a good start-up reply.
 struct OversizeCase {
     const char* name;
@@ -238,20 +231,23 @@ TEST_P(OversizeStatisticsReply, IsRefusedWithOneLineAndTheHeldCountsStay) {
     EXPECT_EQ(w.pro->getStatisticsData(Pro::SEX_WOMAN, Tables::JUDGE_BATSU, 1), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, OversizeStatisticsReply,
-    ::testing::Values(
-        OversizeCase{"ShortKeysAtTheBodyCap", manyKeys(rt::HttpClient::kMaxBodyBytes)},
-        OversizeCase{"OneKeyTooMany", manyKeys(0) +
-                                          [] {
-                                              std::string keys;
-                                              for (std::size_t i = 0;
-                                                   i <= Pro::STATISTICS_REPLY.maxFields; ++i)
-                                                  keys += "2_2_" + std::to_string(100 + i) + "=0&";
-                                              return keys;
-                                          }()},
-        OversizeCase{"OneHugeCount", "1_1_3=" + std::string(1 << 20, '9')}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, OversizeStatisticsReply,
+                         ::testing::Values(
+                             // keys of the statistics' own form, none of them read for stage 1
+                             OversizeCase{"ShortKeysAtTheBodyCap",
+                                          filledFields(rt::HttpClient::kMaxBodyBytes, "1_1_", 44)},
+                             OversizeCase{"OneKeyTooMany",
+                                          filledFields(0, "1_1_", 44) +
+                                              [] {
+                                                  std::string keys;
+                                                  for (std::size_t i = 0;
+                                                       i <= Pro::STATISTICS_REPLY.maxFields; ++i)
+                                                      keys +=
+                                                          "2_2_" + std::to_string(100 + i) + "=0&";
+                                                  return keys;
+                                              }()},
+                             OversizeCase{"OneHugeCount", "1_1_3=" + std::string(1 << 20, '9')}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Outside bytes in every part of a reply: the log keeps one clean line per event.
 struct BadReplyCase {
