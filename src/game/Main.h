@@ -5,6 +5,7 @@
 //
 // Sections: manager classes · instance · constants and state · managers · hooks · start-up
 
+#include <cassert>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,11 @@ public:
     // --- instance
     // Null until the first constructor has registered itself.
     static Main* getInstance() { return _instance; }
+    // The registered application object; there is always one once start-up has begun.
+    static Main& instance() {
+        assert(_instance && "Main::instance() before the application object exists");
+        return *_instance;
+    }
 
     // Runs start-up. A second one builds only its field initialisers and returns.
     Main();
