@@ -9,6 +9,7 @@
 #include "game/mc/SelectPageDotMC.h"
 #include "game/mc/SelectPageManager.h"
 #include "game/system/MyClickManager.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/SoundMaster.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/Log.h"

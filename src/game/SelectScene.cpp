@@ -4,6 +4,7 @@
 #include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
 #include "game/mc/SelectPageMC.h"

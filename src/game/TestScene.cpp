@@ -1,8 +1,10 @@
 #include "game/TestScene.h"
 
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
+#include "game/system/SoundMaster.h"
 
 namespace zemdo {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/Main.h"
+#include "game/common/Pro.h"
 #include "runtime/display/TextField.h"
 
 namespace zemdo {

@@ -2,6 +2,7 @@
 
 #include "game/ButtonManager.h"
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/lib/Tutility.h"
 #include "game/pop/NoAdPop.h"
 #include "game/tamblet/utility/Device.h"

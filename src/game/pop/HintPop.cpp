@@ -3,6 +3,7 @@
 #include "game/ButtonManager.h"
 #include "game/Main.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/BitmapDataMaster.h"
 #include "game/lib/Tutility.h"

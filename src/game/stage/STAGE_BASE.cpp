@@ -1,6 +1,8 @@
 #include "game/stage/STAGE_BASE.h"
 
 #include "game/Main.h"
+#include "game/Tables.h"
+#include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SoundMaster.h"

@@ -4,6 +4,7 @@
 
 #include "game/ButtonManager.h"
 #include "game/Main.h"
+#include "game/common/Pro.h"
 #include "game/system/MyClickManager.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/TextField.h"
