@@ -70,7 +70,7 @@ protected:
     void deleteNavi();
 
     // --- fields
-    Main* main = nullptr;
+    Main& main;
     int saHeight = 0;
     std::shared_ptr<rt::Clip> leftBtn, rightBtn, dotAreaDummy, container;
     int PAGE_MAX = 11;

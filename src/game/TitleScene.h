@@ -63,7 +63,7 @@ private:
     // Parses the two tables once both text files have arrived (they may come after _start).
     void parseTables();
 
-    Main* main = nullptr;
+    Main& main;
     int saHeight = 0;
     int buttonFlg = 0;
     int sceneStat = STEP_TAIKI;

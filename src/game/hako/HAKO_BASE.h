@@ -110,7 +110,7 @@ protected:
     void setResetBtn(const std::shared_ptr<rt::Clip>& btn, std::function<void()> fn);
 
     // --- fields, in declaration order
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<rt::Clip> gimic1MC, gimic2MC, gimic3MC;
     std::shared_ptr<rt::Clip> gimic1HitAreaMC, gimic2HitAreaMC, gimic3HitAreaMC;
     std::shared_ptr<rt::Clip> hakoOpenMC, hakoCloseMC;

@@ -35,7 +35,7 @@ public:
     const std::shared_ptr<rt::TextField>& getZemdoTxt() const { return stageZemdoTxt; }
 
 private:
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<StageDisplayMC> displayMC;
     std::shared_ptr<rt::TextField> stageTitleTxt, stageZemdoTxt;
     std::shared_ptr<rt::Clip> stageNoMC, yurusuBtn, batsuBtn;

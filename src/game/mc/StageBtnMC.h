@@ -42,7 +42,7 @@ private:
     // The verdict marks of the verdicts seen, each shown or hidden.
     void showJudgeMarks();
 
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<rt::Clip> clearIcon, yurusuIcon, batsuIcon, tvMC, displayAnime, display,
         titleflame;
     std::shared_ptr<rt::TextField> stageTitleTxt;

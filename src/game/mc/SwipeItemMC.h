@@ -34,7 +34,7 @@ public:
     void _remove();
 
 private:
-    Main* main = nullptr;
+    Main& main;
     std::string stageTag;
     int itemNo = 0;
     int itemStat = 0;

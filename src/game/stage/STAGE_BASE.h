@@ -94,7 +94,7 @@ protected:
     int judgeState = 1;
     int kyakuCnt = 0;
     int eventCnt = 0;
-    Main* main = nullptr;
+    Main& main;
 
 private:
     bool mouseDownFlg = false;
