@@ -36,7 +36,6 @@ public:
 
     int getDotTouchIdx() const { return dotTouchIdx; }
     int getDotOfset() const { return DOT_OFSET; }
-    int getDotTopX() const { return DOT_TOP_X; }
     const std::shared_ptr<SelectPageManager>& getSelectPageManager() const {
         return selectPageManager;
     }

@@ -102,6 +102,7 @@ protected:
     void bindPlacedClips(bool withView2);
     void addGimic1Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);
     void addGimic2Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);
+    // No box has a third view; offered with the other two.
     void addGimic3Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);
     virtual void onHako1(rt::PointerEvent* e = nullptr);
     virtual void onHako2(rt::PointerEvent* e = nullptr);

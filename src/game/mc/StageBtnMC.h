@@ -31,10 +31,7 @@ public:
     void _remove();
 
     int getStageNo() const { return stageNo; }
-    const std::shared_ptr<StageDisplayMC>& getStageDisplayMC() const { return stageDisplayMC; }
     const std::shared_ptr<rt::Clip>& getClearIcon() const { return clearIcon; }
-    const std::shared_ptr<rt::Clip>& getYurusuIcon() const { return yurusuIcon; }
-    const std::shared_ptr<rt::Clip>& getBatsuIcon() const { return batsuIcon; }
 
 private:
     void endEffect();

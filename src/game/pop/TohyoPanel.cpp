@@ -63,14 +63,6 @@ TohyoPanel::TohyoPanel(Main& m, const std::shared_ptr<rt::Clip>& dialogMC) : mai
 
 TohyoPanel::~TohyoPanel() = default;
 
-int TohyoPanel::manPer() const {
-    return manChartPie ? manChartPie->per() : 0;
-}
-
-int TohyoPanel::womanPer() const {
-    return womanChartPie ? womanChartPie->per() : 0;
-}
-
 void TohyoPanel::shares(int& men, int& women) const {
     men = women = 0;
     Pro& pro = *main.pro;

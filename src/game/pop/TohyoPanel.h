@@ -48,8 +48,6 @@ public:
     // --- what tests read
     const std::shared_ptr<rt::Clip>& tohyo() const { return tohyoMC; }
     const std::shared_ptr<rt::Clip>& reloadBtn() const { return reloadBtnMC; }
-    int manPer() const;
-    int womanPer() const;
 
 private:
     void setStatistics(int nowJudgeNo);

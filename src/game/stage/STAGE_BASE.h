@@ -62,7 +62,6 @@ public:
     void reetKyakuEnterFlg();
 
     int getTalk1Flg() const { return talk1Flg; }
-    int getTalk1Max() const { return TALK1_MAX; }
     int getJudgeState() const { return judgeState; }
 
 protected:
