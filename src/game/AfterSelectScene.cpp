@@ -4,6 +4,7 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
 #include "game/mc/AfterSelectPageMC.h"
@@ -41,9 +42,7 @@ void AfterSelectScene::_start() {
     afterDogaPop = child<AfterDogaPop>("_afterDogaPop");
     setupArrows();
     selectBtn = child("_selectBtn");
-    if (main && main->myClickManager)
-        main->myClickManager->addEventListener(selectBtn,
-                                               [this](rt::PointerEvent&) { onSelect(); });
+    main.myClickManager->addEventListener(selectBtn, [this](rt::PointerEvent&) { onSelect(); });
     selectBtn->setY(selectBtn->y() - saHeight);
     obiMC = child("_obiMC");
     Tutility::toEnabled(*obiMC, false);
@@ -59,20 +58,20 @@ void AfterSelectScene::_start() {
     touchStageFlg = false;
     stageJudge = 0;
     stageNo = 0;
-    if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
+    if (main.TEST_MODE != -1) main.adManager->showFooter();
     setChildIndex(obiMC, numChildren() - 1);
     rt::trace("AfterSelectScene page " + std::to_string(selectPageManager->getPageNo()));
 }
 
 void AfterSelectScene::onYurusuStageBtn(rt::PointerEvent& e) {
     touchStageFlg = true;
-    stageNo = main && main->myClickManager ? main->myClickManager->getKey(e) : 0;
+    stageNo = main.myClickManager->getKey(e);
     stageJudge = Tables::JUDGE_YURUSU;
 }
 
 void AfterSelectScene::onBatsuStageBtn(rt::PointerEvent& e) {
     touchStageFlg = true;
-    stageNo = main && main->myClickManager ? main->myClickManager->getKey(e) : 0;
+    stageNo = main.myClickManager->getKey(e);
     stageJudge = Tables::JUDGE_BATSU;
 }
 
@@ -89,8 +88,7 @@ void AfterSelectScene::play_loop() {
     }
     if (sceneStat == STEP_END) return;
     if (touched) {
-        if (!main || !main->pro || main->pro->getStageStatFlg(stageNo) < Tables::STEP_CLEAR_TAIKI)
-            return;
+        if (main.pro->getStageStatFlg(stageNo) < Tables::STEP_CLEAR_TAIKI) return;
         clickableFlg = false;
         rt::trace("AfterSelectScene offer stage " + std::to_string(stageNo) + " judge " +
                   std::to_string(stageJudge));
@@ -105,7 +103,7 @@ void AfterSelectScene::play_loop() {
         return;
     }
     if (!pageAction(btn) && btn == BTN_SELECT) {
-        if (main && main->sceneController) main->sceneController->toScene(SelectScene::cls());
+        main.sceneController->toScene(SelectScene::cls());
         sceneStat = STEP_END;
     }
 }
@@ -113,14 +111,11 @@ void AfterSelectScene::play_loop() {
 void AfterSelectScene::dogaCallBack(const std::string& resultStr) {
     rt::trace("AfterSelectScene video " + resultStr);
     if (resultStr == "finished") {
-        if (!main || !main->pro) return;
-        main->pro->setSelectStageNo(stageNo, stageJudge);
-        main->pro->setStageJudgeClearFlg(stageJudge);
-        if (main->sceneController) main->sceneController->toScene(GameScene::cls());
-        if (main->soundMaster) {
-            main->soundMaster->playSE("SE_TV_ON");
-            main->soundMaster->stopFadeBGM();
-        }
+        main.pro->setSelectStageNo(stageNo, stageJudge);
+        main.pro->setStageJudgeClearFlg(stageJudge);
+        main.sceneController->toScene(GameScene::cls());
+        main.soundMaster->playSE("SE_TV_ON");
+        main.soundMaster->stopFadeBGM();
         sceneStat = STEP_END;
     } else if (resultStr == "canceled") {
         if (afterDogaPop) afterDogaPop->changeAdBtnEnabled(true);
@@ -140,17 +135,14 @@ void AfterSelectScene::dogaPopCloseFunction(const std::string& resultStr) {
 
 void AfterSelectScene::_remove() {
     removeLoop();
-    if (!main) return;
-    if (main->myClickManager) main->myClickManager->removeEventListenerAll(*this);
-    if (main->adManager) main->adManager->hideAllAds();
-    if (main->soundMaster) main->soundMaster->stopSEAll();
+    main.myClickManager->removeEventListenerAll(*this);
+    main.adManager->hideAllAds();
+    main.soundMaster->stopSEAll();
     Tutility::_stopAllClips(*this);
-    if (main->myClickManager) {
-        main->myClickManager->removeEventListener(
-            std::static_pointer_cast<rt::DisplayObject>(shared_from_this()));
-        removeNaviListeners();
-        if (selectBtn) main->myClickManager->removeEventListener(selectBtn);
-    }
+    main.myClickManager->removeEventListener(
+        std::static_pointer_cast<rt::DisplayObject>(shared_from_this()));
+    removeNaviListeners();
+    if (selectBtn) main.myClickManager->removeEventListener(selectBtn);
 }
 
 void AfterSelectScene::_delete() {
@@ -164,13 +156,12 @@ void AfterSelectScene::_delete() {
     afterDogaPop.reset();
     titleMC.reset();
     removeChildren();
-    main = nullptr;
 }
 
 void AfterSelectScene::_taiki() {
     removeLoop();
-    if (main && main->adManager) main->adManager->hideAllAds();
-    if (main && main->soundMaster) main->soundMaster->stopBGM();
+    main.adManager->hideAllAds();
+    main.soundMaster->stopBGM();
 }
 
 }  // namespace zemdo

@@ -43,8 +43,7 @@ public:
     void changeSoundEfect(const std::shared_ptr<rt::Clip>& buttonMC,
                           std::optional<std::string> se = std::nullopt);
     void setStandardSeStr(std::string str) { standardSeStr = std::move(str); }
-    const std::string& getStandardSeStr() const { return standardSeStr; }
-    // Length in ms of the button's last completed tap; 0 while pressed.
+    // Length in ms of the button's last completed tap; 0 while pressed. No screen calls it.
     double getTimeSa(const std::shared_ptr<rt::Clip>& buttonMC) const;
     // The hit area of a registered button (the newest), or null.
     std::shared_ptr<rt::Clip> hitAreaOf(const std::shared_ptr<rt::Clip>& buttonMC) const;

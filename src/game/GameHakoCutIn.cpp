@@ -4,6 +4,7 @@
 #include "game/GameScenarioPlayer.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/mc/FadeMC.h"
 #include "game/mc/SwipeItemMC.h"

@@ -7,6 +7,7 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/common/TextWrite.h"
 #include "game/lib/PieChart.h"

@@ -10,13 +10,25 @@
 #include <vector>
 
 #include "game/AfterSelectScene.h"
+#include "game/ButtonManager.h"
 #include "game/GameScene.h"
 #include "game/SelectScene.h"
 #include "game/SoundDG.h"
+#include "game/Tables.h"
+#include "game/TitleScene.h"
+#include "game/ads/AdManager.h"
+#include "game/common/Pro.h"
+#include "game/lib/BitmapDataMaster.h"
+#include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyClickManager.h"
+#include "game/system/MyDB.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
 #include "game/system/ServerAccess/ServerAccessEvent.h"
+#include "game/system/SoundMaster.h"
 #include "game/system/StoreSeed.h"
+#include "game/system/TextManager.h"
 #include "game/system/Utils/SysUtil.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/Log.h"
@@ -82,6 +94,7 @@ void step(std::string_view what) {
 
 Main::Main()
     : rt::Clip(SYMBOL),
+      titleSceneClass(&TitleScene::cls()),
       mainShori(std::make_shared<MainShori>()),
       myDB(std::make_shared<MyDBClass>()) {
     dummy = child<rt::Clip>("dummy");
@@ -278,11 +291,11 @@ void Main::serverTimeUpdatedCallback(const ServerAccessEvent& event) {
 }
 
 void Main::playSE(const std::string& name) {
-    if (_instance && _instance->soundMaster) _instance->soundMaster->playSE(name);
+    instance().soundMaster->playSE(name);
 }
 
 void Main::playBGM(const std::string& name) {
-    if (_instance && _instance->soundMaster) _instance->soundMaster->playBGM(name);
+    instance().soundMaster->playBGM(name);
 }
 
 }  // namespace zemdo

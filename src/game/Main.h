@@ -1,40 +1,41 @@
 #pragma once
 // The application object: the root clip of the game (every screen, the loading cover and the
 // overlays are its children), the app constants, the handle of every manager, and start-up.
-// Its constructor is the start-up sequence; all code reaches it through getInstance().
+// Its constructor is the start-up sequence; all code reaches it through instance(). Holds its
+// managers by forward declaration: a user includes the header of each manager it uses.
 //
 // Sections: manager classes · instance · constants and state · managers · hooks · start-up
 
 #include <cassert>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "game/ButtonManager.h"
-#include "game/Tables.h"
-#include "game/TitleScene.h"
-#include "game/ads/AdManager.h"
-#include "game/common/Pro.h"
-#include "game/lib/BitmapDataMaster.h"
-#include "game/system/DataIkouPop.h"
-#include "game/system/MyClickManager.h"
-#include "game/system/MyDB.h"
-#include "game/system/MySqlLite.h"
-#include "game/system/SoundMaster.h"
-#include "game/system/TextManager.h"
 #include "runtime/display/Clip.h"
 
 namespace zemdo {
 
+class AdManager;
+class BitmapDataMaster;
+class ButtonManager;
+class DataIkouPop;
 class MainShori;
+class MyClickManager;
+class MyDB;
+class MySqlLite;
 class MyOptIn;
 class MyAnalytics;
 class MyShare;
 class MyPushNotifications;
 class MyNotifications;
 class MyTenjin;
+class Pro;
 class SceneController;
 class SceneClass;
 class ServerAccessEvent;
+class SoundMaster;
+class Tables;
+class TextManager;
 
 class Main : public rt::Clip {
 public:
@@ -95,12 +96,12 @@ public:
     // --- managers
     std::shared_ptr<SceneController> sceneController;
     std::shared_ptr<MyClickManagerClass> myClickManager;
-    std::shared_ptr<void> tapEffectManager;  // stays empty: no tap-effect pool is built
+    std::shared_ptr<void> tapEffectManager;  // declared, never built: no tap-effect pool
     std::shared_ptr<SoundMasterClass> soundMaster;
     std::shared_ptr<AdManagerClass> adManager;
     std::shared_ptr<ProClass> pro;
     std::shared_ptr<BitmapDataMasterClass> bitmapDataMaster;
-    std::shared_ptr<void> textLoader;  // stays empty: the text manager builds its own
+    std::shared_ptr<void> textLoader;  // declared, never built: the text manager builds its own
     std::shared_ptr<TextManagerClass> textManager;
     std::shared_ptr<ButtonManagerClass> buttonManager;
     std::shared_ptr<TablesClass> _tables;
@@ -109,7 +110,7 @@ public:
     bool interAdFlg = false;
     std::string scheme = "bv-" + appPrefix;
     std::string push_app_id = scheme;
-    const SceneClass* titleSceneClass = &TitleScene::cls();
+    const SceneClass* titleSceneClass;  // the title screen's class, set by the constructor
     std::shared_ptr<MainShori> mainShori;
     std::shared_ptr<MyDBClass> myDB;
 
@@ -124,8 +125,9 @@ public:
     void rebootCallback();
     void serverTimeUpdatedCallback(const ServerAccessEvent& event);
 
-    bool isInterAd() const { return interAdFlg; }
+    bool isInterAd() const { return interAdFlg; }  // set around the after-story; nothing reads it
     void setIsInterAd(bool v) { interAdFlg = v; }
+    // Offered, though nothing in this app calls them.
     int displaynHeight() const { return displayHeight; }
     void setDisplaynHeight(int v) { displayHeight = v; }
     static void playSE(const std::string& name);

@@ -23,6 +23,7 @@ public:
 
     ~OwnAdOverlay() override;
 
+    // Offered, though nothing in this app sets these two.
     void setCompleteCallback(std::function<void()> f) { completeCallback = std::move(f); }
     void setFailedCallback(std::function<void()> f) { failedCallback = std::move(f); }
     void setStopCallback(std::function<void(int)> f) { stopCallback = std::move(f); }

@@ -9,6 +9,7 @@
 #include "game/mc/SelectPageDotMC.h"
 #include "game/mc/SelectPageManager.h"
 #include "game/system/MyClickManager.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/SoundMaster.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/Log.h"
@@ -16,11 +17,9 @@
 namespace zemdo {
 
 SelectNaviScene::SelectNaviScene(std::string_view symbol)
-    : BaseScene(symbol), main(Main::getInstance()) {
-    if (main && main->pro) {
-        saHeight = -main->pro->getStdY();
-        PAGE_MAX = (main->pro->STAGE_MAX + main->pro->ONE_PAGE_MAX - 1) / main->pro->ONE_PAGE_MAX;
-    }
+    : BaseScene(symbol), main(Main::instance()) {
+    saHeight = -main.pro->getStdY();
+    PAGE_MAX = (main.pro->STAGE_MAX + main.pro->ONE_PAGE_MAX - 1) / main.pro->ONE_PAGE_MAX;
 }
 
 SelectNaviScene::~SelectNaviScene() = default;
@@ -40,11 +39,9 @@ int SelectNaviScene::dotIndexAt(double x, int dotTopX, int dotOfset) {
 void SelectNaviScene::setupArrows() {
     leftBtn = child("_leftBtn");
     rightBtn = child("_rightBtn");
-    auto* clicks = main ? main->myClickManager.get() : nullptr;
-    if (clicks) {
-        clicks->addEventListener(leftBtn, [this](rt::PointerEvent&) { onLeft(); });
-        clicks->addEventListener(rightBtn, [this](rt::PointerEvent&) { onRight(); });
-    }
+    MyClickManager& clicks = *main.myClickManager;
+    clicks.addEventListener(leftBtn, [this](rt::PointerEvent&) { onLeft(); });
+    clicks.addEventListener(rightBtn, [this](rt::PointerEvent&) { onRight(); });
     leftBtn->setY(leftBtn->y() + saHeight);
     rightBtn->setY(rightBtn->y() + saHeight);
 }
@@ -54,14 +51,13 @@ void SelectNaviScene::setupPages(const std::function<std::shared_ptr<rt::Clip>(i
     dotAreaDummy->setY(dotAreaDummy->y() + saHeight);
     dotAreaDummy->setMouseChildren(false);
     dotTouchIdx = 0;
-    if (auto* clicks = main ? main->myClickManager.get() : nullptr) {
-        clicks->addEventListenerDownUp(
-            dotAreaDummy, [this](rt::PointerEvent& e) { onDotDown(e); },
-            [this](rt::PointerEvent& e) { onDotUp(e); });
-        clicks->addEventListenerMove(dotAreaDummy, [this](rt::PointerEvent& e) { onDotMove(e); });
-        clicks->addEventListenerOut(dotAreaDummy, [this](rt::PointerEvent& e) { onDotUp(e); });
-    }
-    const int onePage = main && main->pro ? main->pro->ONE_PAGE_MAX : 4;
+    MyClickManager& clicks = *main.myClickManager;
+    clicks.addEventListenerDownUp(
+        dotAreaDummy, [this](rt::PointerEvent& e) { onDotDown(e); },
+        [this](rt::PointerEvent& e) { onDotUp(e); });
+    clicks.addEventListenerMove(dotAreaDummy, [this](rt::PointerEvent& e) { onDotMove(e); });
+    clicks.addEventListenerOut(dotAreaDummy, [this](rt::PointerEvent& e) { onDotUp(e); });
+    const int onePage = main.pro->ONE_PAGE_MAX;
     selectPageArr.assign(static_cast<std::size_t>(PAGE_MAX) + 1, nullptr);
     selectPageDotArr.assign(static_cast<std::size_t>(PAGE_MAX) + 1, nullptr);
     for (int n = 1; n <= PAGE_MAX; ++n) {
@@ -80,20 +76,17 @@ void SelectNaviScene::setupPages(const std::function<std::shared_ptr<rt::Clip>(i
 }
 
 int SelectNaviScene::startPageNo() {
-    if (!main || !main->pro) return 1;
-    Pro& pro = *main->pro;
+    Pro& pro = *main.pro;
     if (pro.selectLastPageNo > 0) {
         if (pro.selectLastPageNo > PAGE_MAX)
             Log::logWarning(symbol(), "_start() @ ページ番号 " +
                                           std::to_string(pro.selectLastPageNo) + " は範囲外です。");
         return pro.selectLastPageNo;  // the slider clamps it
     }
-    if (main->so) {
-        const int stored = StoredNumber::toInt("lastStageNo", main->so->data.get("lastStageNo"));
-        if (stored < 0 || stored > pro.STAGE_MAX)
-            Log::logWarning(symbol(), "_start() @ 最後のステージ " + std::to_string(stored) +
-                                          " は範囲外です。範囲内に収めます。");
-    }
+    const int stored = StoredNumber::toInt("lastStageNo", main.so->data.get("lastStageNo"));
+    if (stored < 0 || stored > pro.STAGE_MAX)
+        Log::logWarning(symbol(), "_start() @ 最後のステージ " + std::to_string(stored) +
+                                      " は範囲外です。範囲内に収めます。");
     return pageOfStage(pro.getLastStageNo(), pro.ONE_PAGE_MAX);
 }
 
@@ -143,7 +136,7 @@ void SelectNaviScene::setDot(rt::PointerEvent& e) {
         selectPageDotArr[static_cast<std::size_t>(dotTouchIdx)]->setOff();
     selectPageDotArr[static_cast<std::size_t>(idx)]->setOn();
     dotTouchIdx = idx;
-    if (main && main->soundMaster) main->soundMaster->playSE("SE_TAP");
+    main.soundMaster->playSE("SE_TAP");
 }
 
 void SelectNaviScene::onDotDown(rt::PointerEvent& e) {
@@ -170,7 +163,7 @@ bool SelectNaviScene::pageAction(int btn) {
             if (selectPageManager->changePage(btn == BTN_LEFT ? page - 1 : page + 1)) {
                 rt::trace(symbol() + " slide to " + std::to_string(selectPageManager->getPageNo()));
                 buttonVisibleCheck();
-                if (main && main->soundMaster) main->soundMaster->playSE("SE_TAP");
+                main.soundMaster->playSE("SE_TAP");
             } else {
                 rt::trace(symbol() + " arrow refused on page " + std::to_string(page));
             }
@@ -186,9 +179,8 @@ bool SelectNaviScene::pageAction(int btn) {
 }
 
 void SelectNaviScene::removeNaviListeners() {
-    if (!main || !main->myClickManager) return;
-    if (leftBtn) main->myClickManager->removeEventListener(leftBtn);
-    if (rightBtn) main->myClickManager->removeEventListener(rightBtn);
+    if (leftBtn) main.myClickManager->removeEventListener(leftBtn);
+    if (rightBtn) main.myClickManager->removeEventListener(rightBtn);
 }
 
 void SelectNaviScene::deleteNavi() {

@@ -36,7 +36,6 @@ public:
 
     int getDotTouchIdx() const { return dotTouchIdx; }
     int getDotOfset() const { return DOT_OFSET; }
-    int getDotTopX() const { return DOT_TOP_X; }
     const std::shared_ptr<SelectPageManager>& getSelectPageManager() const {
         return selectPageManager;
     }
@@ -70,7 +69,7 @@ protected:
     void deleteNavi();
 
     // --- fields
-    Main* main = nullptr;
+    Main& main;
     int saHeight = 0;
     std::shared_ptr<rt::Clip> leftBtn, rightBtn, dotAreaDummy, container;
     int PAGE_MAX = 11;

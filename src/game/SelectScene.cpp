@@ -4,6 +4,7 @@
 #include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
 #include "game/mc/SelectPageMC.h"
@@ -40,8 +41,8 @@ void SelectScene::_start() {
     started = true;
     setupArrows();
     afterBtn = child("_afterBtn");
-    auto* clicks = main ? main->myClickManager.get() : nullptr;
-    if (clicks) clicks->addEventListener(afterBtn, [this](rt::PointerEvent&) { onAfter(); });
+    MyClickManager& clicks = *main.myClickManager;
+    clicks.addEventListener(afterBtn, [this](rt::PointerEvent&) { onAfter(); });
     afterBtn->setY(afterBtn->y() - saHeight);
     obiMC = child("_obiMC");
     Tutility::toEnabled(*obiMC, false);
@@ -53,37 +54,36 @@ void SelectScene::_start() {
         return p;
     });
     setupStartPage();
-    if (main && main->soundMaster) main->soundMaster->playBGM("BGM_MAIN");
-    if (main && main->adManager && main->TEST_MODE != -1) {
-        main->adManager->setHouchiOn(true);
-        main->adManager->setChudanFukkiOn(true);
-        main->adManager->showFooter();
+    main.soundMaster->playBGM("BGM_MAIN");
+    if (main.TEST_MODE != -1) {
+        main.adManager->setHouchiOn(true);
+        main.adManager->setChudanFukkiOn(true);
+        main.adManager->showFooter();
     }
     setChildIndex(obiMC, numChildren() - 1);
     kaihoBtn = optionalChild("_kaihoBtn");
     if (kaihoBtn) {
         kaihoBtn->setVisible(false);
-        if (main && main->TEST_MODE > 0) {
+        if (main.TEST_MODE > 0) {
             kaihoBtn->setY(kaihoBtn->y() - saHeight);
             kaihoBtn->setVisible(true);
-            if (clicks)
-                clicks->addEventListener(kaihoBtn, [this](rt::PointerEvent&) { onKaiho(); });
+            clicks.addEventListener(kaihoBtn, [this](rt::PointerEvent&) { onKaiho(); });
         }
     }
-    if (main && main->TEST_MODE == -1 && main->pro) main->pro->debugAllKaiho();
+    if (main.TEST_MODE == -1) main.pro->debugAllKaiho();
     rt::trace("SelectScene page " + std::to_string(selectPageManager->getPageNo()));
 }
 
 void SelectScene::onTouchStageBtn(rt::PointerEvent& e) {
-    if (main && main->myClickManager) touchStageFlg = main->myClickManager->getKey(e);
+    touchStageFlg = main.myClickManager->getKey(e);
 }
 
 void SelectScene::onKaiho() {
-    if (main && main->pro) main->pro->debugAllKaiho();
+    main.pro->debugAllKaiho();
 }
 
 void SelectScene::buttonVisibleExtra() {
-    if (afterBtn && main && main->myClickManager) main->myClickManager->setClickFlg(afterBtn, true);
+    if (afterBtn) main.myClickManager->setClickFlg(afterBtn, true);
 }
 
 void SelectScene::play_loop() {
@@ -123,10 +123,10 @@ void SelectScene::play_loop() {
         sceneStat = clearStarted ? STEP_CLEAR : STEP_KAIHO;
         leftBtn->setVisible(false);
         rightBtn->setVisible(false);
-        if (main && main->myClickManager) main->myClickManager->setClickFlg(afterBtn, false);
+        main.myClickManager->setClickFlg(afterBtn, false);
         rt::trace(std::string("SelectScene effect ") + (clearStarted ? "clear" : "kaiho") +
                   " page " + std::to_string(current));
-        if (clearStarted && main && main->soundMaster) main->soundMaster->playSE("SE_KEIKOU");
+        if (clearStarted) main.soundMaster->playSE("SE_KEIKOU");
         return;
     }
 
@@ -134,28 +134,25 @@ void SelectScene::play_loop() {
     openReviewPop();
 
     if (stage > 0) {
-        if (!main || !main->pro || main->pro->getStageStatFlg(stage) == Tables::STEP_MIKAIHO)
-            return;
+        if (main.pro->getStageStatFlg(stage) == Tables::STEP_MIKAIHO) return;
         rt::trace("SelectScene stage " + std::to_string(stage));
-        main->pro->setSelectStageNo(stage, Tables::JUDGE_NONE);
-        if (main->sceneController) main->sceneController->toScene(GameScene::cls());
-        if (main->soundMaster) {
-            main->soundMaster->playSE("SE_TV_ON");
-            main->soundMaster->stopFadeBGM();
-        }
+        main.pro->setSelectStageNo(stage, Tables::JUDGE_NONE);
+        main.sceneController->toScene(GameScene::cls());
+        main.soundMaster->playSE("SE_TV_ON");
+        main.soundMaster->stopFadeBGM();
         sceneStat = STEP_END;
         return;
     }
 
     if (!pageAction(btn) && btn == BTN_AFTER) {
-        if (main && main->sceneController) main->sceneController->toScene(AfterSelectScene::cls());
+        main.sceneController->toScene(AfterSelectScene::cls());
         sceneStat = STEP_END;
     }
 }
 
 void SelectScene::openReviewPop() {
-    if (reviewPop || !main || !main->pro || !main->adManager) return;
-    if (!main->adManager->sinsaCheck() || !main->pro->getReviewTiming()) return;
+    if (reviewPop) return;
+    if (!main.adManager->sinsaCheck() || !main.pro->getReviewTiming()) return;
     reviewPop = std::make_shared<ReviewPop>();
     reviewPop->setName("ReviewPop");
     reviewPop->setX(0);
@@ -167,7 +164,7 @@ void SelectScene::openReviewPop() {
 }
 
 void SelectScene::openUpdatePop() {
-    if (updatePop || !main || !main->pro || !main->pro->getUpdatePopTimingCheck()) return;
+    if (updatePop || !main.pro->getUpdatePopTimingCheck()) return;
     updatePop = std::make_shared<UpdatePop>();
     updatePop->setName("UpdatePop");
     updatePop->setX(0);
@@ -179,17 +176,15 @@ void SelectScene::openUpdatePop() {
 
 void SelectScene::_remove() {
     removeLoop();
-    if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(*this);
-    if (main && main->adManager) main->adManager->hideAllAds();
-    if (main && main->soundMaster) main->soundMaster->stopSEAll();
+    main.myClickManager->removeEventListenerAll(*this);
+    main.adManager->hideAllAds();
+    main.soundMaster->stopSEAll();
     Tutility::_stopAllClips(*this);
-    if (main && main->myClickManager) {
-        auto self = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
-        main->myClickManager->removeEventListener(self);
-        removeNaviListeners();
-        if (afterBtn) main->myClickManager->removeEventListener(afterBtn);
-        if (kaihoBtn) main->myClickManager->removeEventListener(kaihoBtn);
-    }
+    auto self = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
+    main.myClickManager->removeEventListener(self);
+    removeNaviListeners();
+    if (afterBtn) main.myClickManager->removeEventListener(afterBtn);
+    if (kaihoBtn) main.myClickManager->removeEventListener(kaihoBtn);
 }
 
 void SelectScene::_delete() {
@@ -210,13 +205,12 @@ void SelectScene::_delete() {
     deleteNavi();
     titleMC.reset();
     removeChildren();
-    main = nullptr;
 }
 
 void SelectScene::_taiki() {
     removeLoop();
-    if (main && main->adManager) main->adManager->hideAllAds();
-    if (main && main->soundMaster) main->soundMaster->stopBGM();
+    main.adManager->hideAllAds();
+    main.soundMaster->stopBGM();
 }
 
 }  // namespace zemdo

@@ -32,7 +32,6 @@ public:
 
     int getSceneStat() const { return sceneStat; }
     std::shared_ptr<SelectPageMC> page(int n) const;
-    const std::shared_ptr<ReviewPop>& getReviewPop() const { return reviewPop; }
 
     // Steps.
     static constexpr int STEP_END = 0;
@@ -46,7 +45,7 @@ private:
     void onKaiho();
     void buttonVisibleExtra() override;
     void openReviewPop();
-    void openUpdatePop();
+    void openUpdatePop();  // offered, though nothing in this screen calls it
 
     int touchStageFlg = 0;
     int sceneStat = STEP_TAIKI;

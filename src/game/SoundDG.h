@@ -1,6 +1,7 @@
 #pragma once
 // Static shortcuts to the sound registry for code with no handle to it. regist() first; until
-// then (or once the registry is gone) every shortcut does nothing.
+// then (or once the registry is gone) every shortcut does nothing. Only regist() has a caller in
+// this app; the shortcuts are offered.
 
 #include <memory>
 #include <string>

@@ -1,14 +1,15 @@
 #include "game/TestScene.h"
 
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
+#include "game/system/SoundMaster.h"
 
 namespace zemdo {
 
 TestScene::TestScene() {
-    Main* app = Main::getInstance();
-    myHTTP = std::make_unique<MyHTTP>(app ? app->domain : std::string());
+    myHTTP = std::make_unique<MyHTTP>(Main::instance().domain);
     myHTTP->setRootDir("app_api/zemdo");
 }
 
@@ -25,19 +26,17 @@ void TestScene::_start() {
 
 void TestScene::_remove() {
     removeLoop();
-    Main* app = Main::getInstance();
-    if (app && app->soundMaster) {
-        app->soundMaster->stopSEAll();
-        app->soundMaster->stopBGM();
-    }
+    SoundMaster& sound = *Main::instance().soundMaster;
+    sound.stopSEAll();
+    sound.stopBGM();
     Tutility::_stopAllClips(*this);
 }
 
 void TestScene::_taiki() {
     removeLoop();
-    Main* app = Main::getInstance();
-    if (app && app->adManager) app->adManager->hideAllAds();
-    if (app && app->soundMaster) app->soundMaster->stopBGM();
+    Main& app = Main::instance();
+    app.adManager->hideAllAds();
+    app.soundMaster->stopBGM();
 }
 
 void TestScene::resultFunc(const rt::Map& result) {

@@ -24,7 +24,8 @@ public:
     void _delete() override { removeChildren(); }
     void _taiki() override;
 
-    // On a completed reply, asks for the vote statistics with the second callback.
+    // On a completed reply, asks for the vote statistics with the second callback. Nothing
+    // calls it: the screen is never registered.
     void resultFunc(const rt::Map& result);
     void resultFunc2(const rt::Map& result) { (void)result; }
 

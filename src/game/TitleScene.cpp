@@ -5,6 +5,7 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/MyUtil.h"
 #include "game/common/Pro.h"
 #include "game/lib/StoredNumber.h"
@@ -13,8 +14,10 @@
 #include "game/pop/SexPop.h"
 #include "game/pop/SharePop.h"
 #include "game/system/MyClickManager.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
+#include "game/system/TextManager.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/Log.h"
 #include "runtime/device/Settings.h"
@@ -23,9 +26,9 @@
 
 namespace zemdo {
 
-TitleScene::TitleScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
+TitleScene::TitleScene() : BaseScene(SYMBOL), main(Main::instance()) {
     setName(std::string(SYMBOL));
-    if (main && main->pro) saHeight = -main->pro->getStdY();
+    saHeight = -main.pro->getStdY();
 }
 
 TitleScene::~TitleScene() = default;
@@ -39,8 +42,7 @@ void TitleScene::_start() {
     parseTables();
     addLoop();
     started = true;
-    if (main && main->adManager && main->adManager->zengamenCnt == 0)
-        main->adManager->_start_jishaZengamen();
+    if (main.adManager->zengamenCnt == 0) main.adManager->_start_jishaZengamen();
     obiMC = child("_obiMC");
     headerMC = child("_headerMC");
     footerMC = child("_footerMC");
@@ -54,21 +56,19 @@ void TitleScene::_start() {
     Tutility::toEnabled(*obiMC, false);
     headerMC->setY(headerMC->y() - saHeight);
     footerMC->setY(footerMC->y() + saHeight);
-    if (main && main->buttonManager) {
-        auto& b = *main->buttonManager;
-        b.addEventListenerDownUp(
-            priBtn, [this](rt::PointerEvent&) { onPri(); }, 0.9);
-        b.addEventListenerDownUp(
-            shareBtn, [this](rt::PointerEvent&) { onShare(); }, 0.9);
-        b.addEventListenerDownUp(
-            sintyakuBtn, [this](rt::PointerEvent&) { onSintyaku(); }, 0.9);
-        b.addEventListenerDownUp(
-            osusumeBtn, [this](rt::PointerEvent&) { onOsusume(); }, 0.9);
-        b.addEventListenerDownUp(
-            startBtn, [this](rt::PointerEvent&) { onStart(); }, 0.9);
-    }
-    if (main && main->soundMaster) main->soundMaster->playBGM("BGM_MAIN");
-    const int testMode = main ? main->TEST_MODE : 0;
+    auto& b = *main.buttonManager;
+    b.addEventListenerDownUp(
+        priBtn, [this](rt::PointerEvent&) { onPri(); }, 0.9);
+    b.addEventListenerDownUp(
+        shareBtn, [this](rt::PointerEvent&) { onShare(); }, 0.9);
+    b.addEventListenerDownUp(
+        sintyakuBtn, [this](rt::PointerEvent&) { onSintyaku(); }, 0.9);
+    b.addEventListenerDownUp(
+        osusumeBtn, [this](rt::PointerEvent&) { onOsusume(); }, 0.9);
+    b.addEventListenerDownUp(
+        startBtn, [this](rt::PointerEvent&) { onStart(); }, 0.9);
+    main.soundMaster->playBGM("BGM_MAIN");
+    const int testMode = main.TEST_MODE;
     testModeTxt->setText(testModeLabel(testMode));
     if (testMode > 0) {
         testModeTxt->setX(400);
@@ -81,10 +81,9 @@ void TitleScene::_start() {
 }
 
 void TitleScene::parseTables() {
-    if (!main || !main->_tables || !main->textManager) return;
-    auto& tables = *main->_tables;
+    auto& tables = *main._tables;
     if (tables.isStageDataLoaded() && tables.isScenarioDataLoaded()) return;
-    const auto& text = *main->textManager;
+    const auto& text = *main.textManager;
     if (text.isAllLoaded()) {
         tables.loadStageData();
         tables.loadScenarioData();
@@ -114,15 +113,13 @@ void TitleScene::play_loop() {
         }
     } else if (sceneStat == STEP_GOTO_SELECT) {
         sceneStat = STEP_END;
-        if (main && main->pro && main->sceneController) {
-            if (main->pro->getTutorialFlg() == Pro::TUTORIAL_1) {
-                rt::trace("TitleScene tutorial start, music fades over 500 ms");
-                if (main->soundMaster) main->soundMaster->stopFadeBGM(500);
-                main->pro->setSelectStageNo(1, Tables::JUDGE_NONE);
-                main->sceneController->toScene(GameScene::cls());
-            } else {
-                main->sceneController->toScene(SelectScene::cls());
-            }
+        if (main.pro->getTutorialFlg() == Pro::TUTORIAL_1) {
+            rt::trace("TitleScene tutorial start, music fades over 500 ms");
+            main.soundMaster->stopFadeBGM(500);
+            main.pro->setSelectStageNo(1, Tables::JUDGE_NONE);
+            main.sceneController->toScene(GameScene::cls());
+        } else {
+            main.sceneController->toScene(SelectScene::cls());
         }
         // Later presses do nothing.
         buttonFlg = 0;
@@ -159,15 +156,14 @@ void TitleScene::play_loop() {
             lineAtPop->popOpen();
             break;
         case 4:
-            if (main && main->so &&
-                StoredNumber::toInt("firstJishaWall", main->so->data.get("firstJishaWall")) == 0) {
-                main->so->data.set("firstJishaWall", 1);
-                main->so->flush();
+            if (StoredNumber::toInt("firstJishaWall", main.so->data.get("firstJishaWall")) == 0) {
+                main.so->data.set("firstJishaWall", 1);
+                main.so->flush();
             }
-            if (main && main->adManager) main->adManager->_start_jishaWall();
+            main.adManager->_start_jishaWall();
             break;
         case 5: {
-            const int sex = main && main->pro ? main->pro->getSexState() : Pro::SEX_NONE;
+            const int sex = main.pro->getSexState();
             if (sex < Pro::SEX_NONE || sex > Pro::SEX_HIMITSU)
                 Log::logWarning("TitleScene", "onStart() @ 保存された性別 " + std::to_string(sex) +
                                                   " は範囲外です。質問し直します。");
@@ -196,17 +192,14 @@ void TitleScene::play_loop() {
 
 void TitleScene::_remove() {
     removeLoop();
-    if (!main) return;
-    if (main->myClickManager) main->myClickManager->removeEventListenerAll(*this);
-    if (main->adManager) main->adManager->hideAllAds();
-    if (main->soundMaster) main->soundMaster->stopSEAll();
+    main.myClickManager->removeEventListenerAll(*this);
+    main.adManager->hideAllAds();
+    main.soundMaster->stopSEAll();
     Tutility::_stopAllClips(*this);
-    if (main->myClickManager)
-        main->myClickManager->removeEventListener(
-            std::static_pointer_cast<rt::DisplayObject>(shared_from_this()));
-    if (main->buttonManager)
-        for (const auto& b : {priBtn, shareBtn, sintyakuBtn, osusumeBtn, startBtn})
-            if (b) main->buttonManager->removeEventListenerAll(b);
+    main.myClickManager->removeEventListener(
+        std::static_pointer_cast<rt::DisplayObject>(shared_from_this()));
+    for (const auto& b : {priBtn, shareBtn, sintyakuBtn, osusumeBtn, startBtn})
+        if (b) main.buttonManager->removeEventListenerAll(b);
 }
 
 void TitleScene::_delete() {
@@ -221,13 +214,12 @@ void TitleScene::_delete() {
     drop(sharePop);
     drop(sexPop);
     removeChildren();
-    main = nullptr;
 }
 
 void TitleScene::_taiki() {
     removeLoop();
-    if (main && main->adManager) main->adManager->hideAllAds();
-    if (main && main->soundMaster) main->soundMaster->stopBGM();
+    main.adManager->hideAllAds();
+    main.soundMaster->stopBGM();
 }
 
 }  // namespace zemdo

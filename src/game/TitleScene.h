@@ -58,12 +58,12 @@ private:
     void onSintyaku() { buttonFlg = 3; }
     void onOsusume() { buttonFlg = 4; }
     void onStart() { buttonFlg = 5; }
-    void onTutorialStart() { buttonFlg = 6; }
+    void onTutorialStart() { buttonFlg = 6; }  // no button has it, and the tick ignores code 6
     void popLoop();
     // Parses the two tables once both text files have arrived (they may come after _start).
     void parseTables();
 
-    Main* main = nullptr;
+    Main& main;
     int saHeight = 0;
     int buttonFlg = 0;
     int sceneStat = STEP_TAIKI;

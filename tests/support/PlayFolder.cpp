@@ -18,6 +18,8 @@
 #include "backend/render/SoftwareRenderer.h"
 #include "game/GameEntry.h"
 #include "game/Main.h"
+#include "game/Tables.h"
+#include "game/common/Pro.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MySqlLite.h"
 #include "game/tamblet/utility/Device.h"

@@ -14,16 +14,12 @@ TestHako::TestHako() : HAKO_BASE(SYMBOL) {
         outputs[i] = gimic1MC->child("_output" + n);
         outputs[i]->setMouseEnabled(false);
         btns[i] = gimic1MC->child("_btn" + n);
-        if (main && main->myClickManager) {
-            main->myClickManager->addEventListener(btns[i],
-                                                   [this](rt::PointerEvent& e) { onKey(e); });
-            main->myClickManager->setKey(btns[i], i);
-        }
+        main.myClickManager->addEventListener(btns[i], [this](rt::PointerEvent& e) { onKey(e); });
+        main.myClickManager->setKey(btns[i], i);
     }
     target = gimic1MC->child("_target");
     pickBtn = gimic2MC->child("_pickBtn");
-    if (main && main->myClickManager)
-        main->myClickManager->addEventListener(pickBtn, [this](rt::PointerEvent& e) { onPick(e); });
+    main.myClickManager->addEventListener(pickBtn, [this](rt::PointerEvent& e) { onPick(e); });
 }
 
 void TestHako::restartStep(bool _isHierarchy) {
@@ -39,10 +35,10 @@ void TestHako::showValues() {
 }
 
 void TestHako::onKey(rt::PointerEvent& e) {
-    if (!isClickable() || hakoStat != 1 || !main) return;
-    const int key = main->myClickManager->getKey(e);
+    if (!isClickable() || hakoStat != 1) return;
+    const int key = main.myClickManager->getKey(e);
     if (key < 0 || key >= KEY_MAX) return;
-    main->soundMaster->playSE("SE_INPUT");
+    main.soundMaster->playSE("SE_INPUT");
     values[key] = (values[key] + 1) % VALUE_MAX;
     showValues();
     completeInput();
@@ -74,7 +70,7 @@ bool TestHako::dropItem(int no, const rt::DisplayObject& dragged) {
     if (!isClickable() || hakoStat != 1 || itemSetFlg || no != TARGET_ITEM) return false;
     if (!onTarget(dragged)) return false;
     itemSetFlg = true;
-    main->soundMaster->playSE("SE_INPUT");
+    main.soundMaster->playSE("SE_INPUT");
     showValues();
     completeInput();
     return true;

@@ -135,7 +135,7 @@ public:
     void setInterstitialLoadCallback(LoadCallback callback);
     void setRewardedAdLoadCallback(LoadCallback callback);
 
-    // --- developer and legacy entry points
+    // --- developer and legacy entry points, offered though nothing in this app calls them
     void showVideoAdDebugger();
     void enableDebugMode(bool enable = true);
     void _adStopAll();

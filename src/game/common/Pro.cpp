@@ -9,6 +9,7 @@
 #include "game/Main.h"
 #include "game/Tables.h"
 #include "game/system/MyHTTP.h"
+#include "game/system/MySqlLite.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Timer.h"

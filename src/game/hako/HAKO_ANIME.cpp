@@ -18,12 +18,8 @@ HAKO_ANIME::HAKO_ANIME() : HAKO_BASE(SYMBOL) {
     levelMC = _gimic1MC->child("_levelMC");
     youWinMC = _gimic1MC->child("_youWinMC");
     hakoparts::noInput({output, startMaskMC, stopBtnMC, arrowMC, levelMC, youWinMC});
-    if (main && main->myClickManager) {
-        main->myClickManager->addEventListenerUP(startBtn,
-                                                 [this](rt::PointerEvent& e) { onStart(e); });
-        main->myClickManager->addEventListenerUP(stopBtn,
-                                                 [this](rt::PointerEvent& e) { onStop(e); });
-    }
+    main.myClickManager->addEventListenerUP(startBtn, [this](rt::PointerEvent& e) { onStart(e); });
+    main.myClickManager->addEventListenerUP(stopBtn, [this](rt::PointerEvent& e) { onStop(e); });
     startMaskMC->setVisible(false);
     stopBtnMC->setVisible(false);
     youWinMC->gotoAndStop(1);

@@ -35,8 +35,6 @@ public:
     void setLevel(int _level);
     // The drop of item `no` at a stage point (hitTestMC's work).
     bool dropItem(int no, rt::Point stagePoint);
-    int getLevel() const { return level; }
-    int meterFrame() const { return output->currentFrame(); }
     bool running() const { return tapFlag; }
 
 protected:

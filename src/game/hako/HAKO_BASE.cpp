@@ -16,7 +16,7 @@ void show(const std::shared_ptr<rt::Clip>& mc, bool v) {
 
 }  // namespace
 
-HAKO_BASE::HAKO_BASE(std::string_view symbol) : rt::Clip(symbol), main(Main::getInstance()) {
+HAKO_BASE::HAKO_BASE(std::string_view symbol) : rt::Clip(symbol), main(Main::instance()) {
     openFlg = false;
     step = STEP_END;
     clickableFlg = true;
@@ -35,16 +35,16 @@ void HAKO_BASE::setHakosBtn(const std::shared_ptr<rt::Clip>& _resetBtn,
 
 void HAKO_BASE::setCloseBtn(const std::shared_ptr<rt::Clip>& btn, std::function<void()> fn) {
     closeBtn = btn;
-    if (!btn || !main || !main->buttonManager) return;
-    main->buttonManager->addEventListenerDownUp(
+    if (!btn) return;
+    main.buttonManager->addEventListenerDownUp(
         btn, [f = std::move(fn)](rt::PointerEvent&) { f(); }, 0.9);
 }
 
 void HAKO_BASE::setResetBtn(const std::shared_ptr<rt::Clip>& btn, std::function<void()> fn) {
     resetBtn = btn;
     resetFunction = std::move(fn);
-    if (!btn || !main || !main->buttonManager) return;
-    main->buttonManager->addEventListenerDownUp(
+    if (!btn) return;
+    main.buttonManager->addEventListenerDownUp(
         btn,
         [this](rt::PointerEvent&) {
             if (resetFunction) resetFunction();
@@ -82,7 +82,7 @@ void HAKO_BASE::openView(int n) {
     show(hakoPopChudanBtn, true);
     hakoStat = n;
     openFlg = true;
-    if (main && main->soundMaster) main->soundMaster->playSE("SE_TAP");
+    main.soundMaster->playSE("SE_TAP");
 }
 
 void HAKO_BASE::onHako1(rt::PointerEvent*) {
@@ -123,9 +123,9 @@ void HAKO_BASE::bindPlacedClips(bool withView2) {
 void HAKO_BASE::addGimicEvent(std::shared_ptr<rt::Clip>& slot, std::shared_ptr<rt::Clip> hitArea,
                               Handler fn, void (HAKO_BASE::*dflt)(rt::PointerEvent*)) {
     slot = std::move(hitArea);
-    if (!slot || !main || !main->myClickManager) return;
+    if (!slot) return;
     if (!fn) fn = [this, dflt](rt::PointerEvent& e) { (this->*dflt)(&e); };
-    main->myClickManager->addEventListener(slot, std::move(fn));
+    main.myClickManager->addEventListener(slot, std::move(fn));
 }
 
 void HAKO_BASE::addGimic1Event(std::shared_ptr<rt::Clip> hitArea, Handler fn) {
@@ -186,19 +186,18 @@ void HAKO_BASE::play_loop() {
             --delay;
             if (delay <= 0) {
                 gimicClear();
-                if (main && main->soundMaster) main->soundMaster->playSE("SE_LOCK");
+                main.soundMaster->playSE("SE_LOCK");
                 step = STEP_CLEAR_EFF;
             }
             break;
         case STEP_CLEAR_EFF:
             ++clearEffectCnt;
-            if (clearEffectCnt >= (main ? main->fps : 24)) {
+            if (clearEffectCnt >= main.fps) {
                 show(hakoOpenMC, true);
                 show(hakoCloseMC, false);
                 show(hakoPopCompleteBtn, true);
                 clearEffectCnt = 0;
-                if (!clearSeStr.empty() && main && main->soundMaster)
-                    main->soundMaster->playSE(clearSeStr);
+                if (!clearSeStr.empty()) main.soundMaster->playSE(clearSeStr);
                 step = STEP_END;
             }
             break;
@@ -212,17 +211,11 @@ bool HAKO_BASE::hitTestMC(SwipeItemMC&) {
 }
 
 void HAKO_BASE::_remove() {
-    if (main) {
-        if (main->myClickManager) {
-            main->myClickManager->removeEventListenerAll(*this);
-            for (const auto* mc : {&gimic1HitAreaMC, &gimic2HitAreaMC, &gimic3HitAreaMC})
-                if (*mc) main->myClickManager->removeEventListener(*mc);
-        }
-        if (main->buttonManager) {
-            main->buttonManager->removeEventListenerAll(closeBtn);
-            main->buttonManager->removeEventListenerAll(resetBtn);
-        }
-    }
+    main.myClickManager->removeEventListenerAll(*this);
+    for (const auto* mc : {&gimic1HitAreaMC, &gimic2HitAreaMC, &gimic3HitAreaMC})
+        if (*mc) main.myClickManager->removeEventListener(*mc);
+    main.buttonManager->removeEventListenerAll(closeBtn);
+    main.buttonManager->removeEventListenerAll(resetBtn);
     _hakoCloseMC.reset();
     _hakoOpenMC.reset();
     _gimic1HitAreaMC.reset();
@@ -243,7 +236,6 @@ void HAKO_BASE::_remove() {
     hakoPopBackMC.reset();
     resetBtn.reset();
     resetFunction = nullptr;
-    main = nullptr;
     removeChildren();
 }
 

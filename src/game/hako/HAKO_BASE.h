@@ -102,6 +102,7 @@ protected:
     void bindPlacedClips(bool withView2);
     void addGimic1Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);
     void addGimic2Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);
+    // No box has a third view; offered with the other two.
     void addGimic3Event(std::shared_ptr<rt::Clip> hitArea, Handler fn = nullptr);
     virtual void onHako1(rt::PointerEvent* e = nullptr);
     virtual void onHako2(rt::PointerEvent* e = nullptr);
@@ -110,7 +111,7 @@ protected:
     void setResetBtn(const std::shared_ptr<rt::Clip>& btn, std::function<void()> fn);
 
     // --- fields, in declaration order
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<rt::Clip> gimic1MC, gimic2MC, gimic3MC;
     std::shared_ptr<rt::Clip> gimic1HitAreaMC, gimic2HitAreaMC, gimic3HitAreaMC;
     std::shared_ptr<rt::Clip> hakoOpenMC, hakoCloseMC;

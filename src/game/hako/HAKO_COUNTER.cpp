@@ -91,10 +91,8 @@ HAKO_COUNTER::HAKO_COUNTER(const Row& r)
         outputVec.push_back(out);
         auto btn = gimic1MC->child("_btn" + n);
         btnVec.push_back(btn);
-        if (main && main->myClickManager) {
-            main->myClickManager->addEventListener(btn, [this](rt::PointerEvent& e) { onBtn(e); });
-            main->myClickManager->setKey(btn, i);
-        }
+        main.myClickManager->addEventListener(btn, [this](rt::PointerEvent& e) { onBtn(e); });
+        main.myClickManager->setKey(btn, i);
         ansVec.push_back(false);
     }
 }
@@ -123,9 +121,9 @@ void HAKO_COUNTER::setKey(int k, int p) {
 }
 
 void HAKO_COUNTER::onBtn(rt::PointerEvent& e) {
-    if (!isClickable() || !main) return;
-    if (main->soundMaster) main->soundMaster->playSE(spec.sound);
-    const int k = main->myClickManager->getKey(e);
+    if (!isClickable()) return;
+    main.soundMaster->playSE(spec.sound);
+    const int k = main.myClickManager->getKey(e);
     if (k < 0 || k >= KEY_MAX) return;
     setKey(k, position(k) + 1);
     if (selectMC) {
@@ -173,10 +171,8 @@ void HAKO_COUNTER::play_loop() {
 }
 
 void HAKO_COUNTER::_remove() {
-    if (main && main->myClickManager)
-        for (const auto& b : btnVec) main->myClickManager->removeEventListener(b);
-    if (main && main->myClickManager && _gimic2HitAreaMC)
-        main->myClickManager->removeEventListener(_gimic2HitAreaMC);
+    for (const auto& b : btnVec) main.myClickManager->removeEventListener(b);
+    if (_gimic2HitAreaMC) main.myClickManager->removeEventListener(_gimic2HitAreaMC);
     outputVec.clear();
     btnVec.clear();
     ansVec.clear();

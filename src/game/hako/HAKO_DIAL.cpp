@@ -53,14 +53,12 @@ HAKO_DIAL::HAKO_DIAL(const Row& r)
         hintLampVec = hakoparts::clips(*_gimic1MC, "_output", KEY_MAX + 1, HINT_MAX);
         hintBtnVec = hakoparts::clips(*_gimic1MC, "_btn", KEY_MAX + 1, HINT_MAX);
         hakoparts::noInput(hintLampVec);
-        if (main && main->myClickManager) {
-            auto up = [this](rt::PointerEvent& e) { onHintUp(e); };
-            for (int i = 0; i < HINT_MAX; ++i) {
-                main->myClickManager->addEventListenerDownUp(
-                    hintBtnVec[i], [this](rt::PointerEvent& e) { onHintDown(e); }, up);
-                main->myClickManager->addEventListenerOut(hintBtnVec[i], up);
-                main->myClickManager->setKey(hintBtnVec[i], i);
-            }
+        auto up = [this](rt::PointerEvent& e) { onHintUp(e); };
+        for (int i = 0; i < HINT_MAX; ++i) {
+            main.myClickManager->addEventListenerDownUp(
+                hintBtnVec[i], [this](rt::PointerEvent& e) { onHintDown(e); }, up);
+            main.myClickManager->addEventListenerOut(hintBtnVec[i], up);
+            main.myClickManager->setKey(hintBtnVec[i], i);
         }
         for (auto& l : hintLampVec) l->gotoAndStop(1);
     }

@@ -23,11 +23,8 @@ HAKO_FACE::HAKO_FACE() : HAKO_BASE(SYMBOL) {
     hakoparts::noInput(stripVec);
     photoMC = _gimic2MC->child("_photoMC");
     photoDummy = photoMC->child("_dummy");
-    if (main && main->myClickManager) {
-        main->myClickManager->addEventListener(dummy, [this](rt::PointerEvent& e) { onReel(e); });
-        main->myClickManager->addEventListener(photoDummy,
-                                               [this](rt::PointerEvent& e) { onPhoto(e); });
-    }
+    main.myClickManager->addEventListener(dummy, [this](rt::PointerEvent& e) { onReel(e); });
+    main.myClickManager->addEventListener(photoDummy, [this](rt::PointerEvent& e) { onPhoto(e); });
     outputMC->setMask(outputMask);
 }
 

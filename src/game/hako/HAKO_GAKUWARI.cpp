@@ -13,12 +13,10 @@ HAKO_GAKUWARI::HAKO_GAKUWARI() : HAKO_BASE(SYMBOL) {
     output = _gimic1MC->child("_output1");
     btn = _gimic1MC->child("_btn1");
     hakoparts::noInput({output});
-    if (main && main->myClickManager) {
-        auto up = [this](rt::PointerEvent& e) { onUp(e); };
-        main->myClickManager->addEventListenerDown(btn, [this](rt::PointerEvent& e) { onDown(e); });
-        main->myClickManager->addEventListenerUP(btn, up);
-        main->myClickManager->addEventListenerOut(btn, up);
-    }
+    auto up = [this](rt::PointerEvent& e) { onUp(e); };
+    main.myClickManager->addEventListenerDown(btn, [this](rt::PointerEvent& e) { onDown(e); });
+    main.myClickManager->addEventListenerUP(btn, up);
+    main.myClickManager->addEventListenerOut(btn, up);
     output->gotoAndStop(OUTPUT_MAX);
 }
 
@@ -73,7 +71,7 @@ bool HAKO_GAKUWARI::check() {
 }
 
 void HAKO_GAKUWARI::_remove() {
-    if (main && main->myClickManager && btn) main->myClickManager->removeEventListener(btn);
+    if (btn) main.myClickManager->removeEventListener(btn);
     output.reset();
     btn.reset();
     HAKO_BASE::_remove();

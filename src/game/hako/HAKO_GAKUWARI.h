@@ -24,7 +24,6 @@ public:
     bool check() override;
     void _remove() override;
 
-    int gaugeFrame() const { return output->currentFrame(); }
     bool held() const { return tapFlag; }
 
 protected:

@@ -32,12 +32,8 @@ HAKO_IZON::HAKO_IZON() : HAKO_BASE(SYMBOL) {
     input->setMouseChildren(false);
     panelIdxVec = INIT_LIST;
     placeAll();
-    if (main && main->myClickManager) {
-        main->myClickManager->addEventListenerDown(input,
-                                                   [this](rt::PointerEvent& e) { onDown(e); });
-        main->myClickManager->addEventListenerMove(input,
-                                                   [this](rt::PointerEvent& e) { onMove(e); });
-    }
+    main.myClickManager->addEventListenerDown(input, [this](rt::PointerEvent& e) { onDown(e); });
+    main.myClickManager->addEventListenerMove(input, [this](rt::PointerEvent& e) { onMove(e); });
     setIsClickable(true);
 }
 
@@ -168,7 +164,7 @@ bool HAKO_IZON::check() {
 
 void HAKO_IZON::_remove() {
     panelVec.clear();
-    if (main && main->myClickManager && input) main->myClickManager->removeEventListener(input);
+    if (input) main.myClickManager->removeEventListener(input);
     input.reset();
     slidePuzzleMC.reset();
     HAKO_BASE::_remove();

@@ -14,7 +14,7 @@ HAKO_MINICAR::HAKO_MINICAR() : HAKO_BASE(SYMBOL), ansVec(KEY_MAX, false) {
     for (auto& c : cardVec) {
         c->setMouseEnabled(true);
         c->setMouseChildren(false);
-        if (main && main->myClickManager) main->myClickManager->setDownMeido(c, 0);
+        main.myClickManager->setDownMeido(c, 0);
         c->setAlpha(0);
     }
 }

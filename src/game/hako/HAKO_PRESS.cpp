@@ -38,11 +38,10 @@ HAKO_PRESS::HAKO_PRESS(const Row& r)
     if (spec.kind == Kind::LoveLetter) {
         keyVec = {_gimic1MC->child("_btnUp"), _gimic1MC->child("_btnDown")};
         for (auto& k : keyVec) btnVec.push_back(k->child("_dummy"));
-        if (main && main->myClickManager)
-            for (int i = 0; i < 2; ++i) {
-                main->myClickManager->addEventListener(btnVec[i], up);
-                main->myClickManager->setKey(btnVec[i], i == 0 ? KEY_STAT_UP : KEY_STAT_DOWN);
-            }
+        for (int i = 0; i < 2; ++i) {
+            main.myClickManager->addEventListener(btnVec[i], up);
+            main.myClickManager->setKey(btnVec[i], i == 0 ? KEY_STAT_UP : KEY_STAT_DOWN);
+        }
         for (auto& k : keyVec) k->gotoAndStop(1);
     } else {
         btnVec = hakoparts::clips(*_gimic1MC, "_btn", spec.first, spec.keys);

@@ -48,7 +48,6 @@ public:
     void _remove() override;
 
     int presses() const { return count; }
-    bool inputLive() const { return isClickable(); }
     const Row& getRow() const { return spec; }
 
 protected:

@@ -12,14 +12,12 @@ HAKO_SHOKAI::HAKO_SHOKAI() : HAKO_BASE(SYMBOL) {
     hakoparts::noInput(outputVec);
     lineAreaDummy = _gimic1MC->child("_lineAreaDummy");
     hakoparts::noInput({lineAreaDummy});
-    if (main && main->myClickManager) {
-        auto& cm = *main->myClickManager;
-        for (auto& b : btnVec) cm.addEventListener(b, [this](rt::PointerEvent& e) { onUp(e); });
-        cm.addEventListenerDown(_gimic1MC, [this](rt::PointerEvent& e) { onDown(e); });
-        cm.addEventListenerUP(_gimic1MC, [this](rt::PointerEvent& e) { onUp(e); });
-        cm.addEventListenerMove(_gimic1MC, [this](rt::PointerEvent& e) { onMove(e); });
-        cm.addEventListenerOut(_gimic1MC, [this](rt::PointerEvent& e) { onUp(e); });
-    }
+    auto& cm = *main.myClickManager;
+    for (auto& b : btnVec) cm.addEventListener(b, [this](rt::PointerEvent& e) { onUp(e); });
+    cm.addEventListenerDown(_gimic1MC, [this](rt::PointerEvent& e) { onDown(e); });
+    cm.addEventListenerUP(_gimic1MC, [this](rt::PointerEvent& e) { onUp(e); });
+    cm.addEventListenerMove(_gimic1MC, [this](rt::PointerEvent& e) { onMove(e); });
+    cm.addEventListenerOut(_gimic1MC, [this](rt::PointerEvent& e) { onUp(e); });
     moveLine = std::make_shared<rt::Shape>();
     moveLine->setMouseEnabled(false);
     _gimic1MC->addChild(moveLine);

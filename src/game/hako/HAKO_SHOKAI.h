@@ -39,8 +39,6 @@ public:
     void _remove() override;
 
     int strokeCount() const { return count; }
-    bool visited(int dot) const { return outputVec[dot]->visible(); }
-    const std::shared_ptr<rt::Shape>& rubberLine() const { return moveLine; }
     int segments() const;
 
 protected:

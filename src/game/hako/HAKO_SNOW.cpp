@@ -17,8 +17,7 @@ HAKO_SNOW::HAKO_SNOW() : HAKO_BASE(SYMBOL) {
     barDirectionVec.fill(DIRECTION_UP);
     for (int i = 0; i < KEY_MAX; ++i) setBar(i, INIT_POS);
     dummy = _gimic1MC->child("_dummy");
-    if (main && main->myClickManager)
-        main->myClickManager->addEventListener(dummy, [this](rt::PointerEvent& e) { onTap(e); });
+    main.myClickManager->addEventListener(dummy, [this](rt::PointerEvent& e) { onTap(e); });
     barMC->setMask(inputMask);
 }
 
@@ -57,7 +56,7 @@ bool HAKO_SNOW::check() {
 }
 
 void HAKO_SNOW::_remove() {
-    if (main && main->myClickManager && dummy) main->myClickManager->removeEventListener(dummy);
+    if (dummy) main.myClickManager->removeEventListener(dummy);
     barVec.clear();
     barMC.reset();
     inputMask.reset();

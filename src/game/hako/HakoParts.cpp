@@ -7,8 +7,8 @@
 
 namespace zemdo::hakoparts {
 
-void playSE(Main* main, const std::string& name) {
-    if (main && main->soundMaster) main->soundMaster->playSE(name);
+void playSE(Main& main, const std::string& name) {
+    main.soundMaster->playSE(name);
 }
 
 Clips clips(const rt::Clip& parent, const std::string& prefix, int from, int count) {
@@ -17,22 +17,20 @@ Clips clips(const rt::Clip& parent, const std::string& prefix, int from, int cou
     return out;
 }
 
-void addTaps(Main* main, const Clips& btns, const MyClick::Handler& fn) {
-    if (!main || !main->myClickManager) return;
+void addTaps(Main& main, const Clips& btns, const MyClick::Handler& fn) {
     for (std::size_t i = 0; i < btns.size(); ++i) {
-        main->myClickManager->addEventListener(btns[i], fn);
-        main->myClickManager->setKey(btns[i], static_cast<int>(i));
+        main.myClickManager->addEventListener(btns[i], fn);
+        main.myClickManager->setKey(btns[i], static_cast<int>(i));
     }
 }
 
-void removeTaps(Main* main, const Clips& btns) {
-    if (!main || !main->myClickManager) return;
+void removeTaps(Main& main, const Clips& btns) {
     for (const auto& b : btns)
-        if (b) main->myClickManager->removeEventListener(b);
+        if (b) main.myClickManager->removeEventListener(b);
 }
 
-int keyOf(Main* main, const rt::PointerEvent& e) {
-    return main && main->myClickManager ? main->myClickManager->getKey(e) : -1;
+int keyOf(Main& main, const rt::PointerEvent& e) {
+    return main.myClickManager->getKey(e);
 }
 
 void noInput(const Clips& list) {

@@ -19,15 +19,15 @@ namespace hakoparts {
 using Clips = std::vector<std::shared_ptr<rt::Clip>>;
 
 // Plays an effect; nothing without a sound master.
-void playSE(Main* main, const std::string& name);
+void playSE(Main& main, const std::string& name);
 // The placed clips prefix<from> .. prefix<from + count - 1> of a parent, each required.
 Clips clips(const rt::Clip& parent, const std::string& prefix, int from, int count);
 // Registers a tap on each clip with its key from 0, in list order.
-void addTaps(Main* main, const Clips& btns, const MyClick::Handler& fn);
+void addTaps(Main& main, const Clips& btns, const MyClick::Handler& fn);
 // Drops every registration of the clips.
-void removeTaps(Main* main, const Clips& btns);
+void removeTaps(Main& main, const Clips& btns);
 // The key a tap's target carries; -1 without a click registry.
-int keyOf(Main* main, const rt::PointerEvent& e);
+int keyOf(Main& main, const rt::PointerEvent& e);
 // Turns pointer input off on each clip and its children.
 void noInput(const Clips& list);
 // The dragged item's position in stage coordinates.

@@ -18,13 +18,12 @@ IDOL_KAKUDAI_1_MC::IDOL_KAKUDAI_1_MC() : KakudaiBaseMC(SYMBOL) {
     reel = std::make_unique<ReelMC>(1, reelMC, OUTPUT_MAX, ReelMC::DIRECTION_X, REAL_START_Y,
                                     REAL_SIZE, REAL_SPEED);
     reel->setIdxPos(0);
-    if (main && main->myClickManager)
-        main->myClickManager->addEventListener(dummy, [this](rt::PointerEvent& e) { onDummy(e); });
+    main.myClickManager->addEventListener(dummy, [this](rt::PointerEvent& e) { onDummy(e); });
 }
 
 void IDOL_KAKUDAI_1_MC::onDummy(rt::PointerEvent&) {
     if (!clickableFlg || !reel) return;
-    if (main && main->soundMaster) main->soundMaster->playSE("SE_INPUT_METAL");
+    main.soundMaster->playSE("SE_INPUT_METAL");
     reel->toUp();
     clickableFlg = false;
 }

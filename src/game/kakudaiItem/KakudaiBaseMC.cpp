@@ -6,15 +6,13 @@
 
 namespace zemdo {
 
-KakudaiBaseMC::KakudaiBaseMC(std::string_view symbol)
-    : rt::Clip(symbol), main(Main::getInstance()) {}
+KakudaiBaseMC::KakudaiBaseMC(std::string_view symbol) : rt::Clip(symbol), main(Main::instance()) {}
 
 KakudaiBaseMC::~KakudaiBaseMC() = default;
 
 void KakudaiBaseMC::_remove() {
     Tutility::_stopAllClips(*this);
-    if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(*this);
-    main = nullptr;
+    main.myClickManager->removeEventListenerAll(*this);
 }
 
 }  // namespace zemdo

@@ -25,7 +25,7 @@ public:
     virtual void _remove();
 
 protected:
-    Main* main = nullptr;
+    Main& main;
     int openStat = 0;
 };
 

@@ -1,9 +1,11 @@
 #include "game/lib/AdShowcase.h"
 
+#include "game/ButtonManager.h"
 #include "game/Main.h"
 #include "game/ads/AdManager.h"
 #include "game/lib/Tutility.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyClickManager.h"
 #include "game/system/MyOptIn.h"
 #include "game/system/SceneController.h"
 #include "runtime/core/Log.h"

@@ -8,7 +8,7 @@
 
 namespace zemdo {
 
-AfterSelectFlameMC::AfterSelectFlameMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+AfterSelectFlameMC::AfterSelectFlameMC() : rt::Clip(SYMBOL), main(Main::instance()) {
     displayMC = child<StageDisplayMC>("_displayMC");
     stageTitleTxt = child<rt::TextField>("_textTitle");
     stageZemdoTxt = child<rt::TextField>("_textZemdo");
@@ -21,14 +21,13 @@ AfterSelectFlameMC::AfterSelectFlameMC() : rt::Clip(SYMBOL), main(Main::getInsta
 
 void AfterSelectFlameMC::changeHako(int s) {
     stageNo = s;
-    Tables* tables = main ? main->_tables.get() : nullptr;
-    const int P = main && main->pro ? main->pro->getStageStatFlg(s) : Tables::STEP_MIKAIHO;
-    const int J = main && main->pro ? main->pro->getJudgeStatFlg(s) : Tables::JUDGE_NONE;
-    stageTitleTxt->setText(tables ? tables->getStageName(s) : "");
+    const int P = main.pro->getStageStatFlg(s);
+    const int J = main.pro->getJudgeStatFlg(s);
+    stageTitleTxt->setText(main._tables->getStageName(s));
     stageZemdoTxt->setText(UNKNOWN);
     if (P >= Tables::STEP_CLEAR_TAIKI) {
         displayMC->changeDisplay(s);
-        stageZemdoTxt->setText(tables ? tables->getStageZemdoName(s) : "");
+        stageZemdoTxt->setText(main._tables->getStageZemdoName(s));
         yurusuBtn->gotoAndStop(2);
         batsuBtn->gotoAndStop(2);
         if (J >= Tables::JUDGE_COMPLETE) {

@@ -30,12 +30,11 @@ public:
     int getStageNo() const { return stageNo; }
     const std::shared_ptr<rt::Clip>& getYurusuBtn() const { return yurusuBtn; }
     const std::shared_ptr<rt::Clip>& getBatsuBtn() const { return batsuBtn; }
-    const std::shared_ptr<StageDisplayMC>& getDisplayMC() const { return displayMC; }
     const std::shared_ptr<rt::TextField>& getTitleTxt() const { return stageTitleTxt; }
     const std::shared_ptr<rt::TextField>& getZemdoTxt() const { return stageZemdoTxt; }
 
 private:
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<StageDisplayMC> displayMC;
     std::shared_ptr<rt::TextField> stageTitleTxt, stageZemdoTxt;
     std::shared_ptr<rt::Clip> stageNoMC, yurusuBtn, batsuBtn;

@@ -11,11 +11,11 @@ namespace zemdo {
 
 AfterSelectPageMC::AfterSelectPageMC(Handler yurusu, Handler batsu)
     : rt::Clip(SYMBOL),
-      main(Main::getInstance()),
+      main(Main::instance()),
       pageFlameArr(5),
       yurusuCallBackFunction(std::move(yurusu)),
       batsuCallBackFunction(std::move(batsu)) {
-    if (main && main->pro) STAGE_MAX = main->pro->STAGE_MAX;
+    STAGE_MAX = main.pro->STAGE_MAX;
     for (int i = 1; i <= 4; ++i)
         pageFlameArr[static_cast<std::size_t>(i)] =
             child<AfterSelectFlameMC>("_stage" + std::to_string(i) + "MC");
@@ -23,7 +23,7 @@ AfterSelectPageMC::AfterSelectPageMC(Handler yurusu, Handler batsu)
 
 void AfterSelectPageMC::setPage(int p) {
     pageNo = p;
-    auto* clicks = main ? main->myClickManager.get() : nullptr;
+    MyClickManager& clicks = *main.myClickManager;
     for (int i = 1; i <= 4; ++i) {
         const int s = (p - 1) * 4 + i;
         const auto& f = pageFlameArr[static_cast<std::size_t>(i)];
@@ -32,12 +32,12 @@ void AfterSelectPageMC::setPage(int p) {
             continue;
         }
         f->changeHako(s);
-        const int P = main && main->pro ? main->pro->getStageStatFlg(s) : Tables::STEP_MIKAIHO;
-        if (P < Tables::STEP_CLEAR_TAIKI || !clicks) continue;
+        const int P = main.pro->getStageStatFlg(s);
+        if (P < Tables::STEP_CLEAR_TAIKI) continue;
         for (const auto& [btn, fn] : {std::pair{f->getYurusuBtn(), &yurusuCallBackFunction},
                                       std::pair{f->getBatsuBtn(), &batsuCallBackFunction}}) {
-            clicks->addEventListener(btn, *fn);
-            clicks->setKey(btn, s);
+            clicks.addEventListener(btn, *fn);
+            clicks.setKey(btn, s);
             btn->setMouseChildren(false);
         }
     }
@@ -55,7 +55,6 @@ void AfterSelectPageMC::_remove() {
     }
     yurusuCallBackFunction = nullptr;
     batsuCallBackFunction = nullptr;
-    main = nullptr;
     removeChildren();
 }
 

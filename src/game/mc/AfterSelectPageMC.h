@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    Main* main = nullptr;
+    Main& main;
     int STAGE_MAX = 43;
     int pageNo = 0;
     std::vector<std::shared_ptr<AfterSelectFlameMC>> pageFlameArr;

@@ -7,7 +7,7 @@
 
 namespace zemdo {
 
-DogaIconMC::DogaIconMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+DogaIconMC::DogaIconMC() : rt::Clip(SYMBOL), main(Main::instance()) {
     removeChildren();
     Tutility::toEnabled(*this, false);
     iconBmp = std::make_shared<rt::Bitmap>();
@@ -16,9 +16,7 @@ DogaIconMC::DogaIconMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
 
 void DogaIconMC::setIconBmp(const std::string& _tag) {
     if (!iconBmp) return;
-    iconBmp->setBitmapData(main && main->bitmapDataMaster
-                               ? main->bitmapDataMaster->getIconBmp("ICON_" + _tag + "_BMP")
-                               : nullptr);
+    iconBmp->setBitmapData(main.bitmapDataMaster->getIconBmp("ICON_" + _tag + "_BMP"));
     iconBmp->setX(-iconBmp->width() / 2);
     iconBmp->setY(-iconBmp->height() / 2);
 }
@@ -26,7 +24,6 @@ void DogaIconMC::setIconBmp(const std::string& _tag) {
 void DogaIconMC::_remove() {
     if (iconBmp) removeChild(iconBmp.get());
     iconBmp.reset();
-    main = nullptr;
     removeChildren();
 }
 

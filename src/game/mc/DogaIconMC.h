@@ -24,7 +24,7 @@ public:
     const std::shared_ptr<rt::Bitmap>& bitmap() const { return iconBmp; }
 
 private:
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<rt::Bitmap> iconBmp;
 };
 

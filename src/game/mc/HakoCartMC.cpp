@@ -7,7 +7,7 @@
 
 namespace zemdo {
 
-HakoCartMC::HakoCartMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+HakoCartMC::HakoCartMC() : rt::Clip(SYMBOL), main(Main::instance()) {
     removeChildren();
     Tutility::toEnabled(*this, false);
     hakoBmp = std::make_shared<rt::Bitmap>();
@@ -15,14 +15,12 @@ HakoCartMC::HakoCartMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
 }
 
 void HakoCartMC::setHakoCartMC(const std::string& _tag) {
-    if (!main || !main->bitmapDataMaster) return;
-    if (auto mc = main->bitmapDataMaster->getHakoCartMC(cartName(_tag))) addChild(mc);
+    if (auto mc = main.bitmapDataMaster->getHakoCartMC(cartName(_tag))) addChild(mc);
 }
 
 void HakoCartMC::_remove() {
     if (hakoBmp) removeChild(hakoBmp.get());
     hakoBmp.reset();
-    main = nullptr;
     removeChildren();
 }
 

@@ -26,7 +26,7 @@ public:
     static std::string cartName(const std::string& tag) { return "HAKO_CART_" + tag + "_MC"; }
 
 private:
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<rt::Bitmap> hakoBmp;  // the empty picture nothing fills
 };
 

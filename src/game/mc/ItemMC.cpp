@@ -7,7 +7,7 @@
 
 namespace zemdo {
 
-ItemMC::ItemMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+ItemMC::ItemMC() : rt::Clip(SYMBOL), main(Main::instance()) {
     removeChildren();
     Tutility::toEnabled(*this, false);
     itemBmp = std::make_shared<rt::Bitmap>();
@@ -18,9 +18,7 @@ void ItemMC::setItemBmp(const std::string& _tag, int _no) {
     stageTag = _tag;
     itemNo = _no;
     if (!itemBmp) return;
-    itemBmp->setBitmapData(main && main->bitmapDataMaster
-                               ? main->bitmapDataMaster->getItemBmp(itemBmpName(_tag, _no))
-                               : nullptr);
+    itemBmp->setBitmapData(main.bitmapDataMaster->getItemBmp(itemBmpName(_tag, _no)));
     itemBmp->setX(-itemBmp->width() / 2);
     itemBmp->setY(-itemBmp->height() / 2);
 }
@@ -28,7 +26,6 @@ void ItemMC::setItemBmp(const std::string& _tag, int _no) {
 void ItemMC::_remove() {
     if (itemBmp) removeChild(itemBmp.get());
     itemBmp.reset();
-    main = nullptr;
     removeChildren();
 }
 

@@ -33,7 +33,7 @@ public:
     const std::shared_ptr<rt::Bitmap>& bitmap() const { return itemBmp; }
 
 private:
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<rt::Bitmap> itemBmp;
     std::string stageTag;
     int itemNo = 0;

@@ -19,7 +19,7 @@ void fitItemPicture(rt::DisplayObject& picture, double w, double h) {
     }
 }
 
-ItemWakuMC::ItemWakuMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+ItemWakuMC::ItemWakuMC() : rt::Clip(SYMBOL), main(Main::instance()) {
     itemMC = child<ItemMC>("_itemMC");
     addFrameScript(1, [this] { stop(); });
     setVisible(false);
@@ -65,7 +65,6 @@ void ItemWakuMC::catchItemUp() {
 void ItemWakuMC::_remove() {
     if (itemMC) itemMC->_remove();
     itemMC.reset();
-    main = nullptr;
     removeChildren();
 }
 

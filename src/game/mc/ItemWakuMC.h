@@ -36,7 +36,7 @@ public:
     double downTimeSa = 0;
 
 private:
-    Main* main = nullptr;
+    Main& main;
     std::string stageTag;
     int itemNo = 0;
     int itemStat = 0;

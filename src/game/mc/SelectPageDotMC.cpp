@@ -4,14 +4,14 @@
 #include <string>
 
 #include "game/Main.h"
+#include "game/common/Pro.h"
 #include "runtime/display/TextField.h"
 
 namespace zemdo {
 
 SelectPageDotMC::SelectPageDotMC(int no_, int onePageMax) : rt::Clip(SYMBOL), no(no_) {
     text = child<rt::TextField>("_text");
-    Main* app = Main::getInstance();
-    const int stageMax = app && app->pro ? app->pro->STAGE_MAX : 43;
+    const int stageMax = Main::instance().pro->STAGE_MAX;
     const int first = (no - 1) * onePageMax + 1;
     const int last = std::min(no * onePageMax, stageMax);
     text->setText(std::to_string(first) + " - " + std::to_string(last));

@@ -19,7 +19,6 @@ public:
     SelectPageDotMC(int no, int onePageMax);
     void setOn();
     void setOff();
-    int getNo() const { return no; }
     std::string rangeText() const;
 
 private:

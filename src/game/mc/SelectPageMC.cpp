@@ -10,10 +10,10 @@ namespace zemdo {
 
 SelectPageMC::SelectPageMC(TouchHandler callBackFunction)
     : rt::Clip(SYMBOL),
-      main(Main::getInstance()),
+      main(Main::instance()),
       pagePhotoArr(5),
       touchCallBackFunction(std::move(callBackFunction)) {
-    if (main && main->pro) STAGE_MAX = main->pro->STAGE_MAX;
+    STAGE_MAX = main.pro->STAGE_MAX;
     for (int i = 1; i <= 4; ++i)
         pagePhotoArr[static_cast<std::size_t>(i)] =
             child<StageBtnMC>("_stage" + std::to_string(i) + "MC");
@@ -30,7 +30,7 @@ void SelectPageMC::eachStage(F&& f) {
 
 void SelectPageMC::setPage(int p) {
     pageNo = p;
-    auto* clicks = main ? main->myClickManager.get() : nullptr;
+    MyClickManager& clicks = *main.myClickManager;
     for (int i = 1; i <= 4; ++i) {
         const int s = (p - 1) * 4 + i;
         const auto& btn = pagePhotoArr[static_cast<std::size_t>(i)];
@@ -39,20 +39,18 @@ void SelectPageMC::setPage(int p) {
             continue;
         }
         btn->changeHako(s);
-        if (!clicks) continue;
-        clicks->addEventListener(btn, touchCallBackFunction);
-        clicks->setKey(btn, s);
-        const int P = main->pro ? main->pro->getStageStatFlg(s) : Tables::STEP_MIKAIHO;
-        if (P < Tables::STEP_TAIKI) clicks->setClickFlg(btn, false);
+        clicks.addEventListener(btn, touchCallBackFunction);
+        clicks.setKey(btn, s);
+        const int P = main.pro->getStageStatFlg(s);
+        if (P < Tables::STEP_TAIKI) clicks.setClickFlg(btn, false);
     }
 }
 
 bool SelectPageMC::checkClearEffect() {
     bool any = false;
     eachStage([&](int s, StageBtnMC& btn) {
-        if (!main || !main->pro || main->pro->getStageStatFlg(s) != Tables::STEP_CLEAR_TAIKI)
-            return;
-        main->pro->changeStageStat(s, Tables::STEP_CLEAR);
+        if (main.pro->getStageStatFlg(s) != Tables::STEP_CLEAR_TAIKI) return;
+        main.pro->changeStageStat(s, Tables::STEP_CLEAR);
         btn.setClear();
         any = true;
     });
@@ -63,9 +61,8 @@ bool SelectPageMC::checkClearEffect() {
 bool SelectPageMC::checkKaihoHako() {
     bool any = false;
     eachStage([&](int s, StageBtnMC& btn) {
-        if (!main || !main->pro || main->pro->getStageStatFlg(s) != Tables::STEP_KAIHO_TAIKI)
-            return;
-        main->pro->changeStageStat(s, Tables::STEP_TAIKI);
+        if (main.pro->getStageStatFlg(s) != Tables::STEP_KAIHO_TAIKI) return;
+        main.pro->changeStageStat(s, Tables::STEP_TAIKI);
         btn.setKaiho();
         any = true;
     });
@@ -82,9 +79,8 @@ bool SelectPageMC::checkIsUpdate() {
 }
 
 void SelectPageMC::setClickFlg(bool flg) {
-    if (!main || !main->myClickManager) return;
     for (int i = 1; i <= 4; ++i)
-        main->myClickManager->setClickFlg(pagePhotoArr[static_cast<std::size_t>(i)], flg);
+        main.myClickManager->setClickFlg(pagePhotoArr[static_cast<std::size_t>(i)], flg);
 }
 
 void SelectPageMC::play_loop() {
@@ -95,12 +91,11 @@ void SelectPageMC::_remove() {
     for (int i = 1; i <= 4; ++i) {
         auto& btn = pagePhotoArr[static_cast<std::size_t>(i)];
         if (!btn) continue;
-        if (main && main->myClickManager) main->myClickManager->removeEventListener(btn);
+        main.myClickManager->removeEventListener(btn);
         btn->_remove();
         btn.reset();
     }
     touchCallBackFunction = nullptr;
-    main = nullptr;
     removeChildren();
 }
 

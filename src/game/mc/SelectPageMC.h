@@ -42,7 +42,7 @@ private:
     template <class F>
     void eachStage(F&& f);
 
-    Main* main = nullptr;
+    Main& main;
     int STAGE_MAX = 43;
     int pageNo = 0;
     std::vector<std::shared_ptr<StageBtnMC>> pagePhotoArr;

@@ -22,7 +22,7 @@ bool hasLabel(const rt::Clip& c, std::string_view label) {
 
 }  // namespace
 
-StageBtnMC::StageBtnMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+StageBtnMC::StageBtnMC() : rt::Clip(SYMBOL), main(Main::instance()) {
     clearIcon = child("_clearIcon");
     yurusuIcon = child("_yurusuIcon");
     batsuIcon = child("_batsuIcon");
@@ -49,7 +49,7 @@ void StageBtnMC::changeHako(int s) {
     batsuIcon->setVisible(false);
     tvMC->gotoAndStop(s / 2 % 2 + 1);
     titleflame->gotoAndStop((s + 1) % 2 + 1);
-    const int P = main && main->pro ? main->pro->getStageStatFlg(s) : Tables::STEP_MIKAIHO;
+    const int P = main.pro->getStageStatFlg(s);
     if (P > Tables::STEP_KAIHO_TAIKI) {
         stageDisplayMC->changeDisplay(s);
         display->gotoAndPlay(Tutility::getRandom(1, 3) + 1);
@@ -62,12 +62,12 @@ void StageBtnMC::changeHako(int s) {
         display->gotoAndStop(1);
         stageDisplayMC->changeGrayDisplay(s);
     }
-    stageTitleTxt->setText(main && main->_tables ? main->_tables->getStageName(s) : "");
+    stageTitleTxt->setText(main._tables->getStageName(s));
     stageNoMC->gotoAndStop(s);
 }
 
 void StageBtnMC::showJudgeMarks() {
-    const int J = main && main->pro ? main->pro->getJudgeStatFlg(stageNo) : Tables::JUDGE_NONE;
+    const int J = main.pro->getJudgeStatFlg(stageNo);
     if (J >= Tables::JUDGE_COMPLETE) {
         yurusuIcon->setVisible(true);
         batsuIcon->setVisible(true);
@@ -111,10 +111,8 @@ void StageBtnMC::play_loop() {
     }
     const std::string& label = displayAnime->currentFrameLabel();
     if (label == "TV_OFF_END") {
-        if (main && main->soundMaster) {
-            main->soundMaster->stopSE("SE_TV_CHANNEL");
-            main->soundMaster->playSE("SE_TV_CHANNEL");
-        }
+        main.soundMaster->stopSE("SE_TV_CHANNEL");
+        main.soundMaster->playSE("SE_TV_CHANNEL");
         stageDisplayMC->changeDisplay(stageNo);
     } else if (label == "TV_ON_END") {
         updateFlg = false;
@@ -137,9 +135,8 @@ void StageBtnMC::endEffect() {
 }
 
 void StageBtnMC::setClick(bool on) {
-    if (main && main->myClickManager)
-        main->myClickManager->setClickFlg(
-            std::static_pointer_cast<rt::DisplayObject>(shared_from_this()), on);
+    main.myClickManager->setClickFlg(
+        std::static_pointer_cast<rt::DisplayObject>(shared_from_this()), on);
 }
 
 void StageBtnMC::_remove() {

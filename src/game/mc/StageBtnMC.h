@@ -31,10 +31,7 @@ public:
     void _remove();
 
     int getStageNo() const { return stageNo; }
-    const std::shared_ptr<StageDisplayMC>& getStageDisplayMC() const { return stageDisplayMC; }
     const std::shared_ptr<rt::Clip>& getClearIcon() const { return clearIcon; }
-    const std::shared_ptr<rt::Clip>& getYurusuIcon() const { return yurusuIcon; }
-    const std::shared_ptr<rt::Clip>& getBatsuIcon() const { return batsuIcon; }
 
 private:
     void endEffect();
@@ -42,7 +39,7 @@ private:
     // The verdict marks of the verdicts seen, each shown or hidden.
     void showJudgeMarks();
 
-    Main* main = nullptr;
+    Main& main;
     std::shared_ptr<rt::Clip> clearIcon, yurusuIcon, batsuIcon, tvMC, displayAnime, display,
         titleflame;
     std::shared_ptr<rt::TextField> stageTitleTxt;

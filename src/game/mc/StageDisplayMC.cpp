@@ -10,14 +10,14 @@
 
 namespace zemdo {
 
-StageDisplayMC::StageDisplayMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+StageDisplayMC::StageDisplayMC() : rt::Clip(SYMBOL), main(Main::instance()) {
     Tutility::toEnabled(*this, false);
     setMouseEnabled(false);
     removeChildren();
 }
 
 std::string StageDisplayMC::tagOf(int n) const {
-    return main && main->_tables ? main->_tables->getStageTag(n) : std::string();
+    return main._tables->getStageTag(n);
 }
 
 void StageDisplayMC::fill(std::shared_ptr<rt::Bitmap>& bmp, const std::string& name) {
@@ -32,9 +32,7 @@ void StageDisplayMC::fill(std::shared_ptr<rt::Bitmap>& bmp, const std::string& n
             Log::logWarning("StageDisplayMC",
                             "changeDisplay() @ 絵 " + name + " がありません。ダミーを表示します。");
     }
-    if (main && main->bitmapDataMaster) {
-        bmp->setBitmapData(main->bitmapDataMaster->getDisplayBmp(name));
-    }
+    bmp->setBitmapData(main.bitmapDataMaster->getDisplayBmp(name));
     bmp->setX(-bmp->width() / 2);
     bmp->setY(-bmp->height() / 2);
 }

@@ -41,7 +41,7 @@ private:
     void fill(std::shared_ptr<rt::Bitmap>& bmp, const std::string& name);
     std::string tagOf(int stageNo) const;
 
-    Main* main = nullptr;
+    Main& main;
     int stageNo = 0;
     std::shared_ptr<rt::Bitmap> displayBmp, displayGrayBmp, displayDummyBmp;
 };

@@ -28,7 +28,7 @@ void fitSwipeItemPicture(rt::DisplayObject& p, double limit) {
     }
 }
 
-SwipeItemMC::SwipeItemMC() : rt::Clip(SYMBOL), main(Main::getInstance()) {
+SwipeItemMC::SwipeItemMC() : rt::Clip(SYMBOL), main(Main::instance()) {
     itemMC = child<ItemMC>("_itemMC");
     Tutility::toEnabled(*this, false);
 }
@@ -64,7 +64,6 @@ bool SwipeItemMC::touchTimeSa() const {
 void SwipeItemMC::_remove() {
     if (itemMC) itemMC->_remove();
     itemMC.reset();
-    main = nullptr;
     removeChildren();
 }
 

@@ -24,6 +24,7 @@ public:
     void itemSet(const std::string& _tag, int _no, int _waku);
     void upItemMC();
     void useItemStart();
+    // Offered, though no screen calls these two.
     bool touchTimeSa() const;
     double getTouchTime() const { return touchTime; }
     int getItemNo() const { return itemNo; }
@@ -34,7 +35,7 @@ public:
     void _remove();
 
 private:
-    Main* main = nullptr;
+    Main& main;
     std::string stageTag;
     int itemNo = 0;
     int itemStat = 0;

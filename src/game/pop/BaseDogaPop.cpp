@@ -2,6 +2,7 @@
 
 #include "game/ButtonManager.h"
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/lib/Tutility.h"
 #include "game/pop/NoAdPop.h"
 #include "game/tamblet/utility/Device.h"
@@ -16,12 +17,10 @@ void BaseDogaPop::bindOffer() {
     adBtn = dialogMC->child("_adBtn");
     closeBtn = dialogMC->child("_closeBtn");
     noAdPop = child<NoAdPop>("_noAdPop");
-    if (main && main->buttonManager) {
-        main->buttonManager->addEventListenerDownUp(
-            adBtn, [this](rt::PointerEvent&) { onAd(); }, 0.9);
-        main->buttonManager->addEventListenerDownUp(
-            closeBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
-    }
+    main.buttonManager->addEventListenerDownUp(
+        adBtn, [this](rt::PointerEvent&) { onAd(); }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        closeBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
 }
 
 void BaseDogaPop::popOpen(ResultFunction dogaFunction, ResultFunction closeFn) {
@@ -37,7 +36,7 @@ void BaseDogaPop::popOpen(ResultFunction dogaFunction, ResultFunction closeFn) {
 void BaseDogaPop::onAd() {
     auto result = dogaCallBackFunction;
     if (!result) return;
-    if (main && (main->TEST_MODE > 0 || main->TEST_MODE == -1 || main->REWARD_VIDEO_OFF)) {
+    if (main.TEST_MODE > 0 || main.TEST_MODE == -1 || main.REWARD_VIDEO_OFF) {
         changeAdBtnEnabled(false);
         rt::trace("DogaPop granted");
         result("finished");
@@ -46,9 +45,9 @@ void BaseDogaPop::onAd() {
         changeAdBtnEnabled(false);
         rt::trace("DogaPop granted");
         result("finished");
-    } else if (main && main->adManager && main->adManager->isReadyRewardedAd()) {
+    } else if (main.adManager->isReadyRewardedAd()) {
         changeAdBtnEnabled(false);
-        main->adManager->playRewardedAd("AfterStory", result);
+        main.adManager->playRewardedAd("AfterStory", result);
     } else {
         adFailed();
     }
@@ -71,10 +70,8 @@ void BaseDogaPop::changeAdBtnEnabled(bool on) {
 }
 
 void BaseDogaPop::_remove() {
-    if (main && main->buttonManager) {
-        if (adBtn) main->buttonManager->removeEventListenerAll(adBtn);
-        if (closeBtn) main->buttonManager->removeEventListenerAll(closeBtn);
-    }
+    if (adBtn) main.buttonManager->removeEventListenerAll(adBtn);
+    if (closeBtn) main.buttonManager->removeEventListenerAll(closeBtn);
     dogaCallBackFunction = nullptr;
     closeFunction = nullptr;
     if (noAdPop) noAdPop->_remove();

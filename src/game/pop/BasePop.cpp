@@ -7,7 +7,7 @@
 namespace zemdo {
 
 BasePop::BasePop(std::string_view symbol, Timeline timeline)
-    : rt::Clip(symbol), main(Main::getInstance()) {
+    : rt::Clip(symbol), main(Main::instance()) {
     addFrameScript(1, [this] { stop(); });
     addFrameScript(timeline.openEnd, [this] { stop(); });
     addFrameScript(timeline.end, [this] { frameEnd(); });
@@ -55,8 +55,7 @@ void BasePop::_remove() {
     dialogMC.reset();
     openEndFunction = nullptr;
     gameSceneOpenBtn.reset();
-    if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(*this);
-    main = nullptr;
+    main.myClickManager->removeEventListenerAll(*this);
     removeChildren();
 }
 

@@ -66,7 +66,7 @@ protected:
     bool timelinePlaying() const { return isPlaying(); }
 
     // --- fields
-    Main* main = nullptr;
+    Main& main;
     bool openFlg = false;
     int buttonFlg = 0;
     std::function<void()> callBackFunction;

@@ -12,8 +12,7 @@ DogaPop::DogaPop() : BaseDogaPop(SYMBOL, LONG) {
     judgeMC = dialogMC->child("_judgeMC");
     bgMC = dialogMC->child("_bgMC");
     iconMC = dialogMC->child<DogaIconMC>("_iconMC");
-    if (main && main->pro && main->_tables)
-        iconMC->setIconBmp(main->_tables->getStageTag(main->pro->getStageSelectNo()));
+    iconMC->setIconBmp(main._tables->getStageTag(main.pro->getStageSelectNo()));
 }
 
 void DogaPop::init(int _judgeNo) {

@@ -26,13 +26,11 @@ HakoPop::HakoPop() : BasePop(SYMBOL, STANDARD) {
     kakudaiBackBtn = dialogMC->child("_kakudaiBackBtn");
     tutorialMC = dialogMC->child("_tutorialMC");
     tutorialSwipeMC = dialogMC->child("_tutorialSwipeMC");
-    if (main && main->buttonManager) {
-        main->buttonManager->addEventListenerDownUp(
-            returnBtn, [this](rt::PointerEvent&) { onChudan(); }, 0.9);
-        main->buttonManager->addEventListenerDownUp(
-            completeBtn, [this](rt::PointerEvent&) { onComplete(); }, 0.9);
-        main->buttonManager->changeSoundEfect(completeBtn, "");
-    }
+    main.buttonManager->addEventListenerDownUp(
+        returnBtn, [this](rt::PointerEvent&) { onChudan(); }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        completeBtn, [this](rt::PointerEvent&) { onComplete(); }, 0.9);
+    main.buttonManager->changeSoundEfect(completeBtn, "");
     Tutility::_stopAllClips(*hakoAreaMC);
     animMC->removeChildren();
     tutorialMC->setVisible(false);
@@ -41,8 +39,7 @@ HakoPop::HakoPop() : BasePop(SYMBOL, STANDARD) {
 }
 
 bool HakoPop::isTutorialStage() const {
-    return main && main->pro && main->pro->getTutorialFlg() == Pro::TUTORIAL_2 &&
-           main->pro->getStageSelectNo() == 2;
+    return main.pro->getTutorialFlg() == Pro::TUTORIAL_2 && main.pro->getStageSelectNo() == 2;
 }
 
 bool HakoPop::setHako(const std::string& tag) {
@@ -81,12 +78,12 @@ void HakoPop::popOpen(bool _itemHaveGotFlg) {
     if (isTutorialStage()) tutorialSwipeMC->gotoAndPlay(2);
     if (!hakoMC->isOpen()) hakoAreaMC->setVisible(false);
     Tutility::toEnabled(*hakoMC, false);
-    if (main && main->soundMaster) main->soundMaster->playSE("SE_HAKO_POP");
+    main.soundMaster->playSE("SE_HAKO_POP");
     rt::trace("HakoPop open");
 }
 
 void HakoPop::tutorialLoop() {
-    if (!main || !main->pro || main->pro->getTutorialFlg() != Pro::TUTORIAL_2) return;
+    if (main.pro->getTutorialFlg() != Pro::TUTORIAL_2) return;
     tutorialSwipeMC->setVisible(false);
     auto tuto = tutorialMC->optionalChild<rt::Clip>("_tuto");
     if (!hakoMC || !tuto) return;
@@ -100,7 +97,7 @@ void HakoPop::tutorialLoop() {
                 tutorialSwipeMC->setVisible(true);
                 break;
             case 2:
-                if (main->pro->isUpdateUser()) {
+                if (main.pro->isUpdateUser()) {
                     tuto->gotoAndStop(1);
                 } else {
                     tutorialMC->setVisible(false);
@@ -180,7 +177,7 @@ bool HakoPop::play_loop() {
             closeCommon();
         }
     } else if (flg == BTN_COMPLETE) {
-        if (main && main->soundMaster) main->soundMaster->playSE("SE_HAKO_POP");
+        main.soundMaster->playSE("SE_HAKO_POP");
         clearFlg = 0;
         clearDentatuFlg = 1;
         if (hakoMC) Tutility::toEnabled(*hakoMC, false);
@@ -233,10 +230,8 @@ void HakoPop::_remove() {
     hakoAreaMC.reset();
     animMC.reset();
     kakudaiBackMC.reset();
-    if (main && main->buttonManager) {
-        main->buttonManager->removeEventListenerAll(returnBtn);
-        main->buttonManager->removeEventListenerAll(completeBtn);
-    }
+    main.buttonManager->removeEventListenerAll(returnBtn);
+    main.buttonManager->removeEventListenerAll(completeBtn);
     returnBtn.reset();
     completeBtn.reset();
     resetBtn.reset();

@@ -3,6 +3,7 @@
 #include "game/ButtonManager.h"
 #include "game/Main.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/BitmapDataMaster.h"
 #include "game/lib/Tutility.h"
@@ -26,17 +27,13 @@ HintPop::HintPop() : BasePop(SYMBOL, STANDARD) {
     setumeiMC = dialogMC->child("_setumeiMC");
     containerMC = dialogMC->child("_containerMC");
     noAdPop = dialogMC->child<NoAdPop>("_noAdPop");
-    if (main && main->buttonManager) {
-        auto onButton = [this](rt::PointerEvent& e) {
-            if (main && main->myClickManager) buttonFlg = main->myClickManager->getKey(e);
-        };
-        const std::pair<std::shared_ptr<rt::Clip>, int> buttons[] = {
-            {hintBtn, BTN_HINT},   {anserBtn, BTN_ANS},   {adBtn, BTN_AD},
-            {minaiBtn, BTN_CLOSE}, {bastuBtn, BTN_CLOSE}, {closeBtn, BTN_CLOSE}};
-        for (const auto& [btn, code] : buttons)
-            main->buttonManager->addEventListenerDownUp(btn, onButton, 0.9, code);
-        main->buttonManager->changeSoundEfect(adBtn, "");
-    }
+    auto onButton = [this](rt::PointerEvent& e) { buttonFlg = main.myClickManager->getKey(e); };
+    const std::pair<std::shared_ptr<rt::Clip>, int> buttons[] = {
+        {hintBtn, BTN_HINT},   {anserBtn, BTN_ANS},   {adBtn, BTN_AD},
+        {minaiBtn, BTN_CLOSE}, {bastuBtn, BTN_CLOSE}, {closeBtn, BTN_CLOSE}};
+    for (const auto& [btn, code] : buttons)
+        main.buttonManager->addEventListenerDownUp(btn, onButton, 0.9, code);
+    main.buttonManager->changeSoundEfect(adBtn, "");
     containerMC->setVisible(false);
     noAdPop->setVisible(false);
     bindPage(hint, "_hint");
@@ -57,7 +54,7 @@ void HintPop::bindPage(Page& page, const std::string& name) {
     page.bar = bar->child("_barMC");
     page.container->setMask(page.mask);
     page.defaultHeight = page.container->height();
-    page.scroll = std::make_unique<MyScroll>(page.container, main ? main->myClickManager : nullptr);
+    page.scroll = std::make_unique<MyScroll>(page.container, main.myClickManager);
     page.scroll->checkMySize();
     page.scroll->OrderDepth(0);
     page.scroll->toUseDepthMeter(page.ball, page.bar);
@@ -66,7 +63,7 @@ void HintPop::bindPage(Page& page, const std::string& name) {
 }
 
 int HintPop::stageNo() const {
-    return main && main->pro ? main->pro->getStageSelectNo() : 0;
+    return main.pro->getStageSelectNo();
 }
 
 void HintPop::popOpen(const std::string& _tag) {
@@ -92,9 +89,8 @@ void HintPop::showPage(Page& page, const std::string& pictureName, bool answer) 
     page.bar->setVisible(false);
     if (!page.picture) {
         BitmapDataMaster::Picture data;
-        if (main && main->bitmapDataMaster)
-            data = answer ? main->bitmapDataMaster->getAnsBmp(pictureName)
-                          : main->bitmapDataMaster->getHintBmp(pictureName);
+        data = answer ? main.bitmapDataMaster->getAnsBmp(pictureName)
+                      : main.bitmapDataMaster->getHintBmp(pictureName);
         page.picture = std::make_shared<rt::Bitmap>(data);
         page.picture->setName(answer ? "ANS_BMP" : "HINT_BMP");
         page.picture->setX(-(page.picture->width() / 2) - 15);
@@ -114,10 +110,9 @@ void HintPop::changeHintAns() {
     for (const auto& c : {containerMC, setumeiMC, adBtn, minaiBtn, closeBtn, hintBtn, anserBtn})
         c->setVisible(false);
     const int stage = stageNo();
-    const std::string tag = main && main->_tables ? main->_tables->getStageTag(stage) : "";
-    Pro* pro = main ? main->pro.get() : nullptr;
-    const bool hintOpen = pro && pro->getHintKaihoFlg(stage) != 0;
-    const bool ansOpen = pro && pro->getAnserKaihoFlg(stage) != 0;
+    const std::string tag = main._tables->getStageTag(stage);
+    const bool hintOpen = main.pro->getHintKaihoFlg(stage) != 0;
+    const bool ansOpen = main.pro->getAnserKaihoFlg(stage) != 0;
     if (pageTag == "hint") {
         anserBtn->setVisible(true);
         if (hintOpen) {
@@ -174,13 +169,13 @@ void HintPop::onAdButton() {
     auto callback = [self](const std::string& result) {
         if (auto s = self.lock()) s->rewardCallBack(result);
     };
-    if (main && (main->TEST_MODE > 0 || main->TEST_MODE == -1 || main->REWARD_VIDEO_OFF)) {
+    if (main.TEST_MODE > 0 || main.TEST_MODE == -1 || main.REWARD_VIDEO_OFF) {
         rewardCallBack("finished");
     } else if (Device::isWindows()) {
         rewardCallBack("finished");
-    } else if (main && main->adManager && main->adManager->isReadyRewardedAd()) {
+    } else if (main.adManager->isReadyRewardedAd()) {
         Tutility::toEnabled(*adBtn, false);
-        main->adManager->playRewardedAd(pageTag == "hint" ? "Hint" : "Anser", callback);
+        main.adManager->playRewardedAd(pageTag == "hint" ? "Hint" : "Anser", callback);
     } else {
         noAdPop->popOpen(0, 560);
     }
@@ -191,12 +186,10 @@ void HintPop::rewardCallBack(const std::string& _resultStr) {
     Tutility::toEnabled(*adBtn, true);
     rt::trace("HintPop video " + _resultStr);
     if (_resultStr == "finished") {
-        if (main && main->pro) {
-            if (pageTag == "hint")
-                main->pro->setHintKaihoFlg(stageNo());
-            else
-                main->pro->setAnserKaihoFlg(stageNo());
-        }
+        if (pageTag == "hint")
+            main.pro->setHintKaihoFlg(stageNo());
+        else
+            main.pro->setAnserKaihoFlg(stageNo());
         changeHintAns();
     } else if (_resultStr == "failed") {
         noAdPop->popOpen(0, 560);
@@ -204,10 +197,8 @@ void HintPop::rewardCallBack(const std::string& _resultStr) {
 }
 
 void HintPop::_remove() {
-    if (main && main->buttonManager) {
-        for (const auto& b : {hintBtn, anserBtn, adBtn, minaiBtn, bastuBtn, closeBtn})
-            if (b) main->buttonManager->removeEventListenerAll(b);
-    }
+    for (const auto& b : {hintBtn, anserBtn, adBtn, minaiBtn, bastuBtn, closeBtn})
+        if (b) main.buttonManager->removeEventListenerAll(b);
     if (noAdPop) noAdPop->_remove();
     noAdPop.reset();
     for (Page* p : {&hint, &ans}) {

@@ -28,8 +28,8 @@ bool isZoomStage(const std::string& tag) {
     return false;
 }
 
-void playSE(Main* main, const char* name) {
-    if (main && main->soundMaster) main->soundMaster->playSE(name);
+void playSE(Main& main, const char* name) {
+    main.soundMaster->playSE(name);
 }
 
 }  // namespace
@@ -44,27 +44,23 @@ ItemPop::ItemPop() : BasePop(SYMBOL, STANDARD) {
     kakudaiBackBtn = dialogMC->child("_kakudaiBackBtn");
     kakudaiBackMC = dialogMC->child("_kakudaiBackMC");
     itemHitAreaMC = dialogMC->child("_itemHitAreaMC");
-    if (main && main->_tables && main->pro)
-        stageTag = main->_tables->getStageTag(main->pro->getStageSelectNo());
+    stageTag = main._tables->getStageTag(main.pro->getStageSelectNo());
     zoomFlg = isZoomStage(stageTag);
     touchActionFlg = zoomFlg || stageTag == "GAP" || stageTag == "NUKEGAKE";
-    if (main && main->buttonManager) {
-        main->buttonManager->addEventListenerDownUp(
-            returnBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
-        main->buttonManager->addEventListenerDownUp(
-            closeBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
-        main->buttonManager->addEventListenerDownUp(
-            kakudaiBackBtn, [this](rt::PointerEvent&) { onKakudaiBack(); }, 0.9);
-    }
+    main.buttonManager->addEventListenerDownUp(
+        returnBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        closeBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        kakudaiBackBtn, [this](rt::PointerEvent&) { onKakudaiBack(); }, 0.9);
     itemGetMC->setVisible(false);
     closeBtn->setVisible(false);
     itemHitAreaMC->setVisible(false);
     Tutility::toEnabled(*kakudaiBackMC, false);
     if (touchActionFlg) {
         itemHitAreaMC->setVisible(true);
-        if (main && main->myClickManager)
-            main->myClickManager->addEventListener(itemHitAreaMC,
-                                                   [this](rt::PointerEvent&) { onItem(); });
+        main.myClickManager->addEventListener(itemHitAreaMC,
+                                              [this](rt::PointerEvent&) { onItem(); });
         Tutility::toEnabled(*itemHitAreaMC, true);
     }
     init();
@@ -100,9 +96,8 @@ bool ItemPop::popOpen(const std::string& _tag, int _no, const std::string& _timi
     itemHitAreaMC->setHeight(h);
     itemHitAreaMC->setX(itemAnimMC->x() + itemMC->x() - w / 2);
     itemHitAreaMC->setY(itemAnimMC->y() + itemMC->y() - h / 2);
-    if (main && main->_tables && main->pro)
-        closeBtn->child<rt::TextField>("_itemNameTxt")
-            ->setText(main->_tables->getStageItemName(main->pro->getStageSelectNo(), _no));
+    closeBtn->child<rt::TextField>("_itemNameTxt")
+        ->setText(main._tables->getStageItemName(main.pro->getStageSelectNo(), _no));
     kakudaiStr = "kakudaiItem." + _tag + "_KAKUDAI_" + std::to_string(_no) + "_MC";
 
     if (get) {
@@ -273,12 +268,10 @@ void ItemPop::allKakudaiHide() {
 }
 
 void ItemPop::_remove() {
-    if (main && main->myClickManager) main->myClickManager->removeEventListener(itemHitAreaMC);
-    if (main && main->buttonManager) {
-        main->buttonManager->removeEventListenerAll(returnBtn);
-        main->buttonManager->removeEventListenerAll(closeBtn);
-        main->buttonManager->removeEventListenerAll(kakudaiBackBtn);
-    }
+    main.myClickManager->removeEventListener(itemHitAreaMC);
+    main.buttonManager->removeEventListenerAll(returnBtn);
+    main.buttonManager->removeEventListenerAll(closeBtn);
+    main.buttonManager->removeEventListenerAll(kakudaiBackBtn);
     if (itemMC) itemMC->_remove();
     itemMC.reset();
     for (auto& view : KAKUDAI_ITEM_ARR) {

@@ -54,11 +54,12 @@ public:
     bool popCloseFlg = false;
     bool isPopClose() const { return popCloseFlg; }
     void setIsPopClose(bool v) { popCloseFlg = v; }
+    // Offered, though no screen uses these three.
     bool isItemPopOpen() const { return itemPopOpenFlg; }
     void setIsItemPopOpen(bool v) { itemPopOpenFlg = v; }
     int getItemNo() const { return itemNo; }
 
-    bool isZoom() const { return zoomFlg; }
+    bool isZoom() const { return zoomFlg; }  // no screen reads it
     bool isTouchAction() const { return touchActionFlg; }
     int getKakudaiFlg() const { return kakudaiFlg; }
     // The zoomed view built for an item, or null.

@@ -10,12 +10,10 @@ LineAtPop::LineAtPop() : BasePop(SYMBOL, STANDARD) {
     dialogMC = child("_dialogMC");
     tuikaBtn = dialogMC->child("_tuikaBtn");
     closeBtn = dialogMC->child("_closeBtn");
-    if (main && main->buttonManager) {
-        main->buttonManager->addEventListenerDownUp(
-            tuikaBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_TUIKA; }, 0.9);
-        main->buttonManager->addEventListenerDownUp(
-            closeBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_CLOSE; }, 0.9);
-    }
+    main.buttonManager->addEventListenerDownUp(
+        tuikaBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_TUIKA; }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        closeBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_CLOSE; }, 0.9);
 }
 
 bool LineAtPop::play_loop() {
@@ -31,10 +29,8 @@ bool LineAtPop::play_loop() {
 }
 
 void LineAtPop::_remove() {
-    if (main && main->buttonManager) {
-        main->buttonManager->removeEventListenerAll(tuikaBtn);
-        main->buttonManager->removeEventListenerAll(closeBtn);
-    }
+    main.buttonManager->removeEventListenerAll(tuikaBtn);
+    main.buttonManager->removeEventListenerAll(closeBtn);
     tuikaBtn.reset();
     closeBtn.reset();
     BasePop::_remove();

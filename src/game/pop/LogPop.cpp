@@ -19,11 +19,9 @@ LogPop::LogPop() : BasePop(SYMBOL, STANDARD) {
     ballMC = bar->child("_ballMC");
     barMC = bar->child("_barMC");
     logField = logContainerMC->child<rt::TextField>("_logTxt");
-    if (main && main->buttonManager) {
-        main->buttonManager->addEventListenerDownUp(
-            closeBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_CLOSE; }, 0.9);
-        main->buttonManager->changeSoundEfect(closeBtn, "");
-    }
+    main.buttonManager->addEventListenerDownUp(
+        closeBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_CLOSE; }, 0.9);
+    main.buttonManager->changeSoundEfect(closeBtn, "");
     logContainerMC->setMask(logMaskMC);
     // Plain text only: speech is never read as markup.
     logField->setText("");
@@ -31,7 +29,7 @@ LogPop::LogPop() : BasePop(SYMBOL, STANDARD) {
     shownRevision = logField->revision();
     defaultLogContainerWidth = logContainerMC->width();
     defaultLogContainerHeight = logContainerMC->height();
-    myScrollLog = std::make_unique<MyScroll>(logContainerMC, main ? main->myClickManager : nullptr);
+    myScrollLog = std::make_unique<MyScroll>(logContainerMC, main.myClickManager);
     myScrollLog->checkMySize();
     myScrollLog->OrderDepth(0);
     myScrollLog->toUseDepthMeter(ballMC, barMC);
@@ -104,7 +102,7 @@ void LogPop::play_loop() {
     }
     myScrollLog->play_loop();
     if (btn == BTN_CLOSE) {
-        if (main && main->soundMaster) main->soundMaster->playSE("SE_TAP");
+        main.soundMaster->playSE("SE_TAP");
         myScrollLog->_stop();
         closeCommon();
     }
@@ -115,8 +113,7 @@ void LogPop::closeCommon() {
 }
 
 void LogPop::_remove() {
-    if (main && main->buttonManager && closeBtn)
-        main->buttonManager->removeEventListenerAll(closeBtn);
+    if (closeBtn) main.buttonManager->removeEventListenerAll(closeBtn);
     closeBtn.reset();
     if (myScrollLog) myScrollLog->_remove();
     myScrollLog.reset();

@@ -35,7 +35,6 @@ public:
 
     // --- what tests read
     bool barShown() const;
-    MyScroll* scroller() const { return myScrollLog.get(); }
 
 private:
     void putInView();

@@ -7,12 +7,14 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/StoredNumber.h"
 #include "game/lib/Tutility.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/SharePop.h"
 #include "game/system/MyClickManager.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
 #include "runtime/core/Log.h"
@@ -33,28 +35,26 @@ MenuPop::MenuPop() : BasePop(SYMBOL, STANDARD) {
     scenario2Btn = dialogMC->optionalChild("_scenario2Btn");
     afterYurusuBtn = dialogMC->optionalChild("_afterYurusuBtn");
     afterBathuBtn = dialogMC->optionalChild("_afterBathuBtn");
-    auto* buttons = main ? main->buttonManager.get() : nullptr;
+    ButtonManager& buttons = *main.buttonManager;
     auto latch = [this](int code) { return [this, code](rt::PointerEvent&) { buttonFlg = code; }; };
-    if (buttons) {
-        const std::pair<std::shared_ptr<rt::Clip>, int> six[] = {
-            {stageSelectBtn, BTN_SELECT}, {lineBtn, BTN_LINE}, {osusumeBtn, BTN_OSUSUME},
-            {shereBtn, BTN_SHARE},        {bgmBtn, BTN_BGM},   {seBtn, BTN_SE}};
-        for (const auto& [btn, code] : six) buttons->addEventListenerDownUp(btn, latch(code), 0.9);
-    }
+    const std::pair<std::shared_ptr<rt::Clip>, int> six[] = {
+        {stageSelectBtn, BTN_SELECT}, {lineBtn, BTN_LINE}, {osusumeBtn, BTN_OSUSUME},
+        {shereBtn, BTN_SHARE},        {bgmBtn, BTN_BGM},   {seBtn, BTN_SE}};
+    for (const auto& [btn, code] : six) buttons.addEventListenerDownUp(btn, latch(code), 0.9);
     for (const auto& b :
          {tapEffectBtn, resetBtn, nazotokiBtn, scenario2Btn, afterYurusuBtn, afterBathuBtn})
         if (b) b->setVisible(false);
-    if (main && main->TEST_MODE > 0 && buttons) {
+    if (main.TEST_MODE > 0) {
         const std::pair<std::shared_ptr<rt::Clip>, int> tests[] = {
             {resetBtn, BTN_RESET}, {nazotokiBtn, BTN_NAZOTOKI}, {scenario2Btn, BTN_SCENARIO2}};
         for (const auto& [btn, code] : tests) {
             if (!btn) continue;
             btn->setVisible(true);
-            buttons->addEventListenerDownUp(btn, latch(code), 0.9);
+            buttons.addEventListenerDownUp(btn, latch(code), 0.9);
         }
         if (afterYurusuBtn) {
             afterYurusuBtn->setVisible(true);
-            buttons->addEventListenerDownUp(
+            buttons.addEventListenerDownUp(
                 afterYurusuBtn,
                 [this](rt::PointerEvent&) {
                     judgeNo = Tables::JUDGE_YURUSU;
@@ -64,7 +64,7 @@ MenuPop::MenuPop() : BasePop(SYMBOL, STANDARD) {
         }
         if (afterBathuBtn) {
             afterBathuBtn->setVisible(true);
-            buttons->addEventListenerDownUp(
+            buttons.addEventListenerDownUp(
                 afterBathuBtn,
                 [this](rt::PointerEvent&) {
                     judgeNo = Tables::JUDGE_BATSU;
@@ -87,10 +87,8 @@ void MenuPop::popOpen() {
     btnDisMax = std::hypot(btnStartPos.x - btnEndPos.x, btnStartPos.y - btnEndPos.y);
     btnDis = btnDisMax;
     for (const auto& b : {stageSelectBtn, lineBtn, osusumeBtn, shereBtn}) b->setX(btnStartPos.x);
-    if (main && main->pro) {
-        main->pro->changeSoundBgmMC(*bgmBtn);
-        main->pro->changeSoundSeMC(*seBtn);
-    }
+    main.pro->changeSoundBgmMC(*bgmBtn);
+    main.pro->changeSoundSeMC(*seBtn);
     Tutility::toEnabled(*this, false);
     rt::trace("MenuPop open");
 }
@@ -136,11 +134,11 @@ bool MenuPop::play_loop() {
     }
     if (lineAtPop) lineAtPop->play_loop();
     if (sharePop) sharePop->play_loop();
-    auto* sc = main ? main->sceneController.get() : nullptr;
-    auto* sound = main ? main->soundMaster.get() : nullptr;
+    SceneController& sc = *main.sceneController;
+    SoundMaster& sound = *main.soundMaster;
     switch (btn) {
         case BTN_SELECT:
-            if (sc) sc->toScene(SelectScene::cls());
+            sc.toScene(SelectScene::cls());
             break;
         case BTN_LINE:
             if (!lineAtPop) {
@@ -152,12 +150,11 @@ bool MenuPop::play_loop() {
             lineAtPop->popOpen();
             break;
         case BTN_OSUSUME:
-            if (main && main->so &&
-                StoredNumber::toInt("firstJishaWall", main->so->data.get("firstJishaWall")) == 0) {
-                main->so->data.set("firstJishaWall", 1);
-                main->so->flush();
+            if (StoredNumber::toInt("firstJishaWall", main.so->data.get("firstJishaWall")) == 0) {
+                main.so->data.set("firstJishaWall", 1);
+                main.so->flush();
             }
-            if (main && main->adManager) main->adManager->_start_jishaWall();
+            main.adManager->_start_jishaWall();
             break;
         case BTN_SHARE:
             if (!sharePop) {
@@ -169,24 +166,21 @@ bool MenuPop::play_loop() {
             sharePop->popOpen("game");
             break;
         case BTN_BGM:
-            if (main && main->pro) main->pro->changeSoundBgmFlg(*bgmBtn);
+            main.pro->changeSoundBgmFlg(*bgmBtn);
             break;
         case BTN_SE:
-            if (main && main->pro) main->pro->changeSoundSeFlg(*seBtn);
+            main.pro->changeSoundSeFlg(*seBtn);
             break;
         case BTN_RESET:
-            if (main && main->pro)
-                main->pro->setSelectStageNo(main->pro->getStageSelectNo(), Tables::JUDGE_NONE);
-            if (sc) sc->toScene(GameScene::cls());
-            if (sound) sound->stopFadeBGM();
+            main.pro->setSelectStageNo(main.pro->getStageSelectNo(), Tables::JUDGE_NONE);
+            sc.toScene(GameScene::cls());
+            sound.stopFadeBGM();
             break;
         case BTN_NAZOTOKI:
         case BTN_SCENARIO2:
             (btn == BTN_NAZOTOKI ? nazotokiFlg : scenario2Flg) = true;
-            if (sound) {
-                sound->stopBGM();
-                sound->playFadeBGM("BGM_MAIN", 1000);
-            }
+            sound.stopBGM();
+            sound.playFadeBGM("BGM_MAIN", 1000);
             break;
         case BTN_AFTER:
             afterFlg = true;
@@ -204,11 +198,9 @@ void MenuPop::closeCommon() {
 }
 
 void MenuPop::_remove() {
-    if (main && main->buttonManager) {
-        for (const auto& b : {stageSelectBtn, lineBtn, osusumeBtn, shereBtn, bgmBtn, seBtn,
-                              resetBtn, nazotokiBtn, scenario2Btn, afterYurusuBtn, afterBathuBtn})
-            if (b) main->buttonManager->removeEventListenerAll(b);
-    }
+    for (const auto& b : {stageSelectBtn, lineBtn, osusumeBtn, shereBtn, bgmBtn, seBtn, resetBtn,
+                          nazotokiBtn, scenario2Btn, afterYurusuBtn, afterBathuBtn})
+        if (b) main.buttonManager->removeEventListenerAll(b);
     for (BasePop* p :
          {static_cast<BasePop*>(lineAtPop.get()), static_cast<BasePop*>(sharePop.get())})
         if (p) {

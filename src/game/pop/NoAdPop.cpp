@@ -9,9 +9,8 @@ namespace zemdo {
 NoAdPop::NoAdPop() : BasePop(SYMBOL, STANDARD) {
     dialogMC = child("_dialogMC");
     closeBtn = dialogMC->child("_closeBtn");
-    if (main && main->buttonManager)
-        main->buttonManager->addEventListenerDownUp(
-            closeBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        closeBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
 }
 
 void NoAdPop::popOpen(double x, double y) {
@@ -30,8 +29,7 @@ void NoAdPop::onClose() {
 }
 
 void NoAdPop::_remove() {
-    if (main && main->buttonManager && closeBtn)
-        main->buttonManager->removeEventListenerAll(closeBtn);
+    if (closeBtn) main.buttonManager->removeEventListenerAll(closeBtn);
     closeBtn.reset();
     BasePop::_remove();
 }

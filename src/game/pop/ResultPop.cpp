@@ -5,6 +5,7 @@
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
 #include "game/mc/FadeMC.h"
@@ -45,23 +46,18 @@ ResultPop::ResultPop() : BasePop(SYMBOL, LONG) {
     anotherBatsuBtn = baseMC->child("_anotherBatsuBtn");
     Tutility::toEnabled(*headerMC, false);
     Tutility::toEnabled(*adWakuMC, false);
-    if (main && main->buttonManager) {
-        auto onButton = [this](rt::PointerEvent& e) {
-            if (main && main->myClickManager) buttonFlg = main->myClickManager->getKey(e);
-        };
-        const std::pair<std::shared_ptr<rt::Clip>, int> buttons[] = {
-            {shareBtn, BTN_SHARE},       {sintyakuBtn, BTN_SHINCHAKU},
-            {osusumeBtn, BTN_OSUSUME},   {selectBtn, BTN_SELECT},
-            {tohyoBtn, BTN_TOHYO},       {anotherYurusuBtn, BTN_YURUSU},
-            {anotherBatsuBtn, BTN_BATHU}};
-        for (const auto& [btn, code] : buttons)
-            main->buttonManager->addEventListenerDownUp(btn, onButton, 0.9, code);
-        const int stage = stageNo();
-        const int stageMax = main->pro ? main->pro->STAGE_MAX : 43;
-        if (stage + 1 <= stageMax) {
-            main->buttonManager->addEventListenerDownUp(nextBtn, onButton, 0.9, BTN_NEXT);
-            nextRegistered_ = true;
-        }
+    auto onButton = [this](rt::PointerEvent& e) { buttonFlg = main.myClickManager->getKey(e); };
+    const std::pair<std::shared_ptr<rt::Clip>, int> buttons[] = {
+        {shareBtn, BTN_SHARE},       {sintyakuBtn, BTN_SHINCHAKU}, {osusumeBtn, BTN_OSUSUME},
+        {selectBtn, BTN_SELECT},     {tohyoBtn, BTN_TOHYO},        {anotherYurusuBtn, BTN_YURUSU},
+        {anotherBatsuBtn, BTN_BATHU}};
+    for (const auto& [btn, code] : buttons)
+        main.buttonManager->addEventListenerDownUp(btn, onButton, 0.9, code);
+    const int stage = stageNo();
+    const int stageMax = main.pro->STAGE_MAX;
+    if (stage + 1 <= stageMax) {
+        main.buttonManager->addEventListenerDownUp(nextBtn, onButton, 0.9, BTN_NEXT);
+        nextRegistered_ = true;
     }
     // The next stage must exist: hidden on the last stage.
     if (!nextRegistered_) nextBtn->setVisible(false);
@@ -70,7 +66,7 @@ ResultPop::ResultPop() : BasePop(SYMBOL, LONG) {
 ResultPop::~ResultPop() = default;
 
 int ResultPop::stageNo() const {
-    return main && main->pro ? main->pro->getStageSelectNo() : 0;
+    return main.pro->getStageSelectNo();
 }
 
 bool ResultPop::isStatisticsUpdate() const {
@@ -90,12 +86,12 @@ void ResultPop::popOpen(const std::string& resultTiming, int _nowJudge, int _now
     baseMC->setVisible(false);
     tohyoBtn->setVisible(false);
     const int stage = stageNo();
-    const int c = main && main->pro ? main->pro->getJudgeStatFlg(stage) : 0;
-    const std::string title = main && main->_tables ? main->_tables->getStageName(stage) : "";
+    const int c = main.pro->getJudgeStatFlg(stage);
+    const std::string title = main._tables->getStageName(stage);
     stageNameTxt->setText(std::to_string(stage) + ". " + title);
     headerAnimMC->setVisible(false);
     anotherFlg = false;
-    if (main && main->adManager) main->adManager->closeFooter();
+    main.adManager->closeFooter();
     bgMC->gotoAndStop(c == Tables::JUDGE_COMPLETE ? 3 : nowJudge);
     fadeMC->setBG(FadeMC::BG_CHECKER_B);
     fadeMC->setAlpha(1);
@@ -153,7 +149,7 @@ bool ResultPop::play_loop() {
 }
 
 void ResultPop::buttonAction(int btn) {
-    auto* sc = main ? main->sceneController.get() : nullptr;
+    SceneController& sc = *main.sceneController;
     std::weak_ptr<ResultPop> self = std::static_pointer_cast<ResultPop>(shared_from_this());
     auto showAgain = [self] {
         if (auto s = self.lock()) s->showRectan();
@@ -182,21 +178,19 @@ void ResultPop::buttonAction(int btn) {
             closeRectan();
             break;
         case BTN_OSUSUME:
-            if (main && main->adManager) main->adManager->_start_jishaWall();
+            main.adManager->_start_jishaWall();
             break;
         case BTN_SELECT:
-            if (sc) sc->toScene(SelectScene::cls());
+            sc.toScene(SelectScene::cls());
             closeRectan();
             break;
         case BTN_NEXT: {
             const int stage = stageNo();
             if (stage == 43) break;
-            if (main && main->pro) main->pro->setSelectStageNo(stage + 1, Tables::JUDGE_NONE);
-            if (sc) sc->toScene(GameScene::cls());
-            if (main && main->soundMaster) {
-                main->soundMaster->playSE("SE_TV_ON");
-                main->soundMaster->stopFadeBGM();
-            }
+            main.pro->setSelectStageNo(stage + 1, Tables::JUDGE_NONE);
+            sc.toScene(GameScene::cls());
+            main.soundMaster->playSE("SE_TV_ON");
+            main.soundMaster->stopFadeBGM();
             closeRectan();
             break;
         }
@@ -237,12 +231,12 @@ void ResultPop::buttonAction(int btn) {
 }
 
 void ResultPop::showRectan() {
-    if (main && main->TEST_MODE == -1) return;
-    if (main && main->adManager) main->adManager->showRectan(adDummy.get());
+    if (main.TEST_MODE == -1) return;
+    main.adManager->showRectan(adDummy.get());
 }
 
 void ResultPop::closeRectan() {
-    if (main && main->adManager) main->adManager->closeRectan();
+    main.adManager->closeRectan();
 }
 
 void ResultPop::dogaCallBack(const std::string& result) {
@@ -267,12 +261,10 @@ void ResultPop::dogaPopCloseFunction(const std::string& result) {
 }
 
 void ResultPop::_remove() {
-    if (main && main->buttonManager) {
-        for (const auto& b : {shareBtn, sintyakuBtn, osusumeBtn, selectBtn, nextBtn,
-                              anotherYurusuBtn, anotherBatsuBtn})
-            if (b) main->buttonManager->removeEventListenerAll(b);
-        if (tohyoBtn) main->buttonManager->removeEventListenerAll(tohyoBtn);
-    }
+    for (const auto& b :
+         {shareBtn, sintyakuBtn, osusumeBtn, selectBtn, nextBtn, anotherYurusuBtn, anotherBatsuBtn})
+        if (b) main.buttonManager->removeEventListenerAll(b);
+    if (tohyoBtn) main.buttonManager->removeEventListenerAll(tohyoBtn);
     for (BasePop* p :
          {static_cast<BasePop*>(sharePop.get()), static_cast<BasePop*>(lineAtPop.get()),
           static_cast<BasePop*>(tohyoPop.get())})

@@ -53,7 +53,6 @@ public:
     // --- what tests and plays read
     bool clickable() const { return clickableFlg; }
     const std::shared_ptr<AfterDogaPop>& getAfterDogaPop() const { return afterDogaPop; }
-    const std::shared_ptr<TohyoPop>& getTohyoPop() const { return tohyoPop; }
     bool nextRegistered() const { return nextRegistered_; }
 
 private:

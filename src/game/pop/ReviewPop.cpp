@@ -15,12 +15,10 @@ ReviewPop::ReviewPop() : BasePop(SYMBOL, STANDARD) {
     noBtn = dialogMC->child("_noBtn");
     Tutility::toEnabled(*txtMC, false);
     for (const auto& c : {txtMC, yesBtn, noBtn}) c->gotoAndStop(1);
-    if (main && main->buttonManager) {
-        main->buttonManager->addEventListenerDownUp(
-            yesBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_YES; }, 0.9);
-        main->buttonManager->addEventListenerDownUp(
-            noBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_NO; }, 0.9);
-    }
+    main.buttonManager->addEventListenerDownUp(
+        yesBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_YES; }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        noBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_NO; }, 0.9);
 }
 
 bool ReviewPop::play_loop() {
@@ -49,16 +47,14 @@ bool ReviewPop::play_loop() {
 
 void ReviewPop::toLastPanel() {
     reviewStat = 3;
-    if (main && main->pro) main->pro->setReviewFlg(100);
+    main.pro->setReviewFlg(100);
     yesBtn->setVisible(false);
     noBtn->setY(NO_BTN_LAST_Y);
 }
 
 void ReviewPop::_remove() {
-    if (main && main->buttonManager) {
-        main->buttonManager->removeEventListenerAll(yesBtn);
-        main->buttonManager->removeEventListenerAll(noBtn);
-    }
+    main.buttonManager->removeEventListenerAll(yesBtn);
+    main.buttonManager->removeEventListenerAll(noBtn);
     txtMC.reset();
     yesBtn.reset();
     noBtn.reset();

@@ -12,11 +12,9 @@ SexPop::SexPop() : BasePop(SYMBOL, SEX) {
     dialogMC = child("_dialogMC");
     manBtn = dialogMC->child("_manBtn");
     womanBtn = dialogMC->child("_womanBtn");
-    if (main && main->buttonManager) {
-        auto onSexFn = [this](rt::PointerEvent& e) { onSex(e); };
-        main->buttonManager->addEventListenerDownUp(manBtn, onSexFn, 0.9, Pro::SEX_MAN);
-        main->buttonManager->addEventListenerDownUp(womanBtn, onSexFn, 0.9, Pro::SEX_WOMAN);
-    }
+    auto onSexFn = [this](rt::PointerEvent& e) { onSex(e); };
+    main.buttonManager->addEventListenerDownUp(manBtn, onSexFn, 0.9, Pro::SEX_MAN);
+    main.buttonManager->addEventListenerDownUp(womanBtn, onSexFn, 0.9, Pro::SEX_WOMAN);
 }
 
 void SexPop::popOpen() {
@@ -25,18 +23,15 @@ void SexPop::popOpen() {
 }
 
 void SexPop::onSex(rt::PointerEvent& e) {
-    if (!main || !main->myClickManager || !main->pro) return;
-    const int sex = main->myClickManager->getKey(e);
-    main->pro->setSexState(sex);
+    const int sex = main.myClickManager->getKey(e);
+    main.pro->setSexState(sex);
     selectFlg = true;
-    rt::trace("SexPop sex " + std::to_string(main->pro->getSexState()));
+    rt::trace("SexPop sex " + std::to_string(main.pro->getSexState()));
 }
 
 void SexPop::_remove() {
-    if (main && main->buttonManager) {
-        main->buttonManager->removeEventListenerAll(manBtn);
-        main->buttonManager->removeEventListenerAll(womanBtn);
-    }
+    main.buttonManager->removeEventListenerAll(manBtn);
+    main.buttonManager->removeEventListenerAll(womanBtn);
     manBtn.reset();
     womanBtn.reset();
     BasePop::_remove();

@@ -21,32 +21,28 @@ SharePop::SharePop() : BasePop(SYMBOL, STANDARD) {
     stegeTxt = dialogMC->child<rt::TextField>("_stegeTxt");
     titleTxt = dialogMC->child<rt::TextField>("_titleTxt");
     urlTxt = dialogMC->child<rt::TextField>("_urlTxt");
-    if (main && main->buttonManager) {
-        main->buttonManager->addEventListenerDownUp(
-            shareBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_SHARE; }, 0.9);
-        main->buttonManager->addEventListenerDownUp(
-            closeBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_CLOSE; }, 0.9);
-    }
+    main.buttonManager->addEventListenerDownUp(
+        shareBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_SHARE; }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        closeBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_CLOSE; }, 0.9);
     titleTvMC->setVisible(false);
     shareBitmap = std::make_shared<rt::Bitmap>();
     fillShareBitmap();
 }
 
 void SharePop::fillShareBitmap() {
-    if (!main || !main->bitmapDataMaster) return;
-    shareBitmap->setBitmapData(main->bitmapDataMaster->getShareBmp("BMP_SHARE"));
+    shareBitmap->setBitmapData(main.bitmapDataMaster->getShareBmp("BMP_SHARE"));
 }
 
 void SharePop::popOpen(const std::string& scene) {
     openCommon();
-    const std::string link =
-        "https://" + (main ? main->domain + "/" + main->push_app_id : std::string("/"));
+    const std::string link = "https://" + main.domain + "/" + main.push_app_id;
     if (scene == "title" || scene == "game" || scene == "result") {
         if (scene == "title") {
             stegeTxt->setText(TAGLINE);
         } else {
-            const int no = main && main->pro ? main->pro->getStageSelectNo() : 0;
-            const std::string name = main && main->_tables ? main->_tables->getStageName(no) : "";
+            const int no = main.pro->getStageSelectNo();
+            const std::string name = main._tables->getStageName(no);
             stegeTxt->setText(MyUtil::formatZero(no, 2) + "「" + name + "」");
         }
         titleTxt->setText(GAME_TITLE);
@@ -54,8 +50,8 @@ void SharePop::popOpen(const std::string& scene) {
         titleTvMC->setVisible(true);
         fillShareBitmap();
     }
-    shareStr = stegeTxt->text() + "\n" + titleTxt->text() + "\n" + urlTxt->text() + "\n#" +
-               (main ? main->appName : std::string());
+    shareStr =
+        stegeTxt->text() + "\n" + titleTxt->text() + "\n" + urlTxt->text() + "\n#" + main.appName;
 }
 
 bool SharePop::play_loop() {
@@ -77,10 +73,8 @@ std::shared_ptr<rt::Bitmap> SharePop::getShareBmp() const {
 }
 
 void SharePop::_remove() {
-    if (main && main->buttonManager) {
-        main->buttonManager->removeEventListenerAll(shareBtn);
-        main->buttonManager->removeEventListenerAll(closeBtn);
-    }
+    main.buttonManager->removeEventListenerAll(shareBtn);
+    main.buttonManager->removeEventListenerAll(closeBtn);
     shareBitmap.reset();
     stegeTxt.reset();
     titleTxt.reset();

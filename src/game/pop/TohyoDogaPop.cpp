@@ -13,8 +13,7 @@ TohyoDogaPop::TohyoDogaPop() : BaseDogaPop(SYMBOL, LONG) {
     bindOffer();
     judgeMC = dialogMC->child("_judgeMC");
     iconMC = dialogMC->child<DogaIconMC>("_iconMC");
-    if (main && main->pro && main->_tables)
-        iconMC->setIconBmp(main->_tables->getStageTag(main->pro->getStageSelectNo()));
+    iconMC->setIconBmp(main._tables->getStageTag(main.pro->getStageSelectNo()));
     panel_ = std::make_unique<TohyoPanel>(main, dialogMC);
     panel_->prepare([this] { onReload(); });
 }

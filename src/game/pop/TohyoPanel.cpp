@@ -46,7 +46,7 @@ TohyoPanel::Badge TohyoPanel::badgeFor(int sex, int nowJudgeNo, int menForgive, 
     return {};
 }
 
-TohyoPanel::TohyoPanel(Main* m, const std::shared_ptr<rt::Clip>& dialogMC) : main(m) {
+TohyoPanel::TohyoPanel(Main& m, const std::shared_ptr<rt::Clip>& dialogMC) : main(m) {
     tohyoMC = dialogMC->child("_tohyo");
     manChart = tohyoMC->child("_manChart");
     womanChart = tohyoMC->child("_womanChart");
@@ -63,22 +63,13 @@ TohyoPanel::TohyoPanel(Main* m, const std::shared_ptr<rt::Clip>& dialogMC) : mai
 
 TohyoPanel::~TohyoPanel() = default;
 
-int TohyoPanel::manPer() const {
-    return manChartPie ? manChartPie->per() : 0;
-}
-
-int TohyoPanel::womanPer() const {
-    return womanChartPie ? womanChartPie->per() : 0;
-}
-
 void TohyoPanel::shares(int& men, int& women) const {
     men = women = 0;
-    Pro* pro = main ? main->pro.get() : nullptr;
-    if (!pro) return;
-    const int stage = pro->getStageSelectNo();
+    Pro& pro = *main.pro;
+    const int stage = pro.getStageSelectNo();
     auto share = [&](int sex) {
-        return Pro::getYurusuPer(pro->getStatisticsData(sex, Tables::JUDGE_YURUSU, stage),
-                                 pro->getStatisticsData(sex, Tables::JUDGE_BATSU, stage));
+        return Pro::getYurusuPer(pro.getStatisticsData(sex, Tables::JUDGE_YURUSU, stage),
+                                 pro.getStatisticsData(sex, Tables::JUDGE_BATSU, stage));
     };
     men = share(Pro::SEX_MAN);
     women = share(Pro::SEX_WOMAN);
@@ -101,11 +92,11 @@ void TohyoPanel::setSex(int nowJudgeNo) {
     anotherJudgeText->setVisible(false);
     manChart->child("_youJudge")->setVisible(false);
     womanChart->child("_youJudge")->setVisible(false);
-    Pro* pro = main ? main->pro.get() : nullptr;
-    if (!pro || !pro->isGetStatisticsData() || nowJudgeNo == 0) return;
+    Pro& pro = *main.pro;
+    if (!pro.isGetStatisticsData() || nowJudgeNo == 0) return;
     int men = 0, women = 0;
     shares(men, women);
-    const int sex = pro->getSexState();
+    const int sex = pro.getSexState();
     const Badge badge = badgeFor(sex, nowJudgeNo, men, women);
     if (badge.frame == 0) return;
     youJudge->gotoAndStop(badge.frame);
@@ -120,8 +111,7 @@ void TohyoPanel::setSex(int nowJudgeNo) {
 }
 
 void TohyoPanel::prepare(std::function<void()> onReload) {
-    Pro* pro = main ? main->pro.get() : nullptr;
-    if (pro && pro->isGetStatisticsData()) {
+    if (main.pro->isGetStatisticsData()) {
         reloadMC->setVisible(false);
         setStatistics(0);
         return;
@@ -129,11 +119,9 @@ void TohyoPanel::prepare(std::function<void()> onReload) {
     tohyoMC->setVisible(false);
     tohyoMC->gotoAndStop(1);
     reloadBtnMC->setVisible(true);
-    if (main && main->buttonManager) {
-        main->buttonManager->addEventListenerDownUp(
-            reloadBtnMC, [f = std::move(onReload)](rt::PointerEvent&) { f(); }, 0.9);
-        reloadRegistered = true;
-    }
+    main.buttonManager->addEventListenerDownUp(
+        reloadBtnMC, [f = std::move(onReload)](rt::PointerEvent&) { f(); }, 0.9);
+    reloadRegistered = true;
 }
 
 void TohyoPanel::reload(std::function<void(bool)> callback) {
@@ -141,7 +129,7 @@ void TohyoPanel::reload(std::function<void(bool)> callback) {
     // Waiting look first: a refused request answers inside the call and brings the button back.
     reloadBtnMC->setVisible(false);
     tohyoMC->gotoAndStop(2);
-    if (main && main->pro) main->pro->getStatistics(std::move(callback));
+    main.pro->getStatistics(std::move(callback));
 }
 
 bool TohyoPanel::getStatisticsCallback(bool isSuccess, int nowJudgeNo) {
@@ -159,11 +147,9 @@ bool TohyoPanel::getStatisticsCallback(bool isSuccess, int nowJudgeNo) {
 }
 
 void TohyoPanel::_remove() {
-    if (reloadRegistered && main && main->buttonManager && reloadBtnMC)
-        main->buttonManager->removeEventListenerAll(reloadBtnMC);
+    if (reloadRegistered && reloadBtnMC) main.buttonManager->removeEventListenerAll(reloadBtnMC);
     manChartPie.reset();
     womanChartPie.reset();
-    main = nullptr;
 }
 
 }  // namespace zemdo

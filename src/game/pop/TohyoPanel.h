@@ -31,7 +31,7 @@ public:
     };
     static Badge badgeFor(int sex, int nowJudgeNo, int menForgive, int womenForgive);
 
-    TohyoPanel(Main* main, const std::shared_ptr<rt::Clip>& dialogMC);
+    TohyoPanel(Main& main, const std::shared_ptr<rt::Clip>& dialogMC);
     ~TohyoPanel();
 
     // The constructor's chart preparation: the shares when statistics are held, the reload
@@ -48,14 +48,12 @@ public:
     // --- what tests read
     const std::shared_ptr<rt::Clip>& tohyo() const { return tohyoMC; }
     const std::shared_ptr<rt::Clip>& reloadBtn() const { return reloadBtnMC; }
-    int manPer() const;
-    int womanPer() const;
 
 private:
     void setStatistics(int nowJudgeNo);
     void shares(int& men, int& women) const;
 
-    Main* main;
+    Main& main;
     std::shared_ptr<rt::Clip> tohyoMC, manChart, womanChart, youJudge, reloadMC, reloadBtnMC,
         judgeMC;
     std::shared_ptr<rt::TextField> anotherJudgeText, youJudgeText;

@@ -11,9 +11,8 @@ TohyoPop::TohyoPop() : BasePop(SYMBOL, STANDARD) {
     dialogMC = child("_dialogMC");
     closeBtn = dialogMC->child("_closeBtn");
     judgeMC = dialogMC->child("_judgeMC");
-    if (main && main->buttonManager)
-        main->buttonManager->addEventListenerDownUp(
-            closeBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
+    main.buttonManager->addEventListenerDownUp(
+        closeBtn, [this](rt::PointerEvent&) { onClose(); }, 0.9);
     panel_ = std::make_unique<TohyoPanel>(main, dialogMC);
     panel_->prepare([this] { onReload(); });
 }
@@ -53,8 +52,7 @@ void TohyoPop::getStatisticsCallback(bool isSuccess) {
 }
 
 void TohyoPop::_remove() {
-    if (main && main->buttonManager && closeBtn)
-        main->buttonManager->removeEventListenerAll(closeBtn);
+    if (closeBtn) main.buttonManager->removeEventListenerAll(closeBtn);
     if (panel_) panel_->_remove();
     panel_.reset();
     closeBtn.reset();

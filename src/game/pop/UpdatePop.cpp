@@ -8,17 +8,16 @@ namespace zemdo {
 UpdatePop::UpdatePop() : BasePop(SYMBOL, STANDARD) {
     dialogMC = child("_dialogMC");
     closeBtn = dialogMC->child("_closeBtn");
-    if (main && main->buttonManager)
-        main->buttonManager->addEventListenerDownUp(
-            closeBtn,
-            [this](rt::PointerEvent&) {
-                if (popAnimStat != STEP_FADE_OUT) closeCommon();
-            },
-            0.9);
+    main.buttonManager->addEventListenerDownUp(
+        closeBtn,
+        [this](rt::PointerEvent&) {
+            if (popAnimStat != STEP_FADE_OUT) closeCommon();
+        },
+        0.9);
 }
 
 void UpdatePop::_remove() {
-    if (main && main->buttonManager) main->buttonManager->removeEventListenerAll(closeBtn);
+    main.buttonManager->removeEventListenerAll(closeBtn);
     closeBtn.reset();
     BasePop::_remove();
 }

@@ -1,6 +1,8 @@
 #include "game/stage/STAGE_BASE.h"
 
 #include "game/Main.h"
+#include "game/Tables.h"
+#include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SoundMaster.h"
@@ -15,9 +17,8 @@ void show(const std::shared_ptr<rt::Clip>& mc) {
 
 }  // namespace
 
-STAGE_BASE::STAGE_BASE(std::string_view symbol) : rt::Clip(symbol), main(Main::getInstance()) {
-    if (main && main->_tables && main->pro)
-        TALK1_MAX = main->_tables->getStageTalk1Num(main->pro->getStageSelectNo());
+STAGE_BASE::STAGE_BASE(std::string_view symbol) : rt::Clip(symbol), main(Main::instance()) {
+    TALK1_MAX = main._tables->getStageTalk1Num(main.pro->getStageSelectNo());
 }
 
 STAGE_BASE::~STAGE_BASE() = default;
@@ -115,14 +116,14 @@ void STAGE_BASE::kyakuFukidasiEventAnim(int code) {
         case BTN_UP:
             if (mouseDownFlg) {
                 talkSet(1);
-                if (main && main->soundMaster) main->soundMaster->playSE("SE_TAP");
+                main.soundMaster->playSE("SE_TAP");
             }
             mouseDownFlg = false;
             scaleHukidasi(1);
             break;
         case BTN_HUKIDASI_UP:
             talkSet(1);
-            if (main && main->soundMaster) main->soundMaster->playSE("SE_TAP");
+            main.soundMaster->playSE("SE_TAP");
             mouseDownFlg = false;
             scaleHukidasi(1);
             break;
@@ -175,8 +176,7 @@ void STAGE_BASE::addKyaku1Event(std::shared_ptr<rt::Clip> _kyakuHitAreaMC,
                                 std::shared_ptr<rt::Clip> _kyakuHukidasiMC) {
     kyaku1HitAreaMC = std::move(_kyakuHitAreaMC);
     kyaku1HukidasiMC = std::move(_kyakuHukidasiMC);
-    if (!main || !main->myClickManager) return;
-    auto& clicks = *main->myClickManager;
+    auto& clicks = *main.myClickManager;
     if (kyaku1HitAreaMC) {
         clicks.addEventListenerDown(kyaku1HitAreaMC,
                                     [this](rt::PointerEvent& e) { onKyaku1Down(e); });
@@ -202,7 +202,7 @@ void STAGE_BASE::allMCVisibleFalse() {
 }
 
 void STAGE_BASE::_remove() {
-    if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(*this);
+    main.myClickManager->removeEventListenerAll(*this);
     kyaku1Scenario1MC.reset();
     kyaku1HitAreaMC.reset();
     kyaku1HukidasiMC.reset();
@@ -214,7 +214,6 @@ void STAGE_BASE::_remove() {
     waiterMC.reset();
     kyakuExitMC.reset();
     kyakuEnterMC.reset();
-    main = nullptr;
     removeChildren();
 }
 

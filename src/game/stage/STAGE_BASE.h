@@ -62,7 +62,6 @@ public:
     void reetKyakuEnterFlg();
 
     int getTalk1Flg() const { return talk1Flg; }
-    int getTalk1Max() const { return TALK1_MAX; }
     int getJudgeState() const { return judgeState; }
 
 protected:
@@ -94,7 +93,7 @@ protected:
     int judgeState = 1;
     int kyakuCnt = 0;
     int eventCnt = 0;
-    Main* main = nullptr;
+    Main& main;
 
 private:
     bool mouseDownFlg = false;

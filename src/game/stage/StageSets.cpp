@@ -31,7 +31,7 @@ void STAGE_SURPRISE::kyakuEnter() {
 
 bool STAGE_SURPRISE::stageEvent() {
     if (eventCnt == 0) {
-        if (main && main->soundMaster) main->soundMaster->playSE("SE_LIGHT");
+        main.soundMaster->playSE("SE_LIGHT");
         waiterMC->setVisible(true);
         event1MC->setVisible(true);
         event2MC->setVisible(true);

@@ -2,16 +2,20 @@
 
 #include <cmath>
 
+#include "game/ads/AdManager.h"
 #include "game/common/Loading.h"
 #include "game/common/Pro.h"
 #include "game/lib/StoredNumber.h"
 #include "game/system/MyAnalytics.h"
+#include "game/system/MyClickManager.h"
 #include "game/system/MyNotifications.h"
 #include "game/system/MyOptIn.h"
 #include "game/system/MyPushNotifications.h"
 #include "game/system/MyShare.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/MyTenjin.h"
 #include "game/system/SceneController.h"
+#include "game/system/SoundMaster.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/audio/AudioEngine.h"
 #include "runtime/core/EventLoop.h"

@@ -3,11 +3,16 @@
 #include <stdexcept>
 
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/common/Loading.h"
 #include "game/lib/StoredNumber.h"
 #include "game/lib/Tutility.h"
+#include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
+#include "game/system/MyClickManager.h"
 #include "game/system/MyOptIn.h"
+#include "game/system/MySqlLite.h"
+#include "game/system/SoundMaster.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 

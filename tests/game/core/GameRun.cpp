@@ -7,6 +7,7 @@
 
 #include "game/GameEntry.h"
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MySqlLite.h"

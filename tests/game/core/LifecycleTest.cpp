@@ -7,14 +7,18 @@
 #include "RowName.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
+#include "game/ads/AdManager.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/common/Loading.h"
 #include "game/extension/MaxStub.h"
 #include "game/extension/MaxStubBannerAdView.h"
 #include "game/system/MainShori.h"
 #include "game/system/MyAnalytics.h"
+#include "game/system/MyClickManager.h"
 #include "game/system/MyOptIn.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
+#include "game/system/SoundMaster.h"
 #include "runtime/display/Shape.h"
 
 namespace zemdo::test {

@@ -4,6 +4,7 @@
 
 #include "GameRun.h"
 #include "game/Main.h"
+#include "game/system/MySqlLite.h"
 #include "game/tamblet/core/BaseClassClip.h"
 #include "game/tamblet/core/Log.h"
 #include "game/tamblet/core/SystemBaseClass.h"

@@ -10,6 +10,7 @@
 #include "RowName.h"
 #include "game/DataIkouPopMc.h"
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/art/main/GuideClips.h"
 #include "game/common/Loading.h"
@@ -17,6 +18,7 @@
 #include "game/extension/MaxStubVideoAdView.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
 #include "runtime/display/Clip.h"
 

@@ -12,6 +12,8 @@
 #include "RowName.h"
 #include "game/GameEntry.h"
 #include "game/Main.h"
+#include "game/common/Pro.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/StoreSeed.h"
 
 namespace zemdo::test {

@@ -17,6 +17,7 @@
 #include "game/GameScenarioPlayer.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
+#include "game/ads/AdManager.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/common/Pro.h"
 #include "game/common/TextWrite.h"

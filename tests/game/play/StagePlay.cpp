@@ -192,7 +192,6 @@ void StagePlay::seedNewPlayer() {
 }
 
 GameScene* currentGameScene(Main& app) {
-    if (!app.sceneController) return nullptr;
     return dynamic_cast<GameScene*>(app.sceneController->getStartScene().get());
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/ButtonManager.h"
 #include "game/Main.h"
+#include "game/common/Pro.h"
 #include "game/system/MyClickManager.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/TextField.h"
@@ -86,17 +87,17 @@ void ExampleScene::requestArt(rt::ArtRequests& wanted) {
 }
 
 void ExampleScene::_start() {
-    Main* app = Main::getInstance();
+    Main& app = Main::instance();
     addLoop();
     // Handlers only latch a code.
-    app->buttonManager->addEventListenerDownUp(
+    app.buttonManager->addEventListenerDownUp(
         openBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_OPEN; }, 0.9);
-    app->buttonManager->addEventListenerDownUp(
+    app.buttonManager->addEventListenerDownUp(
         examplePop->closeBtn(), [this](rt::PointerEvent&) { buttonFlg = BTN_CLOSE; }, 0.9);
-    app->myClickManager->addEventListener(tapArea,
-                                          [this](rt::PointerEvent&) { buttonFlg = BTN_AREA; });
-    stageTxt->setText("最後のステージ：" + std::to_string(app->pro->getLastStageNo()) +
-                      (app->TEST_MODE > 0 ? " (テスト)" : ""));
+    app.myClickManager->addEventListener(tapArea,
+                                         [this](rt::PointerEvent&) { buttonFlg = BTN_AREA; });
+    stageTxt->setText("最後のステージ：" + std::to_string(app.pro->getLastStageNo()) +
+                      (app.TEST_MODE > 0 ? " (テスト)" : ""));
 }
 
 void ExampleScene::play_loop() {
@@ -127,10 +128,9 @@ void ExampleScene::play_loop() {
 
 void ExampleScene::_remove() {
     removeLoop();
-    if (Main* app = Main::getInstance()) {
-        app->myClickManager->removeEventListenerAll(*this);
-        app->buttonManager->removeEventListenerAll(*this);
-    }
+    Main& app = Main::instance();
+    app.myClickManager->removeEventListenerAll(*this);
+    app.buttonManager->removeEventListenerAll(*this);
 }
 
 }  // namespace zemdo::test

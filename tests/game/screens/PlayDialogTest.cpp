@@ -22,6 +22,7 @@
 #include "game/pop/ResultPop.h"
 #include "game/pop/TohyoPanel.h"
 #include "game/pop/TohyoPop.h"
+#include "game/system/MySqlLite.h"
 #include "runtime/display/TextField.h"
 #include "support/FakeServer.h"
 

@@ -12,6 +12,7 @@
 #include "game/pop/ReviewPop.h"
 #include "game/pop/SexPop.h"
 #include "game/pop/SharePop.h"
+#include "game/system/MySqlLite.h"
 #include "runtime/display/TextField.h"
 
 namespace zemdo::test {

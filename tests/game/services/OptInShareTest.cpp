@@ -15,6 +15,7 @@
 #include "game/system/MyOptIn.h"
 #include "game/system/MyPushNotifications.h"
 #include "game/system/MyShare.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/MyTenjin.h"
 #include "game/system/QvPushIOS.h"
 #include "game/system/Utils/SysUtil.h"

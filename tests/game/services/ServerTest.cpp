@@ -13,6 +13,7 @@
 #include "game/system/MainShori.h"
 #include "game/system/MyAnalytics.h"
 #include "game/system/MyOptIn.h"
+#include "game/system/MySqlLite.h"
 #include "game/system/MyTenjin.h"
 #include "game/system/Utils/SysUtil.h"
 #include "support/FakeServer.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
+#include "game/ButtonManager.h"
 #include "game/hako/HAKO_BASE.h"
 #include "game/pop/HakoPop.h"
 #include "game/system/MyClickManager.h"

@@ -9,6 +9,7 @@
 #include "game/system/MyNotifications.h"
 #include "game/system/MyPushNotifications.h"
 #include "game/system/MyShare.h"
+#include "game/system/MySqlLite.h"
 #include "game/tamblet/utility/Random.h"
 #include "game/tamblet/utility/Str.h"
 #include "runtime/core/Log.h"

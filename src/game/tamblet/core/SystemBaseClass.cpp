@@ -1,6 +1,7 @@
 #include "game/tamblet/core/SystemBaseClass.h"
 
 #include "game/Main.h"
+#include "game/system/MySqlLite.h"
 
 namespace zemdo {
 
