@@ -42,8 +42,8 @@ constexpr std::size_t kMinLabel = 4 + kMinString;
 constexpr std::size_t kMinAction = 1 + kMinString + 4 + kMinString;
 constexpr std::size_t kMinScript = 4 + 4;
 constexpr std::size_t kMinChild = 2 * kMinString + 1 + 2 * 8 + 2 + 1 + 3 * 4 + 3 * 8;
-constexpr std::size_t kMinSymbol = kMinString + 1 + 2 * 8 + 4 + 8 + 3 * 4 + 1 + 1 + kMinString +
-                                   1 + 1 + 1;
+constexpr std::size_t kMinSymbol =
+    kMinString + 1 + 2 * 8 + 4 + 8 + 3 * 4 + 1 + 1 + kMinString + 1 + 1 + 1;
 
 // --- reading
 
@@ -51,15 +51,15 @@ constexpr std::size_t kMinSymbol = kMinString + 1 + 2 * 8 + 4 + 8 + 3 * 4 + 1 + 
 class Reader {
 public:
     explicit Reader(std::string_view bytes)
-        : p_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(p_ + bytes.size()),
+        : p_(reinterpret_cast<const unsigned char*>(bytes.data())),
+          end_(p_ + bytes.size()),
           begin_(p_) {}
 
     bool failed() const { return !fault_.empty(); }
     const std::string& fault() const { return fault_; }
     std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
     void fail(const std::string& what) {
-        if (fault_.empty())
-            fault_ = "damaged at byte " + std::to_string(p_ - begin_) + ": " + what;
+        if (fault_.empty()) fault_ = "damaged at byte " + std::to_string(p_ - begin_) + ": " + what;
         p_ = end_;
     }
 
@@ -357,8 +357,7 @@ std::uint64_t CompactManifest::hash(std::string_view bytes) {
     std::uint64_t lane[4] = {k1, k2, ~k1, ~k2};
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32)
-        for (int j = 0; j < 4; ++j)
-            lane[j] = rotl(lane[j] ^ (load64(p + i + 8 * j) * k2), 31) * k1;
+        for (int j = 0; j < 4; ++j) lane[j] = rotl(lane[j] ^ (load64(p + i + 8 * j) * k2), 31) * k1;
     std::uint64_t h = static_cast<std::uint64_t>(n) * k1;
     for (int j = 0; j < 4; ++j) h = rotl(h ^ lane[j], 27) * k2 + k1;
     for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ULL;
@@ -485,8 +484,7 @@ std::vector<std::string> CompactManifest::packFolder(const std::filesystem::path
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& [name, text] = texts[i];
         const ManifestParser::Result parsed = ManifestParser::parse(text, name);
-        const std::filesystem::path out =
-            compactPath(target / files[i].lexically_relative(source));
+        const std::filesystem::path out = compactPath(target / files[i].lexically_relative(source));
         if (!writeFile(out, encode(parsed.symbols, text)))
             faults.push_back(out.string() + ": cannot write the file");
     }

@@ -21,8 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using rt::CompactManifest;
+using ::testing::HasSubstr;
 
 const fs::path kSource = ZEMDO_SOURCE_DIR;
 const fs::path kFixtures = kSource / "tests/runtime/library/fixtures";
@@ -124,12 +124,11 @@ TEST_P(SameLibrary, FromTheCompactFilesAsFromTheJson) {
     EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Compact, SameLibrary,
-    ::testing::Values(FolderCase{"ShippedArt", kSource / "assets/art"},
-                      FolderCase{"GoodFixtures", kFixtures / "good"},
-                      FolderCase{"EveryField", kFixtures / "compact"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Compact, SameLibrary,
+                         ::testing::Values(FolderCase{"ShippedArt", kSource / "assets/art"},
+                                           FolderCase{"GoodFixtures", kFixtures / "good"},
+                                           FolderCase{"EveryField", kFixtures / "compact"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- bad input
 
@@ -157,7 +156,7 @@ struct Damage {
 struct BadCase {
     const char* name;
     std::function<void(const Damage&)> damage;
-    const char* said;                // in the log line, after the compact file's name
+    const char* said;                 // in the log line, after the compact file's name
     const char* jsonFault = nullptr;  // the JSON's own fault, when the damage broke it too
 };
 
@@ -207,8 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
     Compact, BadCompactFile,
     ::testing::Values(
         // The JSON edited after its compact file was written: the new caption shows.
-        BadCase{"OlderThanItsJson",
-                [](const Damage& d) { editJson(d, "\"old\"", "\"new\""); },
+        BadCase{"OlderThanItsJson", [](const Damage& d) { editJson(d, "\"old\"", "\"new\""); },
                 "older than its source"},
         // ... and the edit broke it: the JSON's fault, not the old art.
         BadCase{"OlderThanItsBrokenJson",
@@ -216,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "older than its source", "label \"open\" on frame 7 is beyond the frame count 3"},
         BadCase{"Empty", [](const Damage& d) { writeBytes(d.compact, ""); },
                 "truncated: 0 bytes, not a whole header"},
-        BadCase{"HeaderCut", [](const Damage& d) { writeBytes(d.compact, d.bytes().substr(0, 20)); },
+        BadCase{"HeaderCut",
+                [](const Damage& d) { writeBytes(d.compact, d.bytes().substr(0, 20)); },
                 "truncated: 20 bytes"},
         BadCase{"BodyCut",
                 [](const Damage& d) {
