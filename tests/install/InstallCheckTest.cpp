@@ -216,5 +216,20 @@ TEST_F(InstallRun, TheIntactPackageStartsAndReachesTheTitle) {
     EXPECT_GT(dataFiles(), 0);
 }
 
+// A compact art file cut short is named in the log and its JSON read instead: the run starts.
+TEST_F(InstallRun, ADamagedCompactArtFileIsReadFromItsJson) {
+    const fs::path packed = package / "art/stage_sets.artpack";
+    const std::string bytes = readText(packed);
+    ASSERT_GT(bytes.size(), 100u);
+    writeText(packed, bytes.substr(0, bytes.size() / 2));
+    const int code = start({"--log", "--trace", (root / "trace.txt").string()});
+    const std::string log = readText(root / "log");
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_NE(log.find(packed.string() + ": truncated"), std::string::npos) << log;
+    EXPECT_NE(log.find("reading " + (package / kArt).string() + " instead"), std::string::npos)
+        << log;
+    EXPECT_NE(readText(root / "trace.txt").find("scene start TitleScene"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zemdo::test

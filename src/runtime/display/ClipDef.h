@@ -33,10 +33,12 @@ struct ClipDef {
         std::string child;  // child gotos: the placed child's name
         int frame = 0;      // child gotos by number; 0 when by label
         std::string label;  // child gotos by label
+        bool operator==(const Action&) const = default;
     };
     struct Script {
         int frame = 1;
         std::vector<Action> actions;
+        bool operator==(const Script&) const = default;
     };
     // What a placed text field starts with.
     struct TextProps {
@@ -48,6 +50,7 @@ struct ClipDef {
         bool bold = false;
         bool multiline = false;
         bool wordWrap = false;
+        bool operator==(const TextProps&) const = default;
     };
     // How the renderer stands in for missing art: a rectangle of the symbol's size.
     struct Look {
@@ -56,6 +59,7 @@ struct ClipDef {
         std::string caption;
         std::optional<int> captionSize;  // pixels; none: the renderer's own size
         bool round = false;  // fill, border and hit area: the ellipse inscribed in the box
+        bool operator==(const Look&) const = default;
     };
     struct Child {
         std::string name;    // the instance name ("_okBtn"); may be empty
@@ -70,6 +74,7 @@ struct ClipDef {
         double alpha = 1;
         double regX = 0, regY = 0;      // registration point in the child's own space
         std::optional<TextProps> text;  // kind Text
+        bool operator==(const Child&) const = default;
     };
 
     std::string name;  // full dotted class name, UTF-8
@@ -81,6 +86,8 @@ struct ClipDef {
     std::vector<Child> children;
     Look look;
     std::optional<TextProps> text;  // kind Text
+
+    bool operator==(const ClipDef&) const = default;
 };
 
 // Answers symbols by full class name. Implemented by the asset library.

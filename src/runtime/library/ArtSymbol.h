@@ -22,6 +22,7 @@ struct ArtSymbol {
     struct Label {
         int frame = 1;
         std::string name;
+        bool operator==(const Label&) const = default;
     };
     struct Text {
         std::string value;
@@ -32,6 +33,7 @@ struct ArtSymbol {
         bool bold = false;
         bool multiline = false;
         bool wordWrap = false;
+        bool operator==(const Text&) const = default;
     };
     struct Look {
         std::optional<std::uint32_t> fill;    // 0xRRGGBB; none draws no fill
@@ -39,6 +41,7 @@ struct ArtSymbol {
         std::string caption;
         std::optional<int> captionSize;  // pixels, > 0; none: the renderer's own size
         bool round = false;              // fill and border follow the ellipse inscribed in the box
+        bool operator==(const Look&) const = default;
     };
     struct Child {
         std::string name;
@@ -52,6 +55,7 @@ struct ArtSymbol {
         int z = 0;                  // back to front; ties keep file order
         double alpha = 1;           // 0..1; 0 is invisible yet hit
         double regX = 0, regY = 0;  // registration point in the child's own space
+        bool operator==(const Child&) const = default;
     };
 
     std::string name;  // full dotted class name, UTF-8
@@ -65,6 +69,8 @@ struct ArtSymbol {
     Look look;
     std::optional<Text> text;  // kind Text
     double lengthMs = 0;       // kind Sound
+
+    bool operator==(const ArtSymbol&) const = default;
 
     const Child* findChild(const std::string& childName) const;
     const Label* findLabel(const std::string& labelName) const;

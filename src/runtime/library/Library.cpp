@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -14,6 +14,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/display/Bitmap.h"
 #include "runtime/display/Clip.h"
+#include "runtime/library/CompactManifest.h"
 #include "runtime/library/ManifestParser.h"
 
 namespace rt {
@@ -22,7 +23,8 @@ namespace {
 
 // --- cross-file checks
 
-using Index = std::map<std::string, const ArtSymbol*, std::less<>>;
+// Keys view the names of the symbols they point to, which outlive the index.
+using Index = std::unordered_map<std::string_view, const ArtSymbol*>;
 
 std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
@@ -233,63 +235,89 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
     return d;
 }
 
+// One read into a string of the file's size.
 bool readFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(out.data(), size);
+    return in.gcount() == size;
+}
+
+void parseInto(std::string_view text, const std::string& file, std::vector<ArtSymbol>& fresh,
+               std::vector<std::string>& errors) {
+    auto parsed = ManifestParser::parse(text, file);
+    errors.insert(errors.end(), parsed.errors.begin(), parsed.errors.end());
+    std::move(parsed.symbols.begin(), parsed.symbols.end(), std::back_inserter(fresh));
 }
 
 }  // namespace
 
 // --- loading
 
-Library::LoadReport Library::loadFolder(const std::filesystem::path& dir) {
+std::vector<std::filesystem::path> Library::manifestFiles(const std::filesystem::path& dir,
+                                                          std::string& fault) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     std::filesystem::recursive_directory_iterator it(dir, ec), end;
-    if (ec) return LoadReport{{dir.string() + ": cannot read the folder (" + ec.message() + ")"}};
-    for (; it != end; it.increment(ec)) {
-        if (ec)
-            return LoadReport{{dir.string() + ": cannot read the folder (" + ec.message() + ")"}};
+    for (; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec) && it->path().extension() == ".json")
             files.push_back(it->path());
+    if (ec) {
+        fault = dir.string() + ": cannot read the folder (" + ec.message() + ")";
+        return {};
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+Library::LoadReport Library::loadFolder(const std::filesystem::path& dir) {
+    std::string fault;
+    std::vector<std::filesystem::path> files = manifestFiles(dir, fault);
+    if (!fault.empty()) return LoadReport{{fault}};
     return loadFiles(files);
 }
 
 Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>& files) {
-    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<ArtSymbol> fresh;
     LoadReport r;
     for (const auto& p : files) {
         std::string text;
-        if (readFile(p, text))
-            texts.emplace_back(p.string(), std::move(text));
-        else
+        if (!readFile(p, text)) {
             r.errors.push_back(p.string() + ": cannot read the file");
+            continue;
+        }
+        const std::filesystem::path packed = CompactManifest::compactPath(p);
+        if (std::string bytes; readFile(packed, bytes)) {
+            CompactManifest::Decoded d = CompactManifest::decode(bytes, text, p.string());
+            if (d.ok()) {
+                ++r.compactFiles;
+                std::move(d.symbols.begin(), d.symbols.end(), std::back_inserter(fresh));
+                continue;
+            }
+            logLine(LogLevel::Warning, "[library] <WARNING> " + packed.string() + ": " + d.fault +
+                                           "; reading " + p.string() + " instead");
+        }
+        parseInto(text, p.string(), fresh, r.errors);
     }
-    return load(texts, std::move(r));
+    return load(std::move(fresh), std::move(r));
 }
 
 Library::LoadReport Library::loadTexts(
     const std::vector<std::pair<std::string, std::string>>& texts) {
-    return load(texts, {});
+    std::vector<ArtSymbol> fresh;
+    LoadReport r;
+    for (const auto& [file, text] : texts) parseInto(text, file, fresh, r.errors);
+    return load(std::move(fresh), std::move(r));
 }
 
-Library::LoadReport Library::load(const std::vector<std::pair<std::string, std::string>>& texts,
-                                  LoadReport r) {
-    std::vector<ArtSymbol> fresh;
-    for (const auto& [file, text] : texts) {
-        auto parsed = ManifestParser::parse(text, file);
-        r.errors.insert(r.errors.end(), parsed.errors.begin(), parsed.errors.end());
-        for (auto& s : parsed.symbols) fresh.push_back(std::move(s));
-    }
-
+Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r) {
     // One index of what would be loaded; the first of two equal names wins the lookups.
     Index index;
+    index.reserve(entries_.size() + fresh.size());
     for (const auto& [name, e] : entries_) index.emplace(name, &e.art);
     for (const auto& s : fresh) {
         auto [it, added] = index.emplace(s.name, &s);
@@ -301,10 +329,13 @@ Library::LoadReport Library::load(const std::vector<std::pair<std::string, std::
         r.errors.push_back(prefix(*s) + "holds itself: " + path);
     if (!r.ok()) return r;
 
-    for (auto& s : fresh) {
-        ClipDef def = toClipDef(s, index);
-        std::string name = s.name;
-        entries_.emplace(std::move(name), Entry{std::move(s), std::move(def)});
+    // Every definition first: the index views the names that the moves below take away.
+    std::vector<ClipDef> defs;
+    defs.reserve(fresh.size());
+    for (const auto& s : fresh) defs.push_back(toClipDef(s, index));
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        std::string name = fresh[i].name;
+        entries_.emplace(std::move(name), Entry{std::move(fresh[i]), std::move(defs[i])});
     }
     return r;
 }

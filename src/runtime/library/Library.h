@@ -31,6 +31,7 @@ class Library final : public SymbolResolver {
 public:
     struct LoadReport {
         std::vector<std::string> errors;  // one line per fault, naming the file and the symbol
+        std::size_t compactFiles = 0;     // manifests read from their compact form
         bool ok() const { return errors.empty(); }
     };
 
@@ -41,9 +42,17 @@ public:
     // --- loading
     // Every *.json below `dir`, in path order.
     LoadReport loadFolder(const std::filesystem::path& dir);
+    // A manifest whose compact file (CompactManifest) beside it was made from its very text is
+    // read from that file, already checked; any other compact file is logged, naming it and why,
+    // and the JSON is read and checked instead.
     LoadReport loadFiles(const std::vector<std::filesystem::path>& files);
     // Manifest texts already in memory: (file name for messages, text).
     LoadReport loadTexts(const std::vector<std::pair<std::string, std::string>>& texts);
+
+    // The manifests below `dir` (every *.json, any depth) in path order; `fault` names the folder
+    // when it cannot be read.
+    static std::vector<std::filesystem::path> manifestFiles(const std::filesystem::path& dir,
+                                                            std::string& fault);
 
     // --- lookup
     // The symbol as the manifest gave it (with its file); null when unknown.
@@ -79,7 +88,7 @@ private:
         ClipDef def;
     };
 
-    LoadReport load(const std::vector<std::pair<std::string, std::string>>& texts, LoadReport r);
+    LoadReport load(std::vector<ArtSymbol> fresh, LoadReport r);
 
     std::map<std::string, Entry, std::less<>> entries_;
     ClassRegistry classes_;
