@@ -65,7 +65,7 @@ void BM_BareSqlite10Upserts(benchmark::State& state) {
     sqlite3_open_v2((root / "bare.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                     nullptr);
     sqlite3_exec(db,
-                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; CREATE TABLE t (key TEXT "
+                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; CREATE TABLE t (key TEXT "
                  "NOT NULL, value TEXT, type TEXT, PRIMARY KEY (key ASC))",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* up = nullptr;

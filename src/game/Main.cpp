@@ -121,6 +121,9 @@ void Main::startUp() {
 
     seedDatabase();
     step("store " + appPrefix);
+    // Up to the end of the start-up the store's writes share one transaction; its end commits
+    // them and makes the first backup copy.
+    MySqlLiteClass::StartUp storeStartUp;
     so = MySqlLiteClass::getLocal(appPrefix);
     seedStore();
 

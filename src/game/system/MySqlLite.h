@@ -43,6 +43,8 @@ public:
     static std::shared_ptr<MySqlLite> getInstance();
     // Ends the run's stores and engine (closing the files): the next getLocal is a new start.
     static void forgetAll();
+    // Held around an app's start-up: its writes share one transaction (OneSQL::StartUp).
+    using StartUp = OneSQL::StartUp;
 
     // Use getLocal; public for make_shared.
     MySqlLite(std::string appPrefix, std::shared_ptr<OneSQL> engine);

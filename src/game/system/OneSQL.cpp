@@ -34,6 +34,11 @@ StoreHost& runHost() {
     return host;
 }
 
+int& startUpScopes() {
+    static int scopes = 0;
+    return scopes;
+}
+
 std::string quoteIdentifier(std::string_view name) {
     std::string out = "\"";
     for (char c : name) {
@@ -144,6 +149,22 @@ const StoreHost& OneSQL::host() {
     return runHost().application ? runHost() : application;
 }
 
+OneSQL::StartUp::StartUp() {
+    ++startUpScopes();
+}
+
+OneSQL::StartUp::~StartUp() {
+    if (--startUpScopes() > 0) return;
+    auto& engine = runEngine();
+    if (!engine) return;
+    // Also run while a failed start unwinds, so nothing may leave this destructor.
+    try {
+        engine->endStartUp();
+    } catch (const std::exception& e) {
+        Log::logError(kLogName, std::string("StartUp @ ") + e.what());
+    }
+}
+
 // ----------------------------------------------------------------------------------- making
 
 OneSQL::OneSQL(rt::FileSystem& files, rt::EventLoop* loop, std::string appPrefix,
@@ -175,6 +196,7 @@ OneSQL::OneSQL(rt::FileSystem& files, rt::EventLoop* loop, std::string appPrefix
 }
 
 OneSQL::~OneSQL() {
+    commitStartUp();
     _close();
 }
 
@@ -215,7 +237,38 @@ SqlError OneSQL::openWorking(SqlConnection& c, SqlConnection::Mode mode) {
 void OneSQL::afterWriterOpened() {
     if (writerOpenedOnce_) return;
     writerOpenedOnce_ = true;
-    if (firstFLg == 1) files_->copy(rt::FileRoot::Storage, dbFile_, dbFileBackup_);
+    if (startUpScopes() == 0) {
+        if (firstFLg == 1) files_->copy(rt::FileRoot::Storage, dbFile_, dbFileBackup_);
+        return;
+    }
+    // The first copy then holds the start-up's writes, and the screen change after them finds
+    // nothing new to copy.
+    firstCopyDue_ = firstFLg == 1;
+    if (SqlError e = connIns.exec("BEGIN")) {
+        Log::logError(kLogName, "_open() @ start-up transaction: " + e.fullText());
+        return;
+    }
+    startUpTxn_ = true;
+}
+
+bool OneSQL::commitStartUp() {
+    if (!startUpTxn_) return true;
+    startUpTxn_ = false;
+    // Stopped storage writes nothing: closing the writer rolls the transaction back.
+    if (openErrFlg != 0) return false;
+    if (SqlError e = connIns.exec("COMMIT")) {
+        rollback();
+        statementFailed(e);
+        return false;
+    }
+    return true;
+}
+
+void OneSQL::endStartUp() {
+    bool committed = commitStartUp();
+    if (!firstCopyDue_) return;
+    firstCopyDue_ = false;
+    if (committed && openErrFlg == 0) backupNow();
 }
 
 void OneSQL::_open() {
@@ -271,12 +324,14 @@ void OneSQL::_open() {
 
 void OneSQL::_close() {
     if (openErrFlg != 0) return;
+    commitStartUp();
     connIns.close();
     conn.close();
     connMaster.close();
 }
 
 void OneSQL::closeWorking() {
+    commitStartUp();
     connIns.close();
     conn.close();
 }
@@ -371,7 +426,9 @@ void OneSQL::selectActionMaster(const std::string& sql, const rt::Array* param) 
 }
 
 void OneSQL::selectAction(const std::string& sql, const rt::Array* param) {
-    execute_in(conn, sql, param);
+    // The reader sees only what is committed; the start-up's writes (the table itself on a first
+    // start) are seen through the writer that holds them.
+    execute_in(startUpTxn_ ? connIns : conn, sql, param);
 }
 
 void OneSQL::execute(const std::string& sql, const rt::Array* param) {
@@ -399,6 +456,7 @@ void OneSQL::statementFailed(const SqlError& error) {
 }
 
 void OneSQL::rollback() {
+    startUpTxn_ = false;
     if (connIns.isOpen()) connIns.exec("ROLLBACK");
 }
 
@@ -406,7 +464,8 @@ void OneSQL::rollback() {
 
 void OneSQL::flush(rt::Map& data, rt::Map& dataLast, const FlushStatements& statements) {
     if (openErrFlg != 0) return;
-    if (SqlError e = connIns.exec("BEGIN")) {
+    const bool own = !startUpTxn_;
+    if (SqlError e = own ? connIns.exec("BEGIN") : SqlError{}) {
         statementFailed(e);
         return;
     }
@@ -473,7 +532,7 @@ void OneSQL::flush(rt::Map& data, rt::Map& dataLast, const FlushStatements& stat
         if (err) break;
     }
 
-    if (!err) err = connIns.exec("COMMIT");
+    if (!err && own) err = connIns.exec("COMMIT");
     flushFlg = 0;
     if (err) {
         rollback();
@@ -493,6 +552,9 @@ void OneSQL::backupEXE() {
 
 bool OneSQL::backupNow() {
     if (openErrFlg != 0) return false;
+    // The copy is of the file on disk: the start-up's writes go there first.
+    if (!commitStartUp()) return false;
+    firstCopyDue_ = false;
     bool wasOpen = connIns.isOpen();
     if (wasOpen) connIns.close();
     SqlError e = openWorking(connIns, SqlConnection::Mode::ReadWriteCreate);
@@ -551,6 +613,7 @@ std::string OneSQL::verifyFile(const std::filesystem::path& file, const std::str
 }
 
 void OneSQL::closeAll() {
+    commitStartUp();
     connIns.close();
     conn.close();
     connMaster.close();
@@ -580,7 +643,7 @@ void OneSQL::_backup() {
 
 void OneSQL::runBuilt(const std::string& sql, const std::vector<const rt::Value*>& values) {
     if (openErrFlg != 0) return;
-    bool own = flushFlg == 0;
+    bool own = flushFlg == 0 && !startUpTxn_;
     if (own) {
         if (SqlError e = connIns.exec("BEGIN")) {
             statementFailed(e);

@@ -68,6 +68,20 @@ public:
     static void setHost(StoreHost host);
     static const StoreHost& host();
 
+    // The writes of an app's start-up in one transaction. An engine made while a StartUp lives
+    // begins a transaction as its writer opens; the table's creation and every flush and builder
+    // up to the scope's end join it, and the scope's end commits it and then makes the first
+    // backup copy (instead of one at the opening and another after the writes). A backup copy or
+    // a closing asked for meanwhile commits first. Only for code that runs before the first
+    // tick: a flush inside the scope returns before its write is on disk.
+    class StartUp {
+    public:
+        StartUp();
+        ~StartUp();
+        StartUp(const StartUp&) = delete;
+        StartUp& operator=(const StartUp&) = delete;
+    };
+
     // Makes the engine and opens its files (the order of the steps matters; see the source).
     OneSQL(rt::FileSystem& files, rt::EventLoop* loop, std::string appPrefix,
            std::vector<std::string> copyTables = {});
@@ -79,6 +93,7 @@ public:
     void _open();
     void _close();
     bool isWriterOpen() const { return connIns.isOpen(); }
+    bool inStartUpTransaction() const { return startUpTxn_; }
     bool stopped() const { return openErrFlg != 0; }
 
     // --- statements (positional parameters, bound from index 0)
@@ -162,6 +177,11 @@ public:
 private:
     SqlError openWorking(SqlConnection& c, SqlConnection::Mode mode);
     void afterWriterOpened();
+    // Commits the start-up transaction, if one is open (while storage works); false when the
+    // commit failed (the notice is then up).
+    bool commitStartUp();
+    // The end of the StartUp scope: the commit, then the first backup copy when it is due.
+    void endStartUp();
     void closeWorking();
     void statementFailed(const SqlError& error);
     void rollback();
@@ -179,6 +199,8 @@ private:
     std::string dbFile_, dbFileTmp_, dbFileBackup_, dbMster_;
     SqlConnection connMaster, conn, connIns;
     bool writerOpenedOnce_ = false;
+    bool startUpTxn_ = false;    // the start-up transaction is open on connIns
+    bool firstCopyDue_ = false;  // the first backup copy waits for the start-up's end
 
     int resultRows = 0;
     int fetchCnt = 0;

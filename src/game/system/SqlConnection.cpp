@@ -25,8 +25,12 @@ SqlError SqlConnection::open(const std::filesystem::path& file, Mode mode) {
     db_ = db;
     file_ = file;
     SqlError err;
+    // A rollback journal synced once before the file is written and the file synced before the
+    // journal goes: a commit costs three syncs (journal, folder, file). FULL adds a fourth, which
+    // only orders the journal's records before its header; their checksums already reject a
+    // record the disk did not get. docs/runtime.md, "The store's files".
     if (mode == Mode::ReadWriteCreate)
-        err = exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+        err = exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;");
     if (!err) {
         std::string check = integrityCheck();
         if (check != "ok") err = SqlError{SQLITE_CORRUPT, "quick_check: " + check};

@@ -3,8 +3,8 @@
 //
 // open() includes a real read (a quick check of the file), because SQLite opens a file lazily
 // and would otherwise report a damaged file only at the first statement. Journal mode is the
-// rollback journal with full syncs. Statements made by cached() live as long as the connection
-// is open; close() finalizes them first.
+// rollback journal (DELETE) at synchronous NORMAL; see the source for why. Statements made by
+// cached() live as long as the connection is open; close() finalizes them first.
 
 #include <filesystem>
 #include <map>

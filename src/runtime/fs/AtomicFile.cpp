@@ -70,6 +70,9 @@ std::filesystem::path folderOf(const std::filesystem::path& p) {
     return dir.empty() ? std::filesystem::path(".") : dir;
 }
 
+// Renames a synced temporary over its target and syncs the folder; removes temp on failure.
+bool renameSynced(const std::filesystem::path& temp, const std::filesystem::path& target);
+
 }  // namespace
 
 bool isTemporaryName(std::string_view name) {
@@ -132,7 +135,8 @@ bool writeFileAtomically(const std::filesystem::path& target, std::span<const st
         ::unlink(temp.c_str());
         return false;
     }
-    return commitFile(temp, target);
+    // Synced above, through the descriptor that wrote it: one sync of the file, not two.
+    return renameSynced(temp, target);
 }
 
 bool commitFile(const std::filesystem::path& temp, const std::filesystem::path& target) {
@@ -141,6 +145,12 @@ bool commitFile(const std::filesystem::path& temp, const std::filesystem::path& 
         ::unlink(temp.c_str());
         return false;
     }
+    return renameSynced(temp, target);
+}
+
+namespace {
+
+bool renameSynced(const std::filesystem::path& temp, const std::filesystem::path& target) {
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         logError("commitFile()", target, errno);
         ::unlink(temp.c_str());
@@ -152,5 +162,7 @@ bool commitFile(const std::filesystem::path& temp, const std::filesystem::path& 
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace rt

@@ -284,15 +284,20 @@ TEST(Startup, FirstChangeCoversBuildsSettlesOnOneTimeCheckAndLifts) {
 
 TEST(Startup, CoveredFrameCopiesTheStoreToTheBackup) {
     GameRun run;
-    run.start();
+    Main& app = run.start();
+    // The first backup copy is made once the start-up's writes are in: it holds them.
+    EXPECT_EQ(GameRun::storedValue(run.backup(), "ini"), "1");
+    EXPECT_EQ(GameRun::storedValue(run.backup(), "event_user_kubun"), "1");
     run.ticks(7);
-    // The backup was made when the empty working file first opened, before start-up wrote.
-    EXPECT_EQ(GameRun::storedValue(run.backup(), "ini"), std::nullopt);
+    app.so->data.set("probe", rt::Value("7"));
+    app.so->flush();
+    EXPECT_EQ(GameRun::storedValue(run.working(), "probe"), "7");
+    EXPECT_EQ(GameRun::storedValue(run.backup(), "probe"), std::nullopt);
     run.tick();  // tick 8: the covered frame
     ASSERT_EQ(run.tracesWith("scene build"),
               std::vector<std::string>{"tick 8: scene build TitleScene"});
+    EXPECT_EQ(GameRun::storedValue(run.backup(), "probe"), "7");
     EXPECT_EQ(GameRun::storedValue(run.backup(), "ini"), "1");
-    EXPECT_EQ(GameRun::storedValue(run.backup(), "event_user_kubun"), "1");
 }
 
 TEST(Startup, LaterChangeUsesStandardCheckOfTwentyTicksWithinASecond) {

@@ -4,12 +4,18 @@
 //
 // A generation g holds gen = g, k0..k9 = "<g>-<i>" and arr = [g, "<g>"]; a padding key of a few
 // megabytes, written once, makes every backup copy take long enough to be killed midway.
+//
+// With "install" after the root it first starts as the app does on a first start: it prints
+// "start\n", opens the store inside a start-up scope, writes the install keys (i0..i21 =
+// "install-<i>" and the padding) in three flushes as the app's start-up does, and prints
+// "installed\n" once the scope has committed them and made the first backup copy.
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "game/system/MySqlLite.h"
 #include "runtime/core/EventLoop.h"
@@ -19,10 +25,14 @@
 #include "runtime/platform/Platform.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: store_crash_child <root>\n");
+    const bool install = argc == 3 && std::string_view(argv[2]) == "install";
+    if (argc != 2 && !install) {
+        std::fprintf(stderr, "usage: store_crash_child <root> [install]\n");
         return 2;
     }
+    auto say = [](std::string_view line) {
+        return ::write(1, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    };
     std::filesystem::path root(argv[1]);
     rt::EventLoop loop;
     rt::FileSystem files(root / "data", root / "package",
@@ -35,6 +45,21 @@ int main(int argc, char** argv) {
     rt::EventLoop::setCurrent(&loop);
     rt::Platform::publish(&platform);
 
+    if (install) {
+        if (!say("start\n")) return 5;
+        zemdo::MySqlLite::StartUp startUp;
+        auto so = zemdo::MySqlLite::getLocal("zemdo");
+        if (so->engine().stopped()) return 3;
+        so->data.set("pad", rt::Value(std::string(1 << 20, 'p')));
+        int key = 0;
+        for (int keys : {1, 3, 18}) {
+            for (int i = 0; i < keys; ++i, ++key)
+                so->data.set("i" + std::to_string(key),
+                             rt::Value("install-" + std::to_string(key)));
+            if (!so->flush()) return 4;
+        }
+    }
+    if (install && !say("installed\n")) return 5;
     auto so = zemdo::MySqlLite::getLocal("zemdo");
     if (so->engine().stopped()) return 3;
     if (!so->data.contains("pad")) so->data.set("pad", rt::Value(std::string(1 << 20, 'p')));
@@ -47,8 +72,7 @@ int main(int argc, char** argv) {
             so->data.set("k" + std::to_string(i), rt::Value(gs + "-" + std::to_string(i)));
         so->data.set("arr", rt::Value(rt::Array{rt::Value(g), rt::Value(gs)}));
         if (!so->flush()) return 4;
-        std::string line = gs + "\n";
-        if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 5;
+        if (!say(gs + "\n")) return 5;
         if (g % 3 == 0) so->backupEXE();
     }
 }

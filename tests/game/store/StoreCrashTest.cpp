@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "StoreFixture.h"
 #include "game/system/SqlConnection.h"
@@ -25,7 +29,7 @@ struct Child {
     int out = -1;  // read end of its stdout
     std::string pending;
 
-    explicit Child(const fsys::path& root) {
+    explicit Child(const fsys::path& root, const char* mode = nullptr) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         pid = ::fork();
@@ -34,7 +38,7 @@ struct Child {
             ::close(fds[0]);
             ::close(fds[1]);
             std::string arg = root.string();
-            ::execl(STORE_CRASH_CHILD, STORE_CRASH_CHILD, arg.c_str(), nullptr);
+            ::execl(STORE_CRASH_CHILD, STORE_CRASH_CHILD, arg.c_str(), mode, nullptr);
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -44,29 +48,48 @@ struct Child {
         if (out >= 0) ::close(out);
     }
 
-    // The next reported generation; -1 when the child has ended.
-    int next() {
+    // The next line it printed; nullopt when it has ended.
+    std::optional<std::string> line() {
         while (true) {
             if (auto at = pending.find('\n'); at != std::string::npos) {
-                int g = std::stoi(pending.substr(0, at));
+                std::string l = pending.substr(0, at);
                 pending.erase(0, at + 1);
-                return g;
+                return l;
             }
             char buf[256];
             ssize_t n = ::read(out, buf, sizeof buf);
-            if (n <= 0) return -1;
+            if (n <= 0) return std::nullopt;
             pending.append(buf, static_cast<std::size_t>(n));
         }
     }
 
-    // Kills the child; answers the last generation it reported, and its wait status.
-    int kill(int lastSeen, int& status) {
+    // The next reported generation; -1 when the child has ended.
+    int next() {
+        auto l = line();
+        return l ? std::stoi(*l) : -1;
+    }
+
+    // Kills the child; answers the lines it printed that were not read yet, and its wait status.
+    std::vector<std::string> kill(int& status) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
-        for (int g = next(); g >= 0; g = next()) lastSeen = g;
+        std::vector<std::string> rest;
+        for (auto l = line(); l; l = line()) rest.push_back(*l);
+        return rest;
+    }
+    // The same, answering the last generation it reported.
+    int kill(int lastSeen, int& status) {
+        for (const auto& l : kill(status)) lastSeen = std::stoi(l);
         return lastSeen;
     }
 };
+
+// Spins (a sleep would round up to the scheduler's tick).
+void spinFor(std::chrono::microseconds spin) {
+    for (auto until = std::chrono::steady_clock::now() + spin;
+         std::chrono::steady_clock::now() < until;) {
+    }
+}
 
 // One whole generation g, or the empty store before the first one.
 void expectGeneration(const rt::Map& data, int g, const char* where) {
@@ -86,6 +109,41 @@ std::string integrityOf(const fsys::path& db) {
     SqlConnection c;
     if (SqlError e = c.open(db, SqlConnection::Mode::ReadOnly)) return e.fullText();
     return c.integrityCheck(true);
+}
+
+// The store's rows of a file as a connection of its own reads them (none without the table).
+std::map<std::string, std::string> rowsIn(const fsys::path& db) {
+    std::map<std::string, std::string> rows;
+    SqlConnection c;
+    if (c.open(db, SqlConnection::Mode::ReadOnly) || !c.hasTable("etc_data_zemdo")) return rows;
+    SqlError err;
+    SqlStatement stmt = c.prepare("SELECT key, value FROM etc_data_zemdo", err);
+    EXPECT_FALSE(err) << err.fullText();
+    while (!err && stmt.step() == SQLITE_ROW)
+        rows[stmt.columnText(0).value_or("")] = stmt.columnText(1).value_or("");
+    return rows;
+}
+
+// The generation a file holds whole (0 for none), or -1 when its keys disagree.
+int wholeGenerationIn(const std::map<std::string, std::string>& rows) {
+    auto gen = rows.find("gen");
+    if (gen == rows.end()) return rows.contains("k0") ? -1 : 0;
+    for (int i = 0; i < 10; ++i) {
+        auto k = rows.find("k" + std::to_string(i));
+        if (k == rows.end() || k->second != gen->second + "-" + std::to_string(i)) return -1;
+    }
+    return std::stoi(gen->second);
+}
+
+constexpr int kInstallKeys = 22;
+
+// How many of the first start's keys a value source holds, each with its value.
+template <typename Get>
+int installKeysIn(Get get) {
+    int n = 0;
+    for (int i = 0; i < kInstallKeys; ++i)
+        if (get("i" + std::to_string(i)) == "install-" + std::to_string(i)) ++n;
+    return n;
 }
 
 TEST(StoreCrash, EveryKillLeavesAnOpenableStoreWithTheLastReturnedFlush) {
@@ -108,10 +166,7 @@ TEST(StoreCrash, EveryKillLeavesAnOpenableStoreWithTheLastReturnedFlush) {
                 seen = g;
         }
         ASSERT_FALSE(ended) << "the child stopped by itself in trial " << trial;
-        auto spin = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(gen));
-        for (auto until = std::chrono::steady_clock::now() + spin;
-             std::chrono::steady_clock::now() < until;) {
-        }
+        spinFor(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(gen)));
         int status = 0;
         acked = child.kill(seen, status);
         ASSERT_TRUE(WIFSIGNALED(status)) << "trial " << trial << " status " << status;
@@ -128,10 +183,74 @@ TEST(StoreCrash, EveryKillLeavesAnOpenableStoreWithTheLastReturnedFlush) {
         acked = g;
         if (fsys::exists(run.backup()) && fsys::file_size(run.backup()) > 0) {
             ASSERT_EQ(integrityOf(run.backup()), "ok") << "trial " << trial;
+            // A copy of a committed state: a whole generation, none newer than the working's.
+            int b = wholeGenerationIn(rowsIn(run.backup()));
+            ASSERT_GE(b, 0) << "trial " << trial;
+            ASSERT_LE(b, g) << "trial " << trial;
         }
     }
     EXPECT_GT(acked, kTrials);
     EXPECT_EQ(restored, 0) << "no kill should have damaged the working file";
+}
+
+// A first start killed anywhere: before its store opens, inside the one transaction of its
+// writes, during its commit, during the first backup copy or after it. The next start must open
+// without a notice and hold all of the install keys or none, and a backup, once there, holds
+// them all (it is made only after the commit).
+TEST(StoreCrash, AFirstStartKilledAnywhereLeavesAllOfItsWritesOrNone) {
+    constexpr int kInstallTrials = 80;
+    std::mt19937 gen(20240306);
+    // The kills spread over one and a half times what a first start takes here, measured once.
+    std::chrono::microseconds window{};
+    {
+        StoreRun run;
+        Child child(run.root, "install");
+        ASSERT_EQ(child.line(), "start");
+        auto from = std::chrono::steady_clock::now();
+        ASSERT_EQ(child.line(), "installed");
+        window = std::chrono::duration_cast<std::chrono::microseconds>(
+            (std::chrono::steady_clock::now() - from) * 3 / 2);
+        int status = 0;
+        child.kill(status);
+        MySqlLite::forgetAll();
+    }
+    int none = 0, committed = 0, copied = 0;
+    for (int trial = 0; trial < kInstallTrials; ++trial) {
+        StoreRun run;
+        Child child(run.root, "install");
+        ASSERT_GT(child.pid, 0);
+        ASSERT_EQ(child.line(), "start") << "trial " << trial;
+        spinFor(std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, static_cast<long>(window.count()))(gen)));
+        int status = 0;
+        auto rest = child.kill(status);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "trial " << trial << " status " << status;
+        const bool installed = !rest.empty() && rest.front() == "installed";
+
+        // The backup before the store opens again (a start without one makes one).
+        const bool backedUp = fsys::exists(run.backup()) && fsys::file_size(run.backup()) > 0;
+        if (backedUp) {
+            ASSERT_EQ(integrityOf(run.backup()), "ok") << "trial " << trial;
+            auto rows = rowsIn(run.backup());
+            ASSERT_EQ(installKeysIn([&](const std::string& k) { return rows[k]; }), kInstallKeys)
+                << "trial " << trial;
+        }
+        auto so = run.open();
+        ASSERT_EQ(run.engine().openErrFlg, 0) << "trial " << trial;
+        ASSERT_EQ(run.engine().autoRekabari, 0) << "trial " << trial;
+        ASSERT_EQ(integrityOf(run.working()), "ok") << "trial " << trial;
+        int held = installKeysIn([&](const std::string& k) { return so->data.get(k).toString(); });
+        ASSERT_TRUE(held == 0 || held == kInstallKeys) << "trial " << trial << ": " << held;
+        if (installed || backedUp) {
+            ASSERT_EQ(held, kInstallKeys) << "trial " << trial;
+        }
+        ASSERT_EQ(so->data.contains("pad"), held == kInstallKeys) << "trial " << trial;
+        (held == 0 ? none : backedUp ? copied : committed) += 1;
+        MySqlLite::forgetAll();
+    }
+    RecordProperty("killed_before_the_commit", none);
+    RecordProperty("killed_before_the_first_copy", committed);
+    RecordProperty("killed_after_it", copied);
 }
 
 }  // namespace

@@ -303,6 +303,83 @@ TEST(StoreBackup, FirstStartLeavesABackupOfTheFreshFile) {
     EXPECT_EQ(run.engine().firstFLg, 0);
 }
 
+// A second connection's view: what is committed.
+bool committedTable(const fsys::path& db) {
+    SqlConnection c;
+    return !c.open(db, SqlConnection::Mode::ReadOnly) && c.hasTable("etc_data_zemdo");
+}
+
+TEST(StoreStartUp, AFirstStartCommitsItsWritesTogetherThenCopiesThemOnce) {
+    StoreRun run;
+    std::shared_ptr<MySqlLite> so;
+    {
+        MySqlLite::StartUp startUp;
+        so = run.open();
+        EXPECT_FALSE(fsys::exists(run.backup())) << "no copy before the start-up's writes";
+        so->data.set("a", Value("1"));
+        so->flush();
+        so->data.set("b", Value(Array{Value("x")}));
+        so->flush();
+        EXPECT_TRUE(run.engine().inStartUpTransaction());
+        EXPECT_FALSE(committedTable(run.working())) << "the table and both flushes are one commit";
+        EXPECT_EQ(so->data.get("a").toString(), "1");
+    }
+    EXPECT_FALSE(run.engine().inStartUpTransaction());
+    EXPECT_EQ(rowsOf(run.working()).size(), 2u);
+    EXPECT_EQ(rowsOf(run.backup()), rowsOf(run.working()));
+    EXPECT_EQ(run.engine().backUpupdFlg, 0) << "the next screen change has nothing to copy";
+    writeFile(run.backup(), "untouched");
+    so->backupEXE();
+    EXPECT_EQ(readFile(run.backup()), "untouched");
+    so->data.set("a", Value("2"));
+    so->flush();
+    EXPECT_EQ(rowsOf(run.working()).at("a"), (Row{"2", "P"})) << "later flushes commit at once";
+}
+
+TEST(StoreStartUp, ALaterStartReadsItsRowsAndKeepsItsBackupUntilAWrite) {
+    StoreRun run;
+    auto so = run.open();
+    so->data.set("a", Value("1"));
+    so->flush();
+    so->backupEXE();
+    so.reset();
+    MySqlLite::forgetAll();
+    const std::string backup = readFile(run.backup());
+    {
+        MySqlLite::StartUp startUp;
+        so = run.open();
+        EXPECT_EQ(so->data.get("a").toString(), "1");
+        so->data.set("c", Value("3"));
+        so->flush();
+    }
+    EXPECT_EQ(readFile(run.backup()), backup) << "a backup existed: no first copy";
+    EXPECT_EQ(run.engine().backUpupdFlg, 1);
+    EXPECT_EQ(rowsOf(run.working()).at("c"), (Row{"3", "P"}));
+}
+
+TEST(StoreStartUp, ACopyOrAClosingAskedForInsideCommitsFirst) {
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closing" : "backup copy");
+        StoreRun run;
+        MySqlLite::StartUp startUp;
+        auto so = run.open();
+        so->data.set("a", Value("1"));
+        so->flush();
+        if (close)
+            so->_close();
+        else
+            so->backupEXE();
+        EXPECT_FALSE(run.engine().inStartUpTransaction());
+        EXPECT_EQ(rowsOf(run.working()).at("a"), (Row{"1", "P"}));
+        if (!close) {
+            EXPECT_EQ(rowsOf(run.backup()).at("a"), (Row{"1", "P"}));
+            so->data.set("b", Value("2"));
+            so->flush();
+            EXPECT_EQ(rowsOf(run.working()).at("b"), (Row{"2", "P"}));
+        }
+    }
+}
+
 TEST(StoreBackup, CopiesOnlyAfterWritesAndClearsTheMark) {
     StoreRun run;
     auto so = run.open();
