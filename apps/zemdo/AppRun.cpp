@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "AudioModule.h"
 #include "WindowModule.h"
 #include "backend/headless/HeadlessDriver.h"
 #include "backend/headless/PlayScript.h"
@@ -200,7 +201,8 @@ int run(const Options& o) {
 
     rt::host::HostOptions hostOptions;
     hostOptions.headless = headless;
-    if (window) hostOptions.audioDevice = window->openAudio;
+    // The audio module loads at the first sound the window run plays.
+    if (window) hostOptions.audioDevice = &openAudioModule;
 #ifdef ZEMDO_PACKAGE_DIR
     hostOptions.fallbackPackageDir = ZEMDO_PACKAGE_DIR;
 #endif

@@ -1,12 +1,12 @@
 #pragma once
 // The desktop window as a module loaded at run time (zemdo_window.so next to the executable), so
-// a headless run never maps SDL's video, audio and mixer libraries. The module takes the
-// runtime's code from the executable, which exports its symbols for it.
+// a headless run never maps SDL's libraries. The module takes the runtime's code from the
+// executable, which exports its symbols for it. The audio device is a module of its own
+// (AudioModule.h), loaded at the first sound.
 
 #include <string>
 
 #include "AppRun.h"
-#include "runtime/audio/AudioEngine.h"
 
 namespace rt::host {
 class Host;
@@ -17,8 +17,6 @@ namespace zemdo::app {
 struct WindowModule {
     // False, with the reason in `why`, when there is no display to open a window on.
     bool (*displayAvailable)(std::string* why);
-    // The desktop's audio device engine.
-    rt::AudioDeviceOpener openAudio;
     // Runs the game in a window until it closes or its ticks are done; the exit code. `start`
     // starts the application once the window is open.
     int (*run)(const Options& options, rt::host::Host& host, void (*start)(rt::host::Host&));

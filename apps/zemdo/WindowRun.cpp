@@ -1,5 +1,4 @@
-// The window module: the desktop window and the audio device, loaded by the executable only when
-// a window opens.
+// The window module: the desktop window, loaded by the executable only when a window opens.
 
 #include <fstream>
 #include <iostream>
@@ -8,7 +7,6 @@
 #include "WindowModule.h"
 #include "backend/host/Host.h"
 #include "backend/sdl/DesktopBackend.h"
-#include "runtime/audio/SdlMixerAudio.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 
@@ -71,7 +69,7 @@ int runWindow(const Options& o, rt::host::Host& host, void (*start)(rt::host::Ho
     return code;
 }
 
-const WindowModule kModule{&displayAvailable, &rt::SdlMixerAudio::openDevice, &runWindow};
+const WindowModule kModule{&displayAvailable, &runWindow};
 
 }  // namespace
 }  // namespace zemdo::app

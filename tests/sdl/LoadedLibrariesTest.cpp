@@ -1,7 +1,8 @@
-// What a run of the executable loads: the window module (and SDL's video, audio and mixer
-// libraries with it) only when a window is to open, libcurl only when a request is sent. The
-// module is loaded with RTLD_NOW, so a symbol it misses in the executable fails the load here,
-// display or not.
+// What a run of the executable loads: the window module (and SDL's libraries with it) only when
+// a window is to open, the audio module (and the mixer with it) only at the first sound of a
+// window run, libcurl only when a request is sent. The modules are loaded with RTLD_NOW, so a
+// symbol one misses in the executable fails the load here. An audio module that is missing or
+// broken costs one log line and the sound, nothing else.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "sdl/Xvfb.h"
+
 namespace {
+
+namespace fsys = std::filesystem;
 
 struct Case {
     const char* name;
@@ -36,18 +43,18 @@ struct Outcome {
     int code = -1;
 };
 
-Outcome runZemdo(const Case& c) {
-    const auto data = std::filesystem::temp_directory_path() /
-                      ("zemdo_window_module_" + std::to_string(::getpid()));
+Outcome runZemdo(const char* display, const std::string& exe, const std::string& args) {
+    const auto data =
+        fsys::temp_directory_path() / ("zemdo_window_module_" + std::to_string(::getpid()));
     // Leak checks of a sanitized child are not what is tested; SDL keeps allocations past exit.
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string cmd =
         "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files SDL_VIDEODRIVER=x11 "
         "ASAN_OPTIONS='" +
         std::string(asan ? asan : "") + ":detect_leaks=0' ";
-    if (c.display) cmd += "DISPLAY='" + std::string(c.display) + "' ";
-    cmd += "'" ZEMDO_EXECUTABLE "' --data-dir '" + data.string() + "' ";
-    cmd += c.args;
+    if (display) cmd += "DISPLAY='" + std::string(display) + "' ";
+    cmd += "'" + exe + "' --data-dir '" + data.string() + "' ";
+    cmd += args;
     cmd += " 2>&1";
     Outcome r;
     FILE* p = ::popen(cmd.c_str(), "r");
@@ -57,8 +64,12 @@ Outcome runZemdo(const Case& c) {
     const int status = ::pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::error_code ec;
-    std::filesystem::remove_all(data, ec);
+    fsys::remove_all(data, ec);
     return r;
+}
+
+Outcome runZemdo(const Case& c) {
+    return runZemdo(c.display, ZEMDO_EXECUTABLE, c.args);
 }
 
 class LoadedLibraries : public ::testing::TestWithParam<Case> {};
@@ -74,19 +85,26 @@ TEST_P(LoadedLibraries, OnlyWhatTheRunUses) {
 }
 
 constexpr const char* kModule = "zemdo_window.so";
+constexpr const char* kAudioModule = "zemdo_audio.so";
 constexpr const char* kMixer = "libSDL2_mixer";
 constexpr const char* kCurl = "libcurl";
 
 // No case sets a host: nothing is sent, so libcurl stays unloaded in all of them.
 const std::vector<Case> kCases = {
-    {"Headless", ":0", "--headless --ticks 12", 0, "calling init", {}, {kModule, kMixer, kCurl}},
+    {"Headless",
+     ":0",
+     "--headless --ticks 12",
+     0,
+     "calling init",
+     {},
+     {kModule, kAudioModule, kMixer, kCurl}},
     {"NoDisplayFallsBackToHeadless",
      nullptr,
      "--ticks 12",
      0,
      "no display (no DISPLAY or WAYLAND_DISPLAY is set): running headless",
      {},
-     {kModule, kMixer, kCurl}},
+     {kModule, kAudioModule, kMixer, kCurl}},
     {"WindowWithoutDisplayVariable",
      nullptr,
      "--window --ticks 1",
@@ -100,11 +118,136 @@ const std::vector<Case> kCases = {
      "--window --ticks 1",
      1,
      "no display for a window: SDL video cannot start",
-     {kModule, kMixer},
-     {kCurl}},
+     {kModule},
+     {kAudioModule, kMixer, kCurl}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, LoadedLibraries, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- the audio module in a window on a private X server (SDL's dummy audio driver). The title
+// screen starts its music at tick 11, the game's first sound.
+enum class AudioModuleFile { Built, Missing, NotAnObject, WithoutItsEntry };
+
+struct SoundCase {
+    const char* name;
+    int ticks;
+    AudioModuleFile module;
+    const char* audioLog;  // the run's one audio log line holds it; null: no audio line
+    std::vector<const char*> loaded;
+    std::vector<const char*> notLoaded;
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<SoundCase> kSoundCases = {
+    {"NothingBeforeTheFirstSound",
+     8,
+     AudioModuleFile::Built,
+     nullptr,
+     {kModule},
+     {kAudioModule, kMixer}},
+    {"TheFirstSoundOpensTheDevice",
+     24,
+     AudioModuleFile::Built,
+     "[audio] audio device open on driver dummy",
+     {kModule, kAudioModule, kMixer},
+     {}},
+    {"MissingModule",
+     24,
+     AudioModuleFile::Missing,
+     "zemdo_audio.so: cannot open shared object file",
+     {kModule},
+     {kMixer}},
+    {"ModuleThatIsNotAnObject",
+     24,
+     AudioModuleFile::NotAnObject,
+     "[audio] <WARNING> no audio module (cannot load",
+     {kModule},
+     {kMixer}},
+    {"ModuleWithoutItsEntry",
+     24,
+     AudioModuleFile::WithoutItsEntry,
+     "has no entry point zemdo_audio_module): sounds run silent",
+     {kModule},
+     {kMixer}},
+};
+
+class WindowSound : public ::testing::TestWithParam<SoundCase> {
+public:
+    static void SetUpTestSuite() { server_.start(); }
+    static void TearDownTestSuite() { server_.stop(); }
+
+protected:
+    void SetUp() override {
+        if (!server_.installed())
+            GTEST_SKIP() << "Xvfb is not installed: no X server can be started";
+        if (!server_.error().empty())
+            GTEST_SKIP() << "no X server can be started: " << server_.error();
+        dir_ = fsys::temp_directory_path() / ("zemdo_window_sound_" + std::to_string(::getpid()));
+        fsys::remove_all(dir_);
+        fsys::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fsys::remove_all(dir_, ec);
+    }
+    // The executable beside the window module and the audio module file the case wants: the
+    // build's own folder, or a folder of links to its files.
+    std::string executable(AudioModuleFile module) const {
+        const fsys::path built(ZEMDO_EXECUTABLE);
+        if (module == AudioModuleFile::Built) return built.string();
+        const fsys::path folder = dir_ / "install";
+        fsys::create_directories(folder);
+        auto place = [&](const fsys::path& from, const char* name) {
+            std::error_code ec;
+            fsys::create_hard_link(from, folder / name, ec);
+            if (ec) fsys::copy_file(from, folder / name);
+        };
+        place(built, "zemdo");
+        place(built.parent_path() / kModule, kModule);
+        if (module == AudioModuleFile::NotAnObject) {
+            std::ofstream(folder / kAudioModule) << "not a shared object\n";
+        } else if (module == AudioModuleFile::WithoutItsEntry) {
+            place(built.parent_path() / kModule, kAudioModule);
+        }
+        return (folder / "zemdo").string();
+    }
+
+    static inline zemdo::test::SuiteXvfb server_;
+    fsys::path dir_;
+};
+
+TEST_P(WindowSound, TheAudioModuleLoadsAtTheFirstSoundOrTheRunGoesOnSilent) {
+    const SoundCase& c = GetParam();
+    const auto trace = dir_ / "trace";
+    const Outcome r = runZemdo(
+        ::getenv("DISPLAY"), executable(c.module),
+        "--window --log --ticks " + std::to_string(c.ticks) + " --trace '" + trace.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const char* lib : c.loaded) EXPECT_NE(r.out.find(lib), std::string::npos) << lib;
+    for (const char* lib : c.notLoaded) EXPECT_EQ(r.out.find(lib), std::string::npos) << lib;
+    std::vector<std::string> audioLines;
+    std::stringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("[audio]")) audioLines.push_back(line);
+    if (c.audioLog) {
+        ASSERT_EQ(audioLines.size(), 1u) << r.out;
+        EXPECT_NE(audioLines[0].find(c.audioLog), std::string::npos) << audioLines[0];
+    } else {
+        EXPECT_TRUE(audioLines.empty()) << r.out;
+    }
+    std::ifstream in(trace);
+    std::stringstream traced;
+    traced << in.rdbuf();
+    // The play went through, heard or not, and the game went on to its next tick.
+    EXPECT_EQ(traced.str().find("sound play BGM_MAIN") != std::string::npos, c.ticks > 11)
+        << traced.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WindowSound, ::testing::ValuesIn(kSoundCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

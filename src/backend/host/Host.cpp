@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "runtime/audio/AudioEngine.h"
+#include "runtime/audio/DeferredAudio.h"
+#include "runtime/audio/NullAudio.h"
 #include "runtime/audio/SoundLibrary.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
@@ -78,7 +80,11 @@ std::unique_ptr<Host> Host::create(const Settings& settings, const HostOptions& 
     HttpClient::setCurrent(h->http_);
 
     h->sounds_ = std::make_unique<SoundLibrary>();
-    h->audio_ = createAudioEngine(*h->loop_, options.audioDevice);
+    // A device opens at the first sound: a run that plays none never loads its libraries.
+    if (options.audioDevice)
+        h->audio_ = std::make_unique<DeferredAudio>(*h->loop_, options.audioDevice);
+    else
+        h->audio_ = std::make_unique<NullAudio>(*h->loop_);
 
     h->files_ = std::make_unique<FileSystem>(h->dataDir_, h->packageDir_);
     if (!h->files_->ensureStorageDirectory())

@@ -34,7 +34,8 @@ namespace rt::host {
 
 struct HostOptions {
     bool headless = true;
-    // Opens the audio device; null runs silent on the loop clock (NullAudio).
+    // Opens the audio device, at the first sound played (DeferredAudio); null runs silent on the
+    // loop clock (NullAudio).
     AudioDeviceOpener audioDevice = nullptr;
     // Where the package folder is when the setting is relative and not found from the working
     // folder (the build's assembled package).

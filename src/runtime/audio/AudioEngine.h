@@ -1,6 +1,7 @@
 #pragma once
 // Plays sound assets on channels. Backends: NullAudio (no device; positions and completions on
-// the loop clock) and SdlMixerAudio (the desktop's audio device).
+// the loop clock), SdlMixerAudio (the desktop's audio device) and DeferredAudio (opens a device
+// at the first play).
 //
 // play() never throws for a sound it cannot play: it answers null ("no channel") and logs the
 // cause once per engine. Each successful play writes a trace line:
@@ -51,6 +52,13 @@ protected:
     // A playing channel's gain changed.
     virtual void gainChanged(SoundChannel& channel) { (void)channel; }
 
+    // For an engine that hands its channels on to another one.
+    static bool startOn(AudioEngine& e, const std::shared_ptr<SoundChannel>& c) {
+        return e.start(c);
+    }
+    static void haltOn(AudioEngine& e, SoundChannel& c) { e.halt(c); }
+    static void gainChangedOn(AudioEngine& e, SoundChannel& c) { e.gainChanged(c); }
+
     static void finish(SoundChannel& channel) { channel.finish(); }
     static void detach(SoundChannel& channel) { channel.detach(); }
     // Logs why a play got no channel, once per cause.
@@ -62,8 +70,9 @@ private:
     std::set<std::string, std::less<>> loggedCauses_;
 };
 
-// Opens a device engine; null when no device opens. SdlMixerAudio::openDevice is one; it lives
-// in its own library (rt_audio_sdl), so a process that never opens a device never loads the mixer.
+// Opens a device engine; null, having logged why, when no device opens. SdlMixerAudio::openDevice
+// is one; it lives in its own library (rt_audio_sdl), so a process that never opens a device
+// never loads the mixer.
 using AudioDeviceOpener = std::unique_ptr<AudioEngine> (*)(EventLoop& loop);
 
 // The device engine when openDevice is given and a device opens, else NullAudio (with a log line
