@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/headless/HeadlessDriver.h"
@@ -89,10 +90,19 @@ public:
 private:
     std::string traceText() const {
         std::string out;
-        for (const auto& l : driver->traceLines()) out += l + "\n";
-        for (std::size_t at; (at = out.find(address)) != std::string::npos;)
-            out.replace(at, address.size(), "api.test");
-        return out;
+        for (const auto& l : driver->traceLines()) out.append(l).push_back('\n');
+        // One pass: searching from the start again after each replacement grows with the
+        // square of a whole game's trace.
+        static constexpr std::string_view kShown = "api.test";
+        std::string shown;
+        shown.reserve(out.size());
+        std::size_t from = 0;
+        for (std::size_t at; (at = out.find(address, from)) != std::string::npos;) {
+            shown.append(out, from, at - from).append(kShown);
+            from = at + address.size();
+        }
+        shown.append(out, from);
+        return shown;
     }
 };
 
