@@ -48,6 +48,67 @@ void Rasterizer::addPolygon(const std::vector<Point>& points) {
     }
 }
 
+namespace {
+
+// An edge crossing the rows: x at the current row centre is x0 + floor(n / dy) for
+// n = (yc - y0) * dx, kept as a whole part and a remainder in [0, dy) and stepped one row
+// (kOne * dx) at a time, which gives the same x as dividing at every row.
+struct Crossing {
+    std::int64_t x, rem, stepX, stepRem, dy, y1;
+    int dir;
+};
+
+// Sorts by (x, dir). Kept sorted from row to row, the crossings change places only where edges
+// cross, so this does little more than compare neighbours.
+void sortCrossings(std::vector<Crossing>& active) {
+    auto before = [](const Crossing& l, const Crossing& r) {
+        return l.x != r.x ? l.x < r.x : l.dir < r.dir;
+    };
+    for (std::size_t i = 1; i < active.size(); ++i) {
+        if (!before(active[i], active[i - 1])) continue;
+        const Crossing c = active[i];
+        std::size_t j = i;
+        for (; j > 0 && before(c, active[j - 1]); --j) active[j] = active[j - 1];
+        active[j] = c;
+    }
+}
+
+template <FillRule rule>
+bool inside(int winding) {
+    if constexpr (rule == FillRule::NonZero)
+        return winding != 0;
+    else
+        return (winding & 1) != 0;
+}
+
+// The spans of one row from its sorted crossings, merged with the row's last span.
+template <FillRule rule>
+void addSpans(const std::vector<Crossing>& active, int y, std::int64_t width,
+              std::vector<Span>& out) {
+    int winding = 0;
+    std::int64_t enter = 0;
+    for (const Crossing& c : active) {
+        const std::int64_t x = c.x;
+        const int dir = c.dir;
+        const bool wasIn = inside<rule>(winding);
+        winding += rule == FillRule::NonZero ? dir : 1;
+        const bool isIn = inside<rule>(winding);
+        if (!wasIn && isIn) {
+            enter = x;
+        } else if (wasIn && !isIn) {
+            const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(enter));
+            const std::int64_t c1 = std::min<std::int64_t>(width, firstCentreAtOrAfter(x));
+            if (c0 >= c1) continue;
+            if (!out.empty() && out.back().y == y && out.back().x1 >= c0)
+                out.back().x1 = std::max(out.back().x1, static_cast<int>(c1));
+            else
+                out.push_back({y, static_cast<int>(c0), static_cast<int>(c1)});
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<Span> Rasterizer::spans(FillRule rule) const {
     std::vector<Span> out;
     if (edges_.empty() || width_ <= 0 || height_ <= 0) return out;
@@ -60,65 +121,45 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
         top = std::min(top, e.y0);
         bottom = std::max(bottom, e.y1);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Edge* l, const Edge* r) { return l->y0 < r->y0; });
+    // By top, edges with the same top in the order they were added.
+    std::sort(order.begin(), order.end(),
+              [](const Edge* l, const Edge* r) { return l->y0 != r->y0 ? l->y0 < r->y0 : l < r; });
 
     const std::int64_t rowBegin = std::max<std::int64_t>(0, firstCentreAtOrAfter(top));
     const std::int64_t rowEnd = std::min<std::int64_t>(height_, firstCentreAtOrAfter(bottom));
 
-    // An edge crossing the rows: x at the current row centre is x0 + floor(n / dy) for
-    // n = (yc - y0) * dx, kept as a whole part and a remainder in [0, dy) and stepped one row
-    // (kOne * dx) at a time, which gives the same x as dividing at every row.
-    struct Crossing {
-        const Edge* e;
-        std::int64_t x, rem, stepX, stepRem;
-    };
-    std::vector<Crossing> active;
-    std::vector<std::pair<std::int64_t, int>> cross;
+    std::vector<Crossing> active;  // sorted by (x, dir) once a row's crossings are placed
     std::size_t next = 0;
     for (std::int64_t row = rowBegin; row < rowEnd; ++row) {
         const std::int64_t yc = row * kOne + kHalf;
-        std::erase_if(active, [yc](const Crossing& c) { return c.e->y1 <= yc; });
-        for (Crossing& c : active) {
+        // Edges ending above this centre leave; the others step down a row.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < active.size(); ++i) {
+            Crossing c = active[i];
+            if (c.y1 <= yc) continue;
             c.x += c.stepX;
             c.rem += c.stepRem;
-            if (c.rem >= c.e->y1 - c.e->y0) {
-                c.rem -= c.e->y1 - c.e->y0;
+            if (c.rem >= c.dy) {
+                c.rem -= c.dy;
                 ++c.x;
             }
+            active[kept++] = c;
         }
+        active.resize(kept);
         while (next < order.size() && order[next]->y0 <= yc) {
             const Edge* e = order[next++];
             if (e->y1 <= yc) continue;
             const std::int64_t dx = e->x1 - e->x0, dy = e->y1 - e->y0;
             const std::int64_t n = (yc - e->y0) * dx, step = kOne * dx;
             const std::int64_t q = floorDiv(n, dy), sq = floorDiv(step, dy);
-            active.push_back({e, e->x0 + q, n - q * dy, sq, step - sq * dy});
+            active.push_back({e->x0 + q, n - q * dy, sq, step - sq * dy, dy, e->y1, e->dir});
         }
 
-        cross.clear();
-        for (const Crossing& c : active) cross.emplace_back(c.x, c.e->dir);
-        std::sort(cross.begin(), cross.end());
-
-        int winding = 0;
-        std::int64_t enter = 0;
-        for (const auto& [x, dir] : cross) {
-            const bool wasIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
-            winding += rule == FillRule::NonZero ? dir : 1;
-            const bool isIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
-            if (!wasIn && isIn) {
-                enter = x;
-            } else if (wasIn && !isIn) {
-                const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(enter));
-                const std::int64_t c1 = std::min<std::int64_t>(width_, firstCentreAtOrAfter(x));
-                if (c0 >= c1) continue;
-                const int y = static_cast<int>(row);
-                if (!out.empty() && out.back().y == y && out.back().x1 >= c0)
-                    out.back().x1 = std::max(out.back().x1, static_cast<int>(c1));
-                else
-                    out.push_back({y, static_cast<int>(c0), static_cast<int>(c1)});
-            }
-        }
+        sortCrossings(active);
+        if (rule == FillRule::NonZero)
+            addSpans<FillRule::NonZero>(active, static_cast<int>(row), width_, out);
+        else
+            addSpans<FillRule::EvenOdd>(active, static_cast<int>(row), width_, out);
     }
     return out;
 }

@@ -35,10 +35,9 @@ MyClickManager::~MyClickManager() {
 
 MyClickManager::Rec MyClickManager::find(const rt::DisplayObject* obj) const {
     if (!obj) return nullptr;
-    for (const auto& r : myClickArr) {
-        if (r->obj.lock().get() == obj) return r;
-    }
-    return nullptr;
+    const auto it = byObject_.find(obj);
+    if (it == byObject_.end() || it->second->obj.lock().get() != obj) return nullptr;
+    return it->second;
 }
 
 void MyClickManager::prune() {
@@ -47,6 +46,7 @@ void MyClickManager::prune() {
         stopPolling(*r);
         return true;
     });
+    std::erase_if(byObject_, [](const auto& entry) { return entry.second->obj.expired(); });
 }
 
 MyClickManager::Rec MyClickManager::record(const Obj& obj) {
@@ -56,6 +56,7 @@ MyClickManager::Rec MyClickManager::record(const Obj& obj) {
     auto r = std::make_shared<MyClick>(obj);
     r->meido_change_ng = (app_ && obj.get() == app_) || dynamic_cast<IFScene*>(obj.get());
     myClickArr.push_back(r);
+    byObject_[obj.get()] = r;
     return r;
 }
 
@@ -301,6 +302,7 @@ void MyClickManager::removeEventListener(const Obj& obj) {
     if (!r) return;
     clear(*r);
     std::erase(myClickArr, r);
+    byObject_.erase(obj.get());
 }
 
 void MyClickManager::removeEventListenerAll(const rt::DisplayObject& target) {
@@ -314,6 +316,7 @@ void MyClickManager::removeEventListenerAll(const rt::DisplayObject& target) {
             below = p == &target;
         if (below) {
             clear(*r);
+            byObject_.erase(o.get());
         } else {
             keep.push_back(r);
         }

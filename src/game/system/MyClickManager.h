@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "game/system/MyClick.h"
@@ -145,7 +146,10 @@ private:
     double commonDownMeido_;
     const rt::DisplayObject* app_;
     rt::EventLoop* loop_;
-    std::vector<Rec> myClickArr;
+    std::vector<Rec> myClickArr;  // in registration order
+    // The same records by their object's address; a record found there counts only while its
+    // object lives (a discarded object's address may come back).
+    std::unordered_map<const rt::DisplayObject*, Rec> byObject_;
     std::weak_ptr<rt::Stage> tracked_;
     rt::Point pointer_;
     std::vector<Call> held_;  // calls waiting for the next tick, in event order

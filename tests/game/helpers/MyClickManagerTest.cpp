@@ -395,6 +395,42 @@ TEST_F(ClickTest, RemoveAllDropsTheSubtreeAndKeepsTheTargetsKey) {
     EXPECT_EQ(key, 3);
 }
 
+// Records are found by their object's address, which a later object may get once the first is
+// freed (not made by make_shared, whose block the registry's weak reference keeps).
+TEST_F(ClickTest, AnObjectAtAFreedObjectsAddressStartsWithoutARecord) {
+    auto shape = [this] {
+        std::shared_ptr<rt::Shape> s(new rt::Shape);
+        s->graphics().beginFill(0x808080);
+        s->graphics().drawRect(0, 0, 100, 100);
+        s->graphics().endFill();
+        stage->addChild(s);
+        return s;
+    };
+    auto old = shape();
+    mgr->setKey(old, 7);
+    mgr->setClickFlg(old, false);
+    const rt::DisplayObject* address = old.get();
+    stage->removeChild(old);
+    old.reset();
+    std::vector<std::shared_ptr<rt::Shape>> others;
+    std::shared_ptr<rt::Shape> same;
+    for (int i = 0; i < 16 && !same; ++i) {
+        auto s = shape();
+        if (s.get() == address)
+            same = s;
+        else
+            others.push_back(s);
+    }
+    if (!same) GTEST_SKIP() << "no new object got the freed address";
+    for (auto& o : others) stage->removeChild(o);
+    EXPECT_FALSE(mgr->hitCheck(same));
+    EXPECT_FALSE(mgr->getClickFlg(same).has_value());
+    int key = -1;
+    mgr->addEventListener(same, [&](rt::PointerEvent& e) { key = mgr->getKey(e); });
+    tap(50, 50);
+    EXPECT_EQ(key, 0) << "the click switch or key of the freed object";
+}
+
 // A deferred handler is dropped when its object goes before the timer fires.
 struct GoneCase {
     std::string name;

@@ -23,6 +23,7 @@
 #include "runtime/net/HttpLoader.h"
 #include "support/FakeServer.h"
 #include "support/LoopDriver.h"
+#include "support/SchemeFront.h"
 #include "support/TestCertificates.h"
 
 namespace {
@@ -34,6 +35,7 @@ using rt::HttpRequest;
 using zemdo::test::FakeReply;
 using zemdo::test::FakeServer;
 using zemdo::test::runUntil;
+using zemdo::test::SchemeFront;
 using zemdo::test::TestCertificates;
 using Events = std::vector<std::string>;
 
@@ -395,6 +397,31 @@ TEST_P(HttpReuse, RequestsInTurnShareOneConnection) {
 INSTANTIATE_TEST_SUITE_P(Rows, HttpReuse,
                          ::testing::Values(ReuseCase{"Http", false}, ReuseCase{"Https", true}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// One port for both schemes, as a real host answers: each scheme reaches its own server,
+// in turn, and each keeps its one connection alive.
+TEST_F(HttpLoaderTest, OnePortServesBothSchemesEachOverOneConnection) {
+    const auto& certs = TestCertificates::shared();
+    FakeServer https(certs.server().certPath, certs.server().keyPath);
+    https.start();
+    client->setCaBundle(certs.caPath());
+    server.reply("/x", {200, "plain"});
+    https.reply("/x", {200, "tls"});
+    SchemeFront front(server.port(), https.port());
+    const std::string host = "127.0.0.1:" + std::to_string(front.port());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(run(HttpRequest{.url = "http://" + host + "/x"}),
+                  (Events{"status:200", "complete:plain"}));
+        EXPECT_EQ(run(HttpRequest{.url = "https://" + host + "/x", .method = HttpMethod::Post}),
+                  (Events{"status:200", "complete:tls"}));
+    }
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(https.requestCount(), 2u);
+    EXPECT_EQ(server.connectionCount(), 1u);
+    EXPECT_EQ(https.connectionCount(), 1u);
+    front.stop();
+    EXPECT_TRUE(logs.empty()) << logs.front();
+}
 
 // The server ends the connection the first request left open: between the requests, or when
 // the second request arrives (unanswered, or half a reply). A GET goes once more on a new
