@@ -1,6 +1,7 @@
 #include "game/GameScenarioPlayer.h"
 
 #include "game/GameItemSlots.h"
+#include "game/GameJudgeStand.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/common/TextWrite.h"
@@ -254,9 +255,7 @@ void GameScenarioPlayer::scenarioInit() {
     g.darkMC->setVisible(false);
     g.cartMC->gotoAndStop(1);
     g.cartMC->setVisible(false);
-    g.afterJudgeMC->setVisible(false);
-    g.afterTohyoMC->setVisible(false);
-    g.judge->setVisible(false);
+    g.judgeStand->hide();
     g.headerMC->gotoAndStop(1);
     g.lightMC->setVisible(false);
     for (const char* lamp : {"_top", "_lightL", "_lightR"})
@@ -440,8 +439,7 @@ bool GameScenarioPlayer::commandItem(int n) {
 }
 
 bool GameScenarioPlayer::commandJudge() {
-    g.judgeStep = GameScene::JUDGE_STEP_START;
-    rt::trace("GameScene judge start");
+    g.judgeStand->start();
     pushSeparator();
     setTextDelay();
     const Tables::Line& row = scenarioDataArr[static_cast<std::size_t>(scenarioIndex)];

@@ -3,6 +3,7 @@
 #include "game/ButtonManager.h"
 #include "game/GameHakoCutIn.h"
 #include "game/GameItemSlots.h"
+#include "game/GameJudgeStand.h"
 #include "game/GameScenarioPlayer.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
@@ -95,6 +96,7 @@ GameScene::GameScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
     scenarioPlayer = std::make_unique<GameScenarioPlayer>(*this);
     itemSlots = std::make_unique<GameItemSlots>(*this);
     hakoCutIn = std::make_unique<GameHakoCutIn>(*this);
+    judgeStand = std::make_unique<GameJudgeStand>(static_cast<GameSceneLink&>(*this));
 }
 
 GameScene::~GameScene() = default;
@@ -112,6 +114,19 @@ void GameScene::changeStageStat(int step) {
     oldStageStat = stageStat;
     stageStat = step;
     rt::trace("GameScene step " + std::string(stepName(step)));
+}
+
+void GameScene::startEndDelay(int step) {
+    delayCnt = 0;
+    changeStageStat(step);
+}
+
+bool GameScene::isTextHeld() const {
+    return scenarioPlayer->getMesStopFlg();
+}
+
+void GameScene::releaseText(int delay) {
+    scenarioPlayer->releaseHold(delay);
 }
 
 // --- set-up
@@ -212,36 +227,7 @@ void GameScene::_start() {
     }
     hintBtn->setVisible(false);
     // 12
-    judge = child("_judge");
-    judge->setX(0);
-    judge->setY(0);
-    judge->setVisible(false);
-    afterJudgeMC = child("_afterJudgeMC");
-    afterTohyoMC = child("_afterTohyoMC");
-    for (const char* mark : {"_yurusuClearMC", "_batsuClearMC"}) {
-        auto m = judge->child(mark);
-        m->setVisible(false);
-        Tutility::toEnabled(*m, false);
-    }
-    judge->child("_yurusuBtn")
-        ->addEventListener(rt::PointerEventType::Release, tickKey(),
-                           [this](rt::PointerEvent& e) { onYurusuUp(e); });
-    judge->child("_batsuBtn")
-        ->addEventListener(rt::PointerEventType::Release, tickKey(),
-                           [this](rt::PointerEvent& e) { onBatsuUp(e); });
-    for (const auto& panel : {afterJudgeMC, afterTohyoMC}) {
-        panel->setY(panel->y() - saHeight);
-        panel->setVisible(false);
-    }
-    {
-        auto manChart = afterTohyoMC->child("_manChart");
-        auto womanChart = afterTohyoMC->child("_womanChart");
-        manChartPie = std::make_unique<PieChart>(222, manChart->child("_yurusuChartMC"));
-        womanChartPie = std::make_unique<PieChart>(222, womanChart->child("_yurusuChartMC"));
-        manChart->gotoAndStop(1);
-        womanChart->gotoAndStop(2);
-        setStatistics();
-    }
+    judgeStand->bind(*this, saHeight);
     // 13
     menuPop->setGameSceneOpenBtn(menuBtn);
     uiBtnVec = {menuBtn, hintBtn, logBtn, item1MCAnime, sagyoBtn, swipeItemMC};
@@ -491,7 +477,7 @@ bool GameScene::stepLoop() {
             return true;
         case STEP_SCENARIO_2:
             player.textLoop();
-            judge_loop();
+            judgeStand->judge_loop();
             if (hakoPop->clearFrameEndFlg > 0) {
                 hakoPop->clearFrameEndFlg = 0;
                 hakoPop->clearDentatuFlg = 0;
@@ -617,11 +603,7 @@ void GameScene::btn_loop(int btn) {
         case BTN_BATHU: {
             const bool yurusu = btn == BTN_YURUSU;
             judgeStat = yurusu ? Tables::JUDGE_YURUSU : Tables::JUDGE_BATSU;
-            judge->gotoAndPlay(yurusu ? "YURUSHI_START" : "ZEMDO_START");
-            judgeStep = JUDGE_STEP_SE;
-            Tutility::toEnabled(*judge, false);
-            rt::trace("GameScene verdict " + std::to_string(judgeStat));
-            if (main && main->pro) main->pro->sendStatistics(judgeStat);
+            judgeStand->takeVerdict(judgeStat);
             break;
         }
         default:
@@ -631,61 +613,12 @@ void GameScene::btn_loop(int btn) {
 
 // --- judgement, vote and after-story
 
-void GameScene::onYurusuUp(rt::PointerEvent&) {
-    if (judgeStep == JUDGE_STEP_STAND) buttonStat = BTN_YURUSU;
-}
-
-void GameScene::onBatsuUp(rt::PointerEvent&) {
-    if (judgeStep == JUDGE_STEP_STAND) buttonStat = BTN_BATHU;
-}
-
 bool GameScene::isYurusuClear() const {
-    const int v = main && main->pro ? main->pro->getJudgeStatFlg(main->pro->getStageSelectNo()) : 0;
-    return v == Tables::JUDGE_YURUSU || v == Tables::JUDGE_COMPLETE;
+    return judgeStand->isYurusuClear();
 }
 
 bool GameScene::isBatsuClear() const {
-    const int v = main && main->pro ? main->pro->getJudgeStatFlg(main->pro->getStageSelectNo()) : 0;
-    return v == Tables::JUDGE_BATSU || v == Tables::JUDGE_COMPLETE;
-}
-
-void GameScene::judge_loop() {
-    const std::string label = judge->currentFrameLabel();
-    switch (judgeStep) {
-        case JUDGE_STEP_START:
-            judge->child("_yurusuClearMC")->setVisible(isYurusuClear());
-            judge->child("_batsuClearMC")->setVisible(isBatsuClear());
-            judge->setVisible(true);
-            Tutility::toEnabled(*judge, false);
-            judge->gotoAndPlay("IN_START");
-            judgeStep = JUDGE_STEP_BTN_IN;
-            break;
-        case JUDGE_STEP_BTN_IN:
-            if (label == "IN_END") {
-                judgeStep = JUDGE_STEP_STAND;
-                Tutility::toEnabled(*judge, true);
-                rt::trace("GameScene judge stand");
-            }
-            break;
-        case JUDGE_STEP_SE:
-            if (label == "YURUSHI_SE_SCALES" || label == "ZEMDO_SE_SCALES") {
-                judgeStep = JUDGE_STEP_BTN_OUT;
-                if (main && main->soundMaster) main->soundMaster->playSE("SE_SCALES");
-            }
-            break;
-        case JUDGE_STEP_BTN_OUT:
-            if (label == "YURUSHI_END" || label == "ZEMDO_END") {
-                judge->setVisible(false);
-                judgeStep = JUDGE_STEP_END;
-                scenarioPlayer->releaseHold(1);
-                afterJudgeMC->child("_icon")->gotoAndStop(judgeStat);
-                afterJudgeMC->setVisible(true);
-                afterJudgeMC->gotoAndPlay(3);
-            }
-            break;
-        default:
-            break;
-    }
+    return judgeStand->isBatsuClear();
 }
 
 bool GameScene::fage_loop() {
@@ -724,12 +657,10 @@ bool GameScene::fage_loop() {
             scenarioPlayer->setScenario(3);
             kaiwaWindowMC->setVisible(false);
             headerMC->gotoAndStop(2);
-            afterJudgeMC->setVisible(true);
-            afterJudgeMC->gotoAndStop(afterJudgeMC->totalFrames());
-            afterJudgeMC->child("_icon")->gotoAndStop(judgeStat);
+            judgeStand->showVerdictPanel(judgeStat);
             stageFg->setVisible(false);
             if (replay && (dogaPop->isStatisticsUpdate() || resultPop->isStatisticsUpdate())) {
-                setStatistics();
+                judgeStand->setStatistics();
                 dogaPop->setIsStatisticsUpdate(true);
                 resultPop->setIsStatisticsUpdate(true);
             }
@@ -813,29 +744,16 @@ void GameScene::resultLoop() {
     }
 }
 
-void GameScene::setStatistics() {
-    Pro* pro = main ? main->pro.get() : nullptr;
-    const int stage = pro ? pro->getStageSelectNo() : 0;
-    const std::pair<int, std::string> sexes[] = {{Pro::SEX_MAN, "_manChart"},
-                                                 {Pro::SEX_WOMAN, "_womanChart"}};
-    for (const auto& [sex, name] : sexes) {
-        const int share =
-            pro ? Pro::getYurusuPer(pro->getStatisticsData(sex, Tables::JUDGE_YURUSU, stage),
-                                    pro->getStatisticsData(sex, Tables::JUDGE_BATSU, stage))
-                : 0;
-        auto chart = afterTohyoMC->child(name);
-        chart->child<rt::TextField>("_yurusuNumText")->setText(std::to_string(share));
-        chart->child<rt::TextField>("_batsuNumText")->setText(std::to_string(100 - share));
-        (sex == Pro::SEX_MAN ? manChartPie : womanChartPie)->setPer(share);
-    }
+int GameScene::getJudgeStep() const {
+    return judgeStand->getJudgeStep();
 }
 
 int GameScene::manChartPer() const {
-    return manChartPie ? manChartPie->per() : 0;
+    return judgeStand->manChartPer();
 }
 
 int GameScene::womanChartPer() const {
-    return womanChartPie ? womanChartPie->per() : 0;
+    return judgeStand->womanChartPer();
 }
 
 // --- handlers
@@ -919,11 +837,7 @@ void GameScene::_remove() {
         for (const auto& o : {kaiwaWindowMC, sagyoHakoHitAreaMC, cartMC})
             if (o) clicks->removeEventListener(o);
     }
-    if (judge) {
-        for (const char* b : {"_yurusuBtn", "_batsuBtn"})
-            if (auto btn = judge->optionalChild(b))
-                btn->removeEventListener(rt::PointerEventType::Release, tickKey());
-    }
+    judgeStand->unlisten();
 }
 
 void GameScene::_delete() {
@@ -945,8 +859,7 @@ void GameScene::_delete() {
     if (fadeMC) fadeMC->_remove();
     if (scenarioPlayer && scenarioPlayer->getTextWrite()) scenarioPlayer->getTextWrite()->_remove();
     uiBtnVec = {};
-    manChartPie.reset();
-    womanChartPie.reset();
+    judgeStand->unbind();
     hakoPop.reset();
     itemPop.reset();
     hintPop.reset();
@@ -985,9 +898,6 @@ void GameScene::_delete() {
                     &menuBtn,
                     &logBtn,
                     &hintBtn,
-                    &judge,
-                    &afterJudgeMC,
-                    &afterTohyoMC,
                     &tutorialPop,
                     &tutorialBtn,
                     &obiMC,

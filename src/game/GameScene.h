@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/GameSceneLink.h"
 #include "game/system/BaseScene.h"
 #include "game/system/SceneClass.h"
 #include "runtime/display/Clip.h"
@@ -30,13 +31,13 @@ namespace zemdo {
 class FadeMC;
 class GameHakoCutIn;
 class GameItemSlots;
+class GameJudgeStand;
 class GameScenarioPlayer;
 class HakoCartMC;
 class HakoPop;
 class ItemPop;
 class ItemWakuMC;
 class Main;
-class PieChart;
 class STAGE_BASE;
 class SwipeItemMC;
 class HintPop;
@@ -46,7 +47,7 @@ class ResultPop;
 class TohyoDogaPop;
 class TohyoPop;
 
-class GameScene : public BaseScene {
+class GameScene : public BaseScene, private GameSceneLink {
 public:
     using HintPopClass = HintPop;
     using LogPopClass = LogPop;
@@ -109,14 +110,6 @@ public:
 
     static constexpr int ITEM_MAX = 2;
 
-    // judge-stand steps (judgeStep)
-    static constexpr int JUDGE_STEP_END = 0;
-    static constexpr int JUDGE_STEP_START = 1;
-    static constexpr int JUDGE_STEP_BTN_IN = 2;
-    static constexpr int JUDGE_STEP_STAND = 3;
-    static constexpr int JUDGE_STEP_SE = 4;
-    static constexpr int JUDGE_STEP_BTN_OUT = 5;
-
     // --- construction
     GameScene();
     ~GameScene() override;
@@ -134,16 +127,16 @@ public:
     // --- UI buttons: menu, hint, talk log, slot-1 holder, work button, swipe item
     // While the menu is open they stay hidden under it: what the step shows or hides meanwhile is
     // kept for the menu's closing (the menu button itself is always shown).
-    void setUiBtnVisible(bool _visible);
+    void setUiBtnVisible(bool _visible) override;
     void RestoreUiBtnVisible();
     // One of them as the step shows it.
-    void showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _visible);
+    void showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _visible) override;
 
     // --- callbacks
     // Back to the puzzle view: stage set "nazotoki", work button, box area, slot 1; no window.
-    void popCallBackFunc(const std::string& _tag);
+    void popCallBackFunc(const std::string& _tag) override;
     // Handed to the item dialog by the "item" command; does nothing.
-    void itemPopCallBackFunc(const std::string& _tag) { (void)_tag; }
+    void itemPopCallBackFunc(const std::string& _tag) override { (void)_tag; }
 
     // --- judgement, vote and after-story
     void gotoAfter();
@@ -155,7 +148,7 @@ public:
     bool isBatsuClear() const;
 
     // --- queries (plays and tests)
-    int getJudgeStat() const { return judgeStat; }
+    int getJudgeStat() const override { return judgeStat; }
     int getNowSceneJudgeStat() const { return nowSceneJudgeStat; }
     int getFadeFlg() const { return fadeFlg; }
     const std::shared_ptr<ResultPopClass>& getResultPop() const { return resultPop; }
@@ -164,10 +157,10 @@ public:
     const std::shared_ptr<MenuPopClass>& getMenuPop() const { return menuPop; }
     int manChartPer() const;
     int womanChartPer() const;
-    int getStageStat() const { return stageStat; }
+    int getStageStat() const override { return stageStat; }
     int getOldStageStat() const { return oldStageStat; }
-    int getJudgeStep() const { return judgeStep; }
-    const std::string& getStageTag() const { return stageTag; }
+    int getJudgeStep() const;
+    const std::string& getStageTag() const override { return stageTag; }
     GameScenarioPlayer& scenario() { return *scenarioPlayer; }
     GameItemSlots& items() { return *itemSlots; }
     const std::shared_ptr<HakoPop>& getHakoPop() const { return hakoPop; }
@@ -181,22 +174,23 @@ private:
     friend class GameHakoCutIn;
 
     // --- handlers: each latches a code
-    void buttonEvent(rt::PointerEvent& e);
+    void buttonEvent(rt::PointerEvent& e) override;
+    void latchButton(int code) override { buttonStat = code; }
     void onKaiwa(rt::PointerEvent& e);
     void onTutorial();
     void onHakoClear();
 
     // --- judgement, vote and after-story
-    void onYurusuUp(rt::PointerEvent& e);
-    void onBatsuUp(rt::PointerEvent& e);
-    void judge_loop();
     bool fage_loop();
     void setJudgeClear();
-    void setStatistics();
     void resultLoop();
 
     // --- steps
-    void changeStageStat(int step);
+    void changeStageStat(int step) override;
+    void startEndDelay(int step) override;
+    bool isTextHeld() const override;
+    void releaseText(int delay) override;
+    int getSelectNo() const override { return selectNo; }
     // One tick of the step; false when the step ends the tick.
     bool stepLoop();
     bool menuLoop(int btn);
@@ -207,7 +201,7 @@ private:
     // The end fade of the second block and of the after-story.
     void fadeStartSction();
     bool buildStage();
-    bool isTutorialStage() const;
+    bool isTutorialStage() const override;
 
     // --- fields of the step machine
     Main* main = nullptr;
@@ -231,15 +225,13 @@ private:
     // verdict state the blocks read (the judgement itself acts on judgeStep)
     int judgeStat = 1;
     int nowSceneJudgeStat = 0;
-    int judgeStep = JUDGE_STEP_END;
     int stageEndBgmNo = 0;
-    std::unique_ptr<PieChart> manChartPie, womanChartPie;
 
     // placed children, bound in _start
     std::shared_ptr<rt::Clip> gameAreaMC, stageFg, darkMC, fgMC, cartMC, cartLightMC, lightMC,
         spotMC, bg, stageFade, startMC, opMC, headerMC, kaiwaWindowMC, nameMC, nextMC, item1MCAnime,
-        sagyoBtn, sagyoHakoHitAreaMC, hakoCutInMC, menuBtn, logBtn, hintBtn, judge, afterJudgeMC,
-        afterTohyoMC, tutorialPop, tutorialBtn, obiMC, hakoClearBtn;
+        sagyoBtn, sagyoHakoHitAreaMC, hakoCutInMC, menuBtn, logBtn, hintBtn, tutorialPop,
+        tutorialBtn, obiMC, hakoClearBtn;
     std::shared_ptr<rt::TextField> kaiwaTxt, nameTxt;
     std::shared_ptr<HakoCartMC> hakoCartMC;
     std::shared_ptr<ItemWakuMC> item1MC, item2MC;
@@ -258,6 +250,7 @@ private:
     std::unique_ptr<GameScenarioPlayer> scenarioPlayer;
     std::unique_ptr<GameItemSlots> itemSlots;
     std::unique_ptr<GameHakoCutIn> hakoCutIn;
+    std::unique_ptr<GameJudgeStand> judgeStand;
     bool started = false;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "StagePlay.h"
+#include "game/GameJudgeStand.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
 #include "game/common/Pro.h"
@@ -52,7 +53,7 @@ TEST(GameScenePlay, TheTestStageFromTheTitleCardThroughTheBoxToTheVerdict) {
     EXPECT_EQ(tickOf(t, "GameScene box solved", used) - drop, 8);
     EXPECT_EQ(tickOf(t, "sound play SE_LOCK", used) - drop, 32);
     EXPECT_EQ(stat, Tables::STEP_CLEAR_TAIKI) << "the opening is recorded";
-    EXPECT_EQ(judgeStep, GameScene::JUDGE_STEP_BTN_IN) << "the stand rises";
+    EXPECT_EQ(judgeStep, GameJudgeStand::JUDGE_STEP_BTN_IN) << "the stand rises";
     expectPlaySnapshots(first);
 }
 
