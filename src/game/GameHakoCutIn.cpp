@@ -86,8 +86,8 @@ void GameHakoCutIn::nazotoki_loop() {
     g.itemSlots->itemPopLoop();
     if (hako.isClear() != 0) {
         hako.setIsClear(0);
-        g.showUiBtn(g.item1MCAnime, false);
-        g.swipeItemMC->upItemMC();
+        g.showUiBtn(g.itemSlots->itemHolder(), false);
+        g.itemSlots->upSwipeItem();
         if (g.hakoClearBtn) g.hakoClearBtn->setVisible(false);
         rt::trace("GameScene box solved");
     }
@@ -99,7 +99,7 @@ void GameHakoCutIn::hakoOpen() {
     if (g.main && g.main->pro) g.main->pro->setStageClearFlg();
     hako.clearDentatuFlg = 2;
     g.showUiBtn(g.hintBtn, false);
-    g.showUiBtn(g.item1MCAnime, false);
+    g.showUiBtn(g.itemSlots->itemHolder(), false);
     g.showUiBtn(g.sagyoBtn, false);
     if (g.hakoClearBtn) g.hakoClearBtn->setVisible(false);
     if (g.stageMC) g.stageMC->changeStep("interstitial");

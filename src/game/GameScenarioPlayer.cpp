@@ -223,7 +223,7 @@ void GameScenarioPlayer::setTalk(const std::string& _tag) {
     ngLogFlg = _tag == playScenarioTag;
     playScenarioTag = _tag;
     g.changeStageStat(GameScene::STEP_TALK);
-    g.showUiBtn(g.item1MCAnime, false);
+    g.showUiBtn(g.itemSlots->itemHolder(), false);
     g.showUiBtn(g.sagyoBtn, false);
     g.sagyoHakoHitAreaMC->setVisible(false);
     rt::trace("GameScene block " + _tag);
@@ -246,7 +246,7 @@ void GameScenarioPlayer::setCMTalk() {
 void GameScenarioPlayer::scenarioInit() {
     g.setUiBtnVisible(false);
     g.showUiBtn(g.logBtn, true);
-    g.swipeItemMC->upItemMC();
+    g.itemSlots->upSwipeItem();
     if (!g.isTutorialStage()) g.menuBtn->setVisible(true);
     g.stageFade->setAlpha(0);
     stageFadeStep = STAGE_FADE_STEP_END;
@@ -276,7 +276,7 @@ void GameScenarioPlayer::kaiwaEnd() {
             if (g.stageMC) g.stageMC->changeStep("nazotoki");
             g.showUiBtn(g.sagyoBtn, true);
             g.sagyoHakoHitAreaMC->setVisible(true);
-            g.showUiBtn(g.item1MCAnime, true);
+            g.showUiBtn(g.itemSlots->itemHolder(), true);
             g.stageFade->setAlpha(0);
             stageFadeStep = STAGE_FADE_STEP_END;
             break;

@@ -94,9 +94,9 @@ GameScene::GameScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
     setName(std::string(SYMBOL));
     if (main && main->pro) saHeight = -main->pro->getStdY();
     scenarioPlayer = std::make_unique<GameScenarioPlayer>(*this);
-    itemSlots = std::make_unique<GameItemSlots>(*this);
+    itemSlots = std::make_unique<GameItemSlots>(link());
     hakoCutIn = std::make_unique<GameHakoCutIn>(*this);
-    judgeStand = std::make_unique<GameJudgeStand>(static_cast<GameSceneLink&>(*this));
+    judgeStand = std::make_unique<GameJudgeStand>(link());
 }
 
 GameScene::~GameScene() = default;
@@ -188,26 +188,9 @@ void GameScene::_start() {
     }
     Tutility::toEnabled(*nextMC, false);
     // 9
-    item1MCAnime = child("_item1MCAnime");
-    item1MC = item1MCAnime->child<ItemWakuMC>("_itemMC");
-    item2MC = child<ItemWakuMC>("_item2MC");
-    swipeItemMC = child<SwipeItemMC>("_swipeItemMC");
-    for (const auto& slot : {item1MC, item2MC}) {
-        for (int i = 0; i < slot->numChildren(); ++i) {
-            auto c = slot->getChildAt(i);
-            c->setMouseEnabled(false);
-            if (auto* box = dynamic_cast<rt::Container*>(c.get())) box->setMouseChildren(false);
-        }
-    }
-    auto onButton = [this](rt::PointerEvent& e) { buttonEvent(e); };
-    if (buttons) {
-        buttons->addEventListenerDownUp(item1MC, onButton, 0.9, BTN_ITEM1);
-        buttons->addEventListenerDownUp(item2MC, onButton, 0.9, BTN_ITEM2);
-    }
-    swipeItemMC->upItemMC();
-    item1MCAnime->setVisible(false);
-    item2MC->setVisible(false);
+    itemSlots->bind(*this);
     // 10
+    auto onButton = [this](rt::PointerEvent& e) { buttonEvent(e); };
     sagyoBtn = child("_sagyoBtn");
     sagyoBtn->setVisible(false);
     sagyoBtn->gotoAndPlay(1);
@@ -230,7 +213,8 @@ void GameScene::_start() {
     judgeStand->bind(*this, saHeight);
     // 13
     menuPop->setGameSceneOpenBtn(menuBtn);
-    uiBtnVec = {menuBtn, hintBtn, logBtn, item1MCAnime, sagyoBtn, swipeItemMC};
+    uiBtnVec = {
+        menuBtn, hintBtn, logBtn, itemSlots->itemHolder(), sagyoBtn, itemSlots->swipeItem()};
     // 14
     selectNo = main && main->pro ? main->pro->getStageSelectNo() : 0;
     if (main && main->_tables) {
@@ -548,7 +532,7 @@ bool GameScene::testLoop() {
         menuPop->setIsNazotoki(false);
         changeStageStat(STEP_SCENARIO_1);
         scenarioPlayer->kaiwaEnd();
-        item1MC->useItemCallBack();
+        itemSlots->getItemObj(1)->useItemCallBack();
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
         menuUiBtnBack();
@@ -587,7 +571,7 @@ void GameScene::btn_loop(int btn) {
         case BTN_SAGYO:
             if (stageStat != STEP_NAZOTOKI) break;
             rt::trace("GameScene box dialog open");
-            hakoPop->popOpen(item1MC->getItemStat() == 1);
+            hakoPop->popOpen(itemSlots->getItemObj(1)->getItemStat() == ITEM_HELD);
             if (main && main->TEST_MODE > 0 && hakoClearBtn) hakoClearBtn->setVisible(true);
             break;
         case BTN_ITEM1:
@@ -805,12 +789,20 @@ void GameScene::showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _v
     btn->setVisible(_visible);
 }
 
+void GameScene::showUiBtn(UiBtn btn, bool _visible) {
+    showUiBtn(uiBtnVec[static_cast<std::size_t>(btn)], _visible);
+}
+
+void GameScene::restoreMenuBtn() {
+    if (!isTutorialStage()) menuBtn->setVisible(true);
+}
+
 void GameScene::popCallBackFunc(const std::string& _tag) {
     (void)_tag;
     if (stageMC) stageMC->changeStep("nazotoki");
     showUiBtn(sagyoBtn, true);
     sagyoHakoHitAreaMC->setVisible(true);
-    showUiBtn(item1MCAnime, true);
+    showUiBtn(itemSlots->itemHolder(), true);
     kaiwaWindowMC->setVisible(false);
 }
 
@@ -827,10 +819,9 @@ void GameScene::_remove() {
         main->soundMaster->stopSEAll();
     }
     Tutility::_stopAllClips(*this);
+    itemSlots->unlisten();
     if (buttons) {
-        for (const auto& b : {std::static_pointer_cast<rt::Clip>(item1MC),
-                              std::static_pointer_cast<rt::Clip>(item2MC), sagyoBtn, menuBtn,
-                              logBtn, hintBtn, tutorialBtn, hakoClearBtn})
+        for (const auto& b : {sagyoBtn, menuBtn, logBtn, hintBtn, tutorialBtn, hakoClearBtn})
             if (b) buttons->removeEventListenerAll(*b);
     }
     if (clicks) {
@@ -846,9 +837,7 @@ void GameScene::_delete() {
         if (gameAreaMC) gameAreaMC->removeChild(stageMC.get());
     }
     stageMC.reset();
-    for (auto* slot : {item1MC.get(), item2MC.get()})
-        if (slot) slot->_remove();
-    if (swipeItemMC) swipeItemMC->_remove();
+    itemSlots->unbind();
     if (hakoPop) hakoPop->_remove();
     if (itemPop) itemPop->_remove();
     for (BasePop* pop :
@@ -869,39 +858,15 @@ void GameScene::_delete() {
     dogaPop.reset();
     tohyoPop.reset();
     fadeMC.reset();
-    item1MC.reset();
-    item2MC.reset();
-    swipeItemMC.reset();
     hakoCartMC.reset();
     kaiwaTxt.reset();
     nameTxt.reset();
-    for (auto* c : {&gameAreaMC,
-                    &stageFg,
-                    &darkMC,
-                    &fgMC,
-                    &cartMC,
-                    &cartLightMC,
-                    &lightMC,
-                    &spotMC,
-                    &bg,
-                    &stageFade,
-                    &startMC,
-                    &opMC,
-                    &headerMC,
-                    &kaiwaWindowMC,
-                    &nameMC,
-                    &nextMC,
-                    &item1MCAnime,
-                    &sagyoBtn,
-                    &sagyoHakoHitAreaMC,
-                    &hakoCutInMC,
-                    &menuBtn,
-                    &logBtn,
-                    &hintBtn,
-                    &tutorialPop,
-                    &tutorialBtn,
-                    &obiMC,
-                    &hakoClearBtn})
+    for (auto* c :
+         {&gameAreaMC,  &stageFg,       &darkMC, &fgMC,      &cartMC,      &cartLightMC,
+          &lightMC,     &spotMC,        &bg,     &stageFade, &startMC,     &opMC,
+          &headerMC,    &kaiwaWindowMC, &nameMC, &nextMC,    &sagyoBtn,    &sagyoHakoHitAreaMC,
+          &hakoCutInMC, &menuBtn,       &logBtn, &hintBtn,   &tutorialPop, &tutorialBtn,
+          &obiMC,       &hakoClearBtn})
         c->reset();
     removeChildren();
     main = nullptr;

@@ -109,6 +109,8 @@ public:
     static constexpr int MOUSE_MOVE = 3;
 
     static constexpr int ITEM_MAX = 2;
+    // What an item slot's getItemStat answers while it holds an item.
+    static constexpr int ITEM_HELD = 1;
 
     // --- construction
     GameScene();
@@ -130,7 +132,9 @@ public:
     void setUiBtnVisible(bool _visible) override;
     void RestoreUiBtnVisible();
     // One of them as the step shows it.
-    void showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _visible) override;
+    void showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _visible);
+    void showUiBtn(UiBtn btn, bool _visible) override;
+    void restoreMenuBtn() override;
 
     // --- callbacks
     // Back to the puzzle view: stage set "nazotoki", work button, box area, slot 1; no window.
@@ -153,25 +157,30 @@ public:
     int getFadeFlg() const { return fadeFlg; }
     const std::shared_ptr<ResultPopClass>& getResultPop() const { return resultPop; }
     const std::shared_ptr<TohyoDogaPopClass>& getDogaPop() const { return dogaPop; }
-    const std::shared_ptr<HintPopClass>& getHintPop() const { return hintPop; }
-    const std::shared_ptr<MenuPopClass>& getMenuPop() const { return menuPop; }
+    const std::shared_ptr<HintPopClass>& getHintPop() const override { return hintPop; }
+    const std::shared_ptr<MenuPopClass>& getMenuPop() const override { return menuPop; }
     int manChartPer() const;
     int womanChartPer() const;
     int getStageStat() const override { return stageStat; }
     int getOldStageStat() const { return oldStageStat; }
     int getJudgeStep() const;
     const std::string& getStageTag() const override { return stageTag; }
-    GameScenarioPlayer& scenario() { return *scenarioPlayer; }
-    GameItemSlots& items() { return *itemSlots; }
-    const std::shared_ptr<HakoPop>& getHakoPop() const { return hakoPop; }
-    const std::shared_ptr<ItemPop>& getItemPop() const { return itemPop; }
-    const std::shared_ptr<LogPopClass>& getLogPop() const { return logPop; }
-    const std::shared_ptr<STAGE_BASE>& getStageMC() const { return stageMC; }
+    GameScenarioPlayer& scenario() override { return *scenarioPlayer; }
+    GameItemSlots& items() override { return *itemSlots; }
+    GameHakoCutIn& cutIn() override { return *hakoCutIn; }
+    GameJudgeStand& stand() override { return *judgeStand; }
+    const std::shared_ptr<HakoPop>& getHakoPop() const override { return hakoPop; }
+    const std::shared_ptr<ItemPop>& getItemPop() const override { return itemPop; }
+    const std::shared_ptr<LogPopClass>& getLogPop() const override { return logPop; }
+    const std::shared_ptr<STAGE_BASE>& getStageMC() const override { return stageMC; }
 
 private:
     friend class GameScenarioPlayer;
     friend class GameItemSlots;
     friend class GameHakoCutIn;
+
+    // The screen as its parts see it.
+    GameSceneLink& link() { return *this; }
 
     // --- handlers: each latches a code
     void buttonEvent(rt::PointerEvent& e) override;
@@ -229,13 +238,11 @@ private:
 
     // placed children, bound in _start
     std::shared_ptr<rt::Clip> gameAreaMC, stageFg, darkMC, fgMC, cartMC, cartLightMC, lightMC,
-        spotMC, bg, stageFade, startMC, opMC, headerMC, kaiwaWindowMC, nameMC, nextMC, item1MCAnime,
-        sagyoBtn, sagyoHakoHitAreaMC, hakoCutInMC, menuBtn, logBtn, hintBtn, tutorialPop,
-        tutorialBtn, obiMC, hakoClearBtn;
+        spotMC, bg, stageFade, startMC, opMC, headerMC, kaiwaWindowMC, nameMC, nextMC, sagyoBtn,
+        sagyoHakoHitAreaMC, hakoCutInMC, menuBtn, logBtn, hintBtn, tutorialPop, tutorialBtn, obiMC,
+        hakoClearBtn;
     std::shared_ptr<rt::TextField> kaiwaTxt, nameTxt;
     std::shared_ptr<HakoCartMC> hakoCartMC;
-    std::shared_ptr<ItemWakuMC> item1MC, item2MC;
-    std::shared_ptr<SwipeItemMC> swipeItemMC;
     std::shared_ptr<FadeMC> fadeMC;
     std::shared_ptr<HakoPop> hakoPop;
     std::shared_ptr<ItemPop> itemPop;

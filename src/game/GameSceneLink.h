@@ -14,6 +14,17 @@ class PointerEvent;
 
 namespace zemdo {
 
+class GameHakoCutIn;
+class GameItemSlots;
+class GameJudgeStand;
+class GameScenarioPlayer;
+class HakoPop;
+class HintPop;
+class ItemPop;
+class LogPop;
+class MenuPop;
+class STAGE_BASE;
+
 class GameSceneLink {
 public:
     // --- step (the screen's stageStat); every change is traced
@@ -32,15 +43,31 @@ public:
     // The text goes on `delay` ticks later.
     virtual void releaseText(int delay) = 0;
 
-    // --- top buttons (menu, hint, log, slot 1, work button, swipe item)
+    // --- top buttons, in the order the screen lists them
+    enum class UiBtn { MENU, HINT, LOG, ITEM1, SAGYO, SWIPE };
     virtual void setUiBtnVisible(bool _visible) = 0;
-    virtual void showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _visible) = 0;
+    // The button as the step shows it (kept for the menu's closing while the menu is open).
+    virtual void showUiBtn(UiBtn btn, bool _visible) = 0;
+    // The menu button shown again, except on the tutorial stage.
+    virtual void restoreMenuBtn() = 0;
 
     // --- facts of the stage and the verdict
     virtual bool isTutorialStage() const = 0;
     virtual int getSelectNo() const = 0;
     virtual const std::string& getStageTag() const = 0;
     virtual int getJudgeStat() const = 0;
+
+    // --- the screen's dialogs, stage set and parts (null dialogs and stage set once taken down)
+    virtual const std::shared_ptr<HakoPop>& getHakoPop() const = 0;
+    virtual const std::shared_ptr<ItemPop>& getItemPop() const = 0;
+    virtual const std::shared_ptr<HintPop>& getHintPop() const = 0;
+    virtual const std::shared_ptr<LogPop>& getLogPop() const = 0;
+    virtual const std::shared_ptr<MenuPop>& getMenuPop() const = 0;
+    virtual const std::shared_ptr<STAGE_BASE>& getStageMC() const = 0;
+    virtual GameScenarioPlayer& scenario() = 0;
+    virtual GameItemSlots& items() = 0;
+    virtual GameHakoCutIn& cutIn() = 0;
+    virtual GameJudgeStand& stand() = 0;
 
     // --- callbacks handed on
     virtual void popCallBackFunc(const std::string& _tag) = 0;
