@@ -1,5 +1,6 @@
 #include "game/GameScenarioPlayer.h"
 
+#include "game/GameHakoCutIn.h"
 #include "game/GameItemSlots.h"
 #include "game/GameJudgeStand.h"
 #include "game/GameScene.h"
@@ -224,8 +225,8 @@ void GameScenarioPlayer::setTalk(const std::string& _tag) {
     playScenarioTag = _tag;
     g.changeStageStat(GameScene::STEP_TALK);
     g.showUiBtn(g.itemSlots->itemHolder(), false);
-    g.showUiBtn(g.sagyoBtn, false);
-    g.sagyoHakoHitAreaMC->setVisible(false);
+    g.showUiBtn(g.hakoCutIn->workButton(), false);
+    g.hakoCutIn->showTapArea(false);
     rt::trace("GameScene block " + _tag);
     readBlock(g.selectNo, _tag);
     textAdd();
@@ -263,7 +264,7 @@ void GameScenarioPlayer::scenarioInit() {
     g.spotMC->setVisible(false);
     if (g.itemPop && g.itemPop->isOpen()) g.itemPop->closeCommon();
     if (g.hakoPop && g.hakoPop->isOpen()) g.hakoPop->closeCommon();
-    if (g.hakoClearBtn) g.hakoClearBtn->setVisible(false);
+    g.hakoCutIn->hideClearButton();
     if (g.stageMC) g.stageMC->init();
 }
 
@@ -274,8 +275,8 @@ void GameScenarioPlayer::kaiwaEnd() {
         case GameScene::STEP_TALK:
             g.changeStageStat(GameScene::STEP_NAZOTOKI);
             if (g.stageMC) g.stageMC->changeStep("nazotoki");
-            g.showUiBtn(g.sagyoBtn, true);
-            g.sagyoHakoHitAreaMC->setVisible(true);
+            g.showUiBtn(g.hakoCutIn->workButton(), true);
+            g.hakoCutIn->showTapArea(true);
             g.showUiBtn(g.itemSlots->itemHolder(), true);
             g.stageFade->setAlpha(0);
             stageFadeStep = STAGE_FADE_STEP_END;
@@ -643,6 +644,10 @@ void GameScenarioPlayer::light_loop() {
             break;
     }
     if (lightStep != before) rt::trace("GameScene light step " + std::to_string(lightStep));
+}
+
+void GameScenarioPlayer::showLights(bool visible) {
+    g.lightMC->setVisible(visible);
 }
 
 void GameScenarioPlayer::opEvent() {

@@ -90,6 +90,7 @@ public:
     void stage_fade_loop();
     void light_loop();
     void opEvent();
+    void showLights(bool visible);
     // The hold released, the text going on `delay` ticks later.
     void releaseHold(int delay);
 

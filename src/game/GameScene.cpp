@@ -95,7 +95,7 @@ GameScene::GameScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
     if (main && main->pro) saHeight = -main->pro->getStdY();
     scenarioPlayer = std::make_unique<GameScenarioPlayer>(*this);
     itemSlots = std::make_unique<GameItemSlots>(link());
-    hakoCutIn = std::make_unique<GameHakoCutIn>(*this);
+    hakoCutIn = std::make_unique<GameHakoCutIn>(link());
     judgeStand = std::make_unique<GameJudgeStand>(link());
 }
 
@@ -190,15 +190,9 @@ void GameScene::_start() {
     // 9
     itemSlots->bind(*this);
     // 10
-    auto onButton = [this](rt::PointerEvent& e) { buttonEvent(e); };
-    sagyoBtn = child("_sagyoBtn");
-    sagyoBtn->setVisible(false);
-    sagyoBtn->gotoAndPlay(1);
-    if (buttons) {
-        buttons->addEventListenerDownUp(sagyoBtn, onButton, 0.9, BTN_SAGYO);
-        buttons->changeSoundEfect(sagyoBtn, "");
-    }
+    hakoCutIn->bind(*this);
     // 11
+    auto onButton = [this](rt::PointerEvent& e) { buttonEvent(e); };
     menuBtn = child("_menuBtn");
     logBtn = child("_logBtn");
     hintBtn = child("_hintBtn");
@@ -213,8 +207,12 @@ void GameScene::_start() {
     judgeStand->bind(*this, saHeight);
     // 13
     menuPop->setGameSceneOpenBtn(menuBtn);
-    uiBtnVec = {
-        menuBtn, hintBtn, logBtn, itemSlots->itemHolder(), sagyoBtn, itemSlots->swipeItem()};
+    uiBtnVec = {menuBtn,
+                hintBtn,
+                logBtn,
+                itemSlots->itemHolder(),
+                hakoCutIn->workButton(),
+                itemSlots->swipeItem()};
     // 14
     selectNo = main && main->pro ? main->pro->getStageSelectNo() : 0;
     if (main && main->_tables) {
@@ -240,19 +238,13 @@ void GameScene::_start() {
     cartLightMC->setVisible(false);
     hakoCartMC = cartMC->child("_cart")->child<HakoCartMC>("_hako");
     hakoCartMC->setHakoCartMC(stageTag);
-    sagyoBtn->setY(sagyoBtn->y() - hakoCartMC->height() / 2);
-    // 17
-    sagyoHakoHitAreaMC = child("_sagyoHakoHitAreaMC");
-    sagyoHakoHitAreaMC->setVisible(false);
-    // The area itself is the target: a face drawn inside it would carry no key.
-    sagyoHakoHitAreaMC->setMouseChildren(false);
-    if (clicks) {
-        clicks->addEventListener(sagyoHakoHitAreaMC, onButton);
-        clicks->setKey(sagyoHakoHitAreaMC, BTN_SAGYO);
-    }
-    // 18
-    hakoCutInMC = child("_hakoCutInMC");
-    hakoCutInMC->setVisible(false);
+    // 17, 18
+    hakoCutIn->bindStage(*this, hakoCartMC->height(),
+                         {.cartMC = cartMC,
+                          .cartLightMC = cartLightMC,
+                          .fgMC = fgMC,
+                          .tutorialPop = tutorialPop,
+                          .fadeMC = fadeMC});
     startMC = child("_startMC");
     for (const auto& holder : {startMC->child("_container"), headerMC}) {
         holder->child<rt::TextField>("_stageNameTxt")->setText(stageName);
@@ -293,16 +285,7 @@ void GameScene::_start() {
         fadeFlg = 4;
     }
     // 26
-    hakoClearBtn = optionalChild("_hakoClearBtn");
-    if (hakoClearBtn) {
-        hakoClearBtn->setVisible(false);
-        if (main && main->TEST_MODE > 0) {
-            hakoClearBtn->setY(hakoClearBtn->y() + saHeight);
-            if (buttons)
-                buttons->addEventListenerDownUp(
-                    hakoClearBtn, [this](rt::PointerEvent&) { onHakoClear(); }, 0.9);
-        }
-    }
+    hakoCutIn->bindClearButton(*this, saHeight);
 }
 
 bool GameScene::buildStage() {
@@ -426,8 +409,7 @@ bool GameScene::stepLoop() {
             }
             return true;
         case STEP_NAZOTOKI_START:
-            hakoCutInMC->setVisible(true);
-            hakoCutInMC->gotoAndPlay(2);
+            hakoCutIn->startCutIn();
             return true;
         case STEP_NAZOTOKI:
             hakoCutIn->nazotoki_loop();
@@ -572,7 +554,7 @@ void GameScene::btn_loop(int btn) {
             if (stageStat != STEP_NAZOTOKI) break;
             rt::trace("GameScene box dialog open");
             hakoPop->popOpen(itemSlots->getItemObj(1)->getItemStat() == ITEM_HELD);
-            if (main && main->TEST_MODE > 0 && hakoClearBtn) hakoClearBtn->setVisible(true);
+            hakoCutIn->showClearButton();
             break;
         case BTN_ITEM1:
             itemSlots->openItem1();
@@ -756,10 +738,6 @@ void GameScene::onTutorial() {
     rt::trace("GameScene tutorial panel closed");
 }
 
-void GameScene::onHakoClear() {
-    if (hakoPop) hakoPop->setDebugHakoClear(true);
-}
-
 // --- UI buttons, callbacks
 
 void GameScene::setUiBtnVisible(bool _visible) {
@@ -800,8 +778,8 @@ void GameScene::restoreMenuBtn() {
 void GameScene::popCallBackFunc(const std::string& _tag) {
     (void)_tag;
     if (stageMC) stageMC->changeStep("nazotoki");
-    showUiBtn(sagyoBtn, true);
-    sagyoHakoHitAreaMC->setVisible(true);
+    showUiBtn(hakoCutIn->workButton(), true);
+    hakoCutIn->showTapArea(true);
     showUiBtn(itemSlots->itemHolder(), true);
     kaiwaWindowMC->setVisible(false);
 }
@@ -820,12 +798,13 @@ void GameScene::_remove() {
     }
     Tutility::_stopAllClips(*this);
     itemSlots->unlisten();
+    hakoCutIn->unlisten();
     if (buttons) {
-        for (const auto& b : {sagyoBtn, menuBtn, logBtn, hintBtn, tutorialBtn, hakoClearBtn})
+        for (const auto& b : {menuBtn, logBtn, hintBtn, tutorialBtn})
             if (b) buttons->removeEventListenerAll(*b);
     }
     if (clicks) {
-        for (const auto& o : {kaiwaWindowMC, sagyoHakoHitAreaMC, cartMC})
+        for (const auto& o : {kaiwaWindowMC, cartMC})
             if (o) clicks->removeEventListener(o);
     }
     judgeStand->unlisten();
@@ -849,6 +828,7 @@ void GameScene::_delete() {
     if (scenarioPlayer && scenarioPlayer->getTextWrite()) scenarioPlayer->getTextWrite()->_remove();
     uiBtnVec = {};
     judgeStand->unbind();
+    hakoCutIn->unbind();
     hakoPop.reset();
     itemPop.reset();
     hintPop.reset();
@@ -861,12 +841,12 @@ void GameScene::_delete() {
     hakoCartMC.reset();
     kaiwaTxt.reset();
     nameTxt.reset();
-    for (auto* c :
-         {&gameAreaMC,  &stageFg,       &darkMC, &fgMC,      &cartMC,      &cartLightMC,
-          &lightMC,     &spotMC,        &bg,     &stageFade, &startMC,     &opMC,
-          &headerMC,    &kaiwaWindowMC, &nameMC, &nextMC,    &sagyoBtn,    &sagyoHakoHitAreaMC,
-          &hakoCutInMC, &menuBtn,       &logBtn, &hintBtn,   &tutorialPop, &tutorialBtn,
-          &obiMC,       &hakoClearBtn})
+    for (auto* c : {
+             &gameAreaMC, &stageFg,       &darkMC,      &fgMC,      &cartMC,  &cartLightMC,
+             &lightMC,    &spotMC,        &bg,          &stageFade, &startMC, &opMC,
+             &headerMC,   &kaiwaWindowMC, &nameMC,      &nextMC,    &menuBtn, &logBtn,
+             &hintBtn,    &tutorialPop,   &tutorialBtn, &obiMC,
+         })
         c->reset();
     removeChildren();
     main = nullptr;

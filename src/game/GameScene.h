@@ -187,7 +187,6 @@ private:
     void latchButton(int code) override { buttonStat = code; }
     void onKaiwa(rt::PointerEvent& e);
     void onTutorial();
-    void onHakoClear();
 
     // --- judgement, vote and after-story
     bool fage_loop();
@@ -238,9 +237,8 @@ private:
 
     // placed children, bound in _start
     std::shared_ptr<rt::Clip> gameAreaMC, stageFg, darkMC, fgMC, cartMC, cartLightMC, lightMC,
-        spotMC, bg, stageFade, startMC, opMC, headerMC, kaiwaWindowMC, nameMC, nextMC, sagyoBtn,
-        sagyoHakoHitAreaMC, hakoCutInMC, menuBtn, logBtn, hintBtn, tutorialPop, tutorialBtn, obiMC,
-        hakoClearBtn;
+        spotMC, bg, stageFade, startMC, opMC, headerMC, kaiwaWindowMC, nameMC, nextMC, menuBtn,
+        logBtn, hintBtn, tutorialPop, tutorialBtn, obiMC;
     std::shared_ptr<rt::TextField> kaiwaTxt, nameTxt;
     std::shared_ptr<HakoCartMC> hakoCartMC;
     std::shared_ptr<FadeMC> fadeMC;
