@@ -93,7 +93,7 @@ int GameScene::scenarioStep(int scenarioNo) {
 GameScene::GameScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
     setName(std::string(SYMBOL));
     if (main && main->pro) saHeight = -main->pro->getStdY();
-    scenarioPlayer = std::make_unique<GameScenarioPlayer>(*this);
+    scenarioPlayer = std::make_unique<GameScenarioPlayer>(link());
     itemSlots = std::make_unique<GameItemSlots>(link());
     hakoCutIn = std::make_unique<GameHakoCutIn>(link());
     judgeStand = std::make_unique<GameJudgeStand>(link());
@@ -175,18 +175,7 @@ void GameScene::_start() {
     headerMC->setY(headerMC->y() - saHeight);
     Tutility::toEnabled(*headerMC, false);
     // 8
-    kaiwaWindowMC = child("_kaiwaWindowMC");
-    kaiwaWindowMC->setVisible(false);
-    kaiwaWindowMC->setY(kaiwaWindowMC->y() + saHeight);
-    kaiwaTxt = kaiwaWindowMC->child<rt::TextField>("_kaiwaTxt");
-    nameMC = kaiwaWindowMC->child("_nameMC");
-    nameTxt = nameMC->child<rt::TextField>("_nameTxt");
-    nextMC = kaiwaWindowMC->child("_nextMC");
-    if (clicks) {
-        clicks->addEventListener(kaiwaWindowMC, [this](rt::PointerEvent& e) { onKaiwa(e); });
-        clicks->setDownMeido(kaiwaWindowMC, 0);
-    }
-    Tutility::toEnabled(*nextMC, false);
+    scenarioPlayer->bind(*this, saHeight);
     // 9
     itemSlots->bind(*this);
     // 10
@@ -224,15 +213,11 @@ void GameScene::_start() {
     if (!buildStage()) return;
     // 16
     stageFg = child("_stageFg");
-    darkMC = stageFg->child("_darkMC");
     fgMC = stageFg->child("_fgMC");
     cartMC = stageFg->child("_cartMC");
     cartLightMC = child("_cartLightMC");
-    lightMC = child("_lightMC");
     bg = child("_bg");
     Tutility::toEnabled(*stageFg, false);
-    Tutility::toEnabled(*lightMC, false);
-    spotMC = lightMC->child("_spot");
     cartMC->setVisible(false);
     cartMC->gotoAndStop(2);
     cartLightMC->setVisible(false);
@@ -250,12 +235,15 @@ void GameScene::_start() {
         holder->child<rt::TextField>("_stageNameTxt")->setText(stageName);
         holder->child("_stageNo")->gotoAndStop(selectNo);
     }
-    // 19
-    stageFade = child("_stageFade");
-    stageFade->setAlpha(0);
-    Tutility::toEnabled(*stageFade, false);
-    // 20
-    scenarioPlayer->makeTextWrite();
+    // 19, 20 (the dark layer and the lights of 16 with them)
+    scenarioPlayer->bindStage(*this, {.stageFg = stageFg,
+                                      .cartMC = cartMC,
+                                      .cartLightMC = cartLightMC,
+                                      .fgMC = fgMC,
+                                      .bg = bg,
+                                      .opMC = opMC,
+                                      .headerMC = headerMC,
+                                      .fadeMC = fadeMC});
     // 21
     hakoPop->setHako(stageTag);
     // 22
@@ -379,9 +367,9 @@ bool GameScene::stepLoop() {
             startMC->gotoAndPlay(2);
             if (sound) sound->playSE("SE_NOISE");
             fadeMC->setVisible(false);
-            lightMC->setVisible(false);
+            player.showLights(false);
             stageFg->setVisible(true);
-            darkMC->setVisible(true);
+            player.showDark(true);
             changeStageStat(STEP_START_ANIME);
             return false;
         case STEP_START_ANIME:
@@ -393,7 +381,7 @@ bool GameScene::stepLoop() {
                 }
                 player.setLastBGM("BGM_MAIN");
                 player.setScenario(1);
-                darkMC->setVisible(true);
+                player.showDark(true);
                 if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
             }
             return false;
@@ -438,7 +426,7 @@ bool GameScene::stepLoop() {
             player.setScenario(2);
             cartMC->setVisible(true);
             cartMC->gotoAndStop(1);
-            lightMC->setVisible(true);
+            player.showLights(true);
             fgMC->gotoAndStop(fgMC->totalFrames());
             return true;
         case STEP_SCENARIO_2:
@@ -448,7 +436,7 @@ bool GameScene::stepLoop() {
                 hakoPop->clearFrameEndFlg = 0;
                 hakoPop->clearDentatuFlg = 0;
                 stageMC->clearDentatuFlg = 0;
-                kaiwaWindowMC->setVisible(true);
+                player.showTalkWindow(true);
                 player.textWriteStart();
             }
             return true;
@@ -621,7 +609,7 @@ bool GameScene::fage_loop() {
             const bool replay = fadeFlg == 3;
             fadeMC->setFadeIn(48, FadeMC::BG_CHECKER_B, 1);
             scenarioPlayer->setScenario(3);
-            kaiwaWindowMC->setVisible(false);
+            scenarioPlayer->showTalkWindow(false);
             headerMC->gotoAndStop(2);
             judgeStand->showVerdictPanel(judgeStat);
             stageFg->setVisible(false);
@@ -640,7 +628,7 @@ bool GameScene::fage_loop() {
             if (sound) sound->playFadeBGM(bgm, 1000);
             scenarioPlayer->setLastBGM(bgm);
             fadeFlg = 0;
-            kaiwaWindowMC->setVisible(true);
+            scenarioPlayer->showTalkWindow(true);
             if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
             return true;
         }
@@ -728,11 +716,6 @@ void GameScene::buttonEvent(rt::PointerEvent& e) {
     if (main && main->myClickManager) buttonStat = main->myClickManager->getKey(e);
 }
 
-void GameScene::onKaiwa(rt::PointerEvent&) {
-    buttonStat = BTN_KAIWA_WIN;
-    if (kaiwaWindowMC) Tutility::toEnabled(*kaiwaWindowMC, false);
-}
-
 void GameScene::onTutorial() {
     if (tutorialPop) tutorialPop->setVisible(false);
     rt::trace("GameScene tutorial panel closed");
@@ -781,7 +764,7 @@ void GameScene::popCallBackFunc(const std::string& _tag) {
     showUiBtn(hakoCutIn->workButton(), true);
     hakoCutIn->showTapArea(true);
     showUiBtn(itemSlots->itemHolder(), true);
-    kaiwaWindowMC->setVisible(false);
+    scenarioPlayer->showTalkWindow(false);
 }
 
 // --- teardown
@@ -799,13 +782,13 @@ void GameScene::_remove() {
     Tutility::_stopAllClips(*this);
     itemSlots->unlisten();
     hakoCutIn->unlisten();
+    scenarioPlayer->unlisten();
     if (buttons) {
         for (const auto& b : {menuBtn, logBtn, hintBtn, tutorialBtn})
             if (b) buttons->removeEventListenerAll(*b);
     }
     if (clicks) {
-        for (const auto& o : {kaiwaWindowMC, cartMC})
-            if (o) clicks->removeEventListener(o);
+        if (cartMC) clicks->removeEventListener(cartMC);
     }
     judgeStand->unlisten();
 }
@@ -825,7 +808,7 @@ void GameScene::_delete() {
           static_cast<BasePop*>(hintPop.get()), static_cast<BasePop*>(tohyoPop.get())})
         if (pop) pop->_remove();
     if (fadeMC) fadeMC->_remove();
-    if (scenarioPlayer && scenarioPlayer->getTextWrite()) scenarioPlayer->getTextWrite()->_remove();
+    scenarioPlayer->unbind();
     uiBtnVec = {};
     judgeStand->unbind();
     hakoCutIn->unbind();
@@ -839,13 +822,22 @@ void GameScene::_delete() {
     tohyoPop.reset();
     fadeMC.reset();
     hakoCartMC.reset();
-    kaiwaTxt.reset();
-    nameTxt.reset();
     for (auto* c : {
-             &gameAreaMC, &stageFg,       &darkMC,      &fgMC,      &cartMC,  &cartLightMC,
-             &lightMC,    &spotMC,        &bg,          &stageFade, &startMC, &opMC,
-             &headerMC,   &kaiwaWindowMC, &nameMC,      &nextMC,    &menuBtn, &logBtn,
-             &hintBtn,    &tutorialPop,   &tutorialBtn, &obiMC,
+             &gameAreaMC,
+             &stageFg,
+             &fgMC,
+             &cartMC,
+             &cartLightMC,
+             &bg,
+             &startMC,
+             &opMC,
+             &headerMC,
+             &menuBtn,
+             &logBtn,
+             &hintBtn,
+             &tutorialPop,
+             &tutorialBtn,
+             &obiMC,
          })
         c->reset();
     removeChildren();

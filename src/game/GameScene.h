@@ -175,17 +175,12 @@ public:
     const std::shared_ptr<STAGE_BASE>& getStageMC() const override { return stageMC; }
 
 private:
-    friend class GameScenarioPlayer;
-    friend class GameItemSlots;
-    friend class GameHakoCutIn;
-
     // The screen as its parts see it.
     GameSceneLink& link() { return *this; }
 
     // --- handlers: each latches a code
     void buttonEvent(rt::PointerEvent& e) override;
     void latchButton(int code) override { buttonStat = code; }
-    void onKaiwa(rt::PointerEvent& e);
     void onTutorial();
 
     // --- judgement, vote and after-story
@@ -236,10 +231,8 @@ private:
     int stageEndBgmNo = 0;
 
     // placed children, bound in _start
-    std::shared_ptr<rt::Clip> gameAreaMC, stageFg, darkMC, fgMC, cartMC, cartLightMC, lightMC,
-        spotMC, bg, stageFade, startMC, opMC, headerMC, kaiwaWindowMC, nameMC, nextMC, menuBtn,
-        logBtn, hintBtn, tutorialPop, tutorialBtn, obiMC;
-    std::shared_ptr<rt::TextField> kaiwaTxt, nameTxt;
+    std::shared_ptr<rt::Clip> gameAreaMC, stageFg, fgMC, cartMC, cartLightMC, bg, startMC, opMC,
+        headerMC, menuBtn, logBtn, hintBtn, tutorialPop, tutorialBtn, obiMC;
     std::shared_ptr<HakoCartMC> hakoCartMC;
     std::shared_ptr<FadeMC> fadeMC;
     std::shared_ptr<HakoPop> hakoPop;
