@@ -75,7 +75,7 @@ private:
     std::shared_ptr<rt::Clip> item1MCAnime;
     std::shared_ptr<ItemWakuMC> item1MC, item2MC;
     std::shared_ptr<SwipeItemMC> swipeItemMC;
-    int mouseStat = 0;
+    int mouseStat = 0;  // GameScene::MOUSE_NONE
     rt::Point mousePoint{0, 0};
     rt::Point mouseOldPoint{0, 0};
 };

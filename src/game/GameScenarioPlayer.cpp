@@ -268,8 +268,8 @@ void GameScenarioPlayer::setScenario(int _scenarioNo) {
     textStartDelayCnt = 0;
     scenarioInit();
     rt::trace("GameScene block " + playScenarioTag);
-    if (_scenarioNo == -1)
-        readBlock(-1, std::string(Tables::TAG_SCENARIO) + "1");
+    if (_scenarioNo == SCENARIO_OP)
+        readBlock(SCENARIO_OP, std::string(Tables::TAG_SCENARIO) + "1");
     else if (_scenarioNo == 3)
         readBlock(screen.getSelectNo(),
                   std::string(Tables::TAG_SCENARIO) + "3_" + std::to_string(screen.getJudgeStat()));
@@ -444,7 +444,7 @@ void GameScenarioPlayer::setMes(const std::string& text) {
 }
 
 void GameScenarioPlayer::setTextDelay(int delay) {
-    if (delay == -1) {
+    if (delay == TEXT_HOLD) {
         textStartDelayMax += 1;
         mesStopFlg = true;
     } else {
@@ -710,9 +710,9 @@ void GameScenarioPlayer::showLights(bool visible) {
 }
 
 void GameScenarioPlayer::opEvent() {
-    if (opEventCnt != 1) return;
+    if (opEventCnt != OP_EVENT_GUEST) return;
     links.opMC->child("_tv")->gotoAndPlay("GUEST_1");
-    opEventCnt = 2;
+    opEventCnt = OP_EVENT_GUEST_SHOWN;
 }
 
 // --- log

@@ -56,6 +56,13 @@ public:
     static constexpr int LIGHT_STEP_CENTER = 4;
     static constexpr int LIGHT_STEP_FRONT = 5;
     static constexpr int LIGHT_STEP_FLOOR = 6;
+    // The block number of the opening (its rows are stage -1's block "scenario_1").
+    static constexpr int SCENARIO_OP = -1;
+    // A delay that holds the text until an effect releases it.
+    static constexpr int TEXT_HOLD = -1;
+    // opEventCnt: the "opEvent" commands read; the first plays the guest on the opening's TV.
+    static constexpr int OP_EVENT_GUEST = 1;
+    static constexpr int OP_EVENT_GUEST_SHOWN = 2;
     // The separator written at "judge" and at every after-story start.
     static const std::string LOG_SEPARATOR;
     static constexpr std::string_view CM_SPEAKER = "司会";
@@ -106,7 +113,7 @@ public:
     // --- rows
     void textAdd();
     void setMes(const std::string& text);
-    void setTextDelay(int delay = -1);
+    void setTextDelay(int delay = TEXT_HOLD);
     void nextTalk();
     void textWriteStart();
 

@@ -41,6 +41,17 @@ namespace {
 
 constexpr std::string_view kLog = "GameScene";
 
+// The stage set's guest exit and entrance flags: 1 running, 2 done.
+constexpr int KYAKU_FLG_DONE = 2;
+
+// A test mode that keeps the footer banner hidden.
+constexpr int TEST_MODE_NO_FOOTER = -1;
+
+// The verdict other than `verdict` (forgive and guilty).
+int otherVerdict(int verdict) {
+    return verdict % 2 + 1;
+}
+
 constexpr std::array<std::string_view, 25> kStepNames{
     "STEP_END",
     "STEP_OP_START",
@@ -90,9 +101,9 @@ int GameScene::scenarioStep(int scenarioNo) {
     return STEP_END;
 }
 
-GameScene::GameScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
+GameScene::GameScene() : BaseScene(SYMBOL) {
     setName(std::string(SYMBOL));
-    if (main && main->pro) saHeight = -main->pro->getStdY();
+    if (auto& pro = Main::instance().pro) saHeight = -pro->getStdY();
     scenarioPlayer = std::make_unique<GameScenarioPlayer>(link());
     itemSlots = std::make_unique<GameItemSlots>(link());
     hakoCutIn = std::make_unique<GameHakoCutIn>(link());
@@ -104,6 +115,11 @@ GameScene::~GameScene() = default;
 const SceneClass& GameScene::cls() {
     static const SceneClass c = SceneClass::of<GameScene>(std::string(SYMBOL));
     return c;
+}
+
+void GameScene::showFooter() {
+    auto& main = Main::instance();
+    if (main.adManager && main.TEST_MODE != TEST_MODE_NO_FOOTER) main.adManager->showFooter();
 }
 
 bool GameScene::isTutorialStage() const {
@@ -133,20 +149,21 @@ void GameScene::releaseText(int delay) {
 
 void GameScene::_start() {
     started = true;
-    auto* clicks = main ? main->myClickManager.get() : nullptr;
-    auto* buttons = main ? main->buttonManager.get() : nullptr;
+    auto& main = Main::instance();
+    auto* clicks = main.myClickManager.get();
+    auto* buttons = main.buttonManager.get();
     auto self = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
 
     // 1
     addLoop();
     // 2
-    tutorialFlg = main && main->pro ? main->pro->getTutorialFlg() : Pro::TUTORIAL_END;
+    tutorialFlg = main.pro ? main.pro->getTutorialFlg() : Pro::TUTORIAL_END;
     tutorialPop = child("_tutorialPop");
     tutorialPop->setVisible(false);
     tutorialBtn = tutorialPop->child("_btn");
     if (buttons)
         buttons->addEventListenerDownUp(
-            tutorialBtn, [this](rt::PointerEvent&) { onTutorial(); }, 0.9);
+            tutorialBtn, [this](rt::PointerEvent&) { onTutorial(); }, PRESS_SCALE);
     // 3
     opMC = child("_opMC");
     opMC->setVisible(false);
@@ -189,7 +206,7 @@ void GameScene::_start() {
         {{menuBtn, BTN_MENU}, {logBtn, BTN_LOG}, {hintBtn, BTN_HINT}}};
     for (const auto& [btn, key] : topButtons) {
         btn->setY(btn->y() - saHeight);
-        if (buttons) buttons->addEventListenerDownUp(btn, onButton, 0.9, key);
+        if (buttons) buttons->addEventListenerDownUp(btn, onButton, PRESS_SCALE, key);
     }
     hintBtn->setVisible(false);
     // 12
@@ -203,10 +220,10 @@ void GameScene::_start() {
                 hakoCutIn->workButton(),
                 itemSlots->swipeItem()};
     // 14
-    selectNo = main && main->pro ? main->pro->getStageSelectNo() : 0;
-    if (main && main->_tables) {
-        stageName = main->_tables->getStageName(selectNo);
-        stageTag = main->_tables->getStageTag(selectNo);
+    selectNo = main.pro ? main.pro->getStageSelectNo() : 0;
+    if (main._tables) {
+        stageName = main._tables->getStageName(selectNo);
+        stageTag = main._tables->getStageTag(selectNo);
     }
     rt::trace("GameScene stage " + std::to_string(selectNo) + " " + stageTag);
     // 15
@@ -258,19 +275,19 @@ void GameScene::_start() {
         fadeMC->setFadeIn(24, FadeMC::BG_BLACK, 1);
         headerMC->setVisible(false);
         logBtn->setVisible(false);
-        if (main && main->soundMaster) main->soundMaster->playBGM("BGM_MAIN");
+        if (main.soundMaster) main.soundMaster->playBGM("BGM_MAIN");
         scenarioPlayer->setLastBGM("BGM_MAIN");
         changeStageStat(STEP_OP_START);
     }
     // 25
-    const int startState = main && main->pro ? main->pro->getStageStartState() : 0;
+    const int startState = main.pro ? main.pro->getStageStartState() : Tables::JUDGE_NONE;
     if (startState > Tables::JUDGE_NONE) {
         judgeStat = startState;
         nowSceneJudgeStat = startState;
         changeStageStat(STEP_START_AFTER);
         startMC->setVisible(false);
         gotoAfter();
-        fadeFlg = 4;
+        fadeFlg = FADE_FLG_AFTER;
     }
     // 26
     hakoCutIn->bindClearButton(*this, saHeight);
@@ -289,7 +306,7 @@ bool GameScene::buildStage() {
     if (!built) {
         Log::logWarning(kLog, "_start() @ " + (hako ? stageClass : hakoClass) +
                                   " がありません。ステージ選択に戻ります。");
-        if (main && main->sceneController) main->sceneController->toScene(SelectScene::cls());
+        if (auto& scenes = Main::instance().sceneController) scenes->toScene(SelectScene::cls());
         return false;
     }
     stageMC = built;
@@ -327,7 +344,7 @@ void GameScene::play_loop() {
     menuLoop(btn);
     menuPop->play_loop();
     // 8
-    if (main && main->TEST_MODE > 0 && testLoop()) return;
+    if (Main::instance().TEST_MODE > 0 && testLoop()) return;
     // 9
     if (hakoCutIn->kuro_fade_loop()) return;
     // 10
@@ -342,11 +359,12 @@ void GameScene::play_loop() {
 }
 
 bool GameScene::stepLoop() {
-    auto* sound = main ? main->soundMaster.get() : nullptr;
+    auto& main = Main::instance();
+    auto* sound = main.soundMaster.get();
     auto& player = *scenarioPlayer;
     switch (stageStat) {
         case STEP_OP_START:
-            player.setScenario(-1);
+            player.setScenario(GameScenarioPlayer::SCENARIO_OP);
             changeStageStat(STEP_OP);
             player.setOpEventCnt(0);
             headerMC->setVisible(false);
@@ -382,7 +400,7 @@ bool GameScene::stepLoop() {
                 player.setLastBGM("BGM_MAIN");
                 player.setScenario(1);
                 player.showDark(true);
-                if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
+                showFooter();
             }
             return false;
         case STEP_START_AFTER:
@@ -415,7 +433,7 @@ bool GameScene::stepLoop() {
             if (hakoPop->clearFrameEndFlg > 0) player.textLoop();
             return true;
         case STEP_INTERSTITIAL:
-            if (main && main->sceneController) main->sceneController->showInterNow("HakoOpen");
+            if (main.sceneController) main.sceneController->showInterNow("HakoOpen");
             changeStageStat(STEP_INTERSTITIAL_END);
             return true;
         case STEP_INTERSTITIAL_END:
@@ -441,16 +459,16 @@ bool GameScene::stepLoop() {
             }
             return true;
         case STEP_SCENARIO_2_END:
-            if (++delayCnt >= (main ? main->fps : 24)) fadeStartSction();
+            if (++delayCnt >= main.fps) fadeStartSction();
             return false;
         case STEP_SCENARIO_3:
             player.textLoop();
             stageMC->play_loop();
-            if (stageMC->getKyakuExitFlg() == 2) stageMC->reetKyakuExitFlg();
-            if (stageMC->getKyakuEnterFlg() == 2) stageMC->reetKyakuEnterFlg();
+            if (stageMC->getKyakuExitFlg() == KYAKU_FLG_DONE) stageMC->reetKyakuExitFlg();
+            if (stageMC->getKyakuEnterFlg() == KYAKU_FLG_DONE) stageMC->reetKyakuEnterFlg();
             return true;
         case STEP_SCENARIO_3_END:
-            if (++delayCnt >= (main ? main->fps : 24) * 2) fadeStartSction();
+            if (++delayCnt >= main.fps * 2) fadeStartSction();
             return false;
         case STEP_END:
             resultLoop();
@@ -465,7 +483,7 @@ bool GameScene::stepLoop() {
 void GameScene::fadeStartSction() {
     changeStageStat(STEP_END);
     fadeMC->setFadeOut(24, FadeMC::BG_CHECKER_B, 0);
-    fadeFlg = 1;
+    fadeFlg = FADE_FLG_END;
 }
 
 bool GameScene::menuLoop(int btn) {
@@ -480,7 +498,7 @@ bool GameScene::menuLoop(int btn) {
         menuBtn->setVisible(true);
         menuHidesUiBtn = true;
         rt::trace("GameScene menu open");
-    } else if (menuPop->getAnimStat() == 0) {
+    } else if (menuPop->getAnimStat() == BasePop::STEP_END) {
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
         menuUiBtnBack();
@@ -521,7 +539,7 @@ bool GameScene::testLoop() {
         menuPop->setIsAfter(false);
         judgeStat = menuPop->selectJudgeNo();
         gotoAfter();
-        fadeFlg = 4;
+        fadeFlg = FADE_FLG_AFTER;
         menuPop->closeCommon();
         menuBtn->gotoAndStop(1);
         menuUiBtnBack();
@@ -576,15 +594,15 @@ bool GameScene::isBatsuClear() const {
 }
 
 bool GameScene::fage_loop() {
-    auto* sound = main ? main->soundMaster.get() : nullptr;
+    auto& main = Main::instance();
     switch (fadeFlg) {
-        case 1:
-            fadeFlg = 0;
+        case FADE_FLG_END:
+            fadeFlg = FADE_FLG_NONE;
             if (oldStageStat == STEP_SCENARIO_3_END) {
                 if (nowSceneJudgeStat == Tables::JUDGE_COMPLETE) {
                     resultPopOpen("scenario_3");
                 } else {
-                    dogaPop->init(judgeStat % 2 + 1, judgeStat);
+                    dogaPop->init(otherVerdict(judgeStat), judgeStat);
                     std::weak_ptr<GameScene> self =
                         std::static_pointer_cast<GameScene>(shared_from_this());
                     dogaPop->popOpen(
@@ -600,13 +618,13 @@ bool GameScene::fage_loop() {
                 setJudgeClear();
                 gotoAfter();
                 fadeMC->setFadeOut(12, FadeMC::BG_CHECKER_B, 1);
-                fadeFlg = 4;
-                if (main) main->setIsInterAd(true);
+                fadeFlg = FADE_FLG_AFTER;
+                main.setIsInterAd(true);
             }
             return true;
-        case 3:
-        case 4: {
-            const bool replay = fadeFlg == 3;
+        case FADE_FLG_REPLAY:
+        case FADE_FLG_AFTER: {
+            const bool replay = fadeFlg == FADE_FLG_REPLAY;
             fadeMC->setFadeIn(48, FadeMC::BG_CHECKER_B, 1);
             scenarioPlayer->setScenario(3);
             scenarioPlayer->showTalkWindow(false);
@@ -618,18 +636,17 @@ bool GameScene::fage_loop() {
                 dogaPop->setIsStatisticsUpdate(true);
                 resultPop->setIsStatisticsUpdate(true);
             }
-            fadeFlg = 5;
+            fadeFlg = FADE_FLG_BGM;
             return true;
         }
-        case 5: {
-            stageEndBgmNo =
-                main && main->_tables ? main->_tables->getStageEndBgmNo(selectNo, judgeStat) : 1;
+        case FADE_FLG_BGM: {
+            stageEndBgmNo = main._tables ? main._tables->getStageEndBgmNo(selectNo, judgeStat) : 1;
             const std::string bgm = "BGM_SOTO_" + std::to_string(stageEndBgmNo);
-            if (sound) sound->playFadeBGM(bgm, 1000);
+            if (main.soundMaster) main.soundMaster->playFadeBGM(bgm, 1000);
             scenarioPlayer->setLastBGM(bgm);
-            fadeFlg = 0;
+            fadeFlg = FADE_FLG_NONE;
             scenarioPlayer->showTalkWindow(true);
-            if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
+            showFooter();
             return true;
         }
         default:
@@ -638,7 +655,7 @@ bool GameScene::fage_loop() {
 }
 
 void GameScene::setJudgeClear() {
-    if (main && main->pro) main->pro->setStageJudgeClearFlg(judgeStat);
+    if (auto& pro = Main::instance().pro) pro->setStageJudgeClearFlg(judgeStat);
     if (nowSceneJudgeStat != judgeStat && nowSceneJudgeStat != Tables::JUDGE_COMPLETE)
         nowSceneJudgeStat += judgeStat;
     rt::trace("GameScene verdict recorded " + std::to_string(judgeStat) + " visit " +
@@ -647,7 +664,7 @@ void GameScene::setJudgeClear() {
 
 void GameScene::gotoAfter() {
     scenarioPlayer->pushSeparator();
-    if (main && main->soundMaster) main->soundMaster->stopFadeBGM(1500);
+    if (auto& sound = Main::instance().soundMaster) sound->stopFadeBGM(1500);
     if (dogaPop && dogaPop->isOpen()) dogaPop->closeCommon();
     if (resultPop && resultPop->isOpen()) resultPop->closeCommon();
     rt::trace("GameScene after-story " + std::to_string(judgeStat));
@@ -656,9 +673,9 @@ void GameScene::gotoAfter() {
 void GameScene::gotoAfterDoga() {
     judgeStat = dogaPop->judgeState();
     gotoAfter();
-    fadeFlg = 3;
+    fadeFlg = FADE_FLG_REPLAY;
     setJudgeClear();
-    if (main) main->setIsInterAd(false);
+    Main::instance().setIsInterAd(false);
 }
 
 void GameScene::dogaCallBack(const std::string& _resultStr) {
@@ -691,7 +708,7 @@ void GameScene::resultLoop() {
     judgeStat = resultPop->nextJudge();
     if (nowSceneJudgeStat == Tables::JUDGE_COMPLETE || nowSceneJudgeStat == judgeStat) {
         gotoAfter();
-        fadeFlg = 3;
+        fadeFlg = FADE_FLG_REPLAY;
     } else {
         gotoAfterDoga();
         resultPop->frameEnd();
@@ -713,7 +730,7 @@ int GameScene::womanChartPer() const {
 // --- handlers
 
 void GameScene::buttonEvent(rt::PointerEvent& e) {
-    if (main && main->myClickManager) buttonStat = main->myClickManager->getKey(e);
+    if (auto& clicks = Main::instance().myClickManager) buttonStat = clicks->getKey(e);
 }
 
 void GameScene::onTutorial() {
@@ -771,13 +788,14 @@ void GameScene::popCallBackFunc(const std::string& _tag) {
 
 void GameScene::_remove() {
     removeLoop();
-    auto* clicks = main ? main->myClickManager.get() : nullptr;
-    auto* buttons = main ? main->buttonManager.get() : nullptr;
+    auto& main = Main::instance();
+    auto* clicks = main.myClickManager.get();
+    auto* buttons = main.buttonManager.get();
     if (clicks) clicks->removeEventListenerAll(*this);
-    if (main && main->adManager) main->adManager->hideAllAds();
-    if (main && main->soundMaster) {
-        main->soundMaster->stopFadeBGM(800);
-        main->soundMaster->stopSEAll();
+    if (main.adManager) main.adManager->hideAllAds();
+    if (main.soundMaster) {
+        main.soundMaster->stopFadeBGM(800);
+        main.soundMaster->stopSEAll();
     }
     Tutility::_stopAllClips(*this);
     itemSlots->unlisten();
@@ -841,13 +859,13 @@ void GameScene::_delete() {
          })
         c->reset();
     removeChildren();
-    main = nullptr;
 }
 
 void GameScene::_taiki() {
     removeLoop();
-    if (main && main->adManager) main->adManager->hideAllAds();
-    if (main && main->soundMaster) main->soundMaster->stopBGM();
+    auto& main = Main::instance();
+    if (main.adManager) main.adManager->hideAllAds();
+    if (main.soundMaster) main.soundMaster->stopBGM();
 }
 
 }  // namespace zemdo

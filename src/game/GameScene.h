@@ -15,6 +15,8 @@
 #include <string_view>
 
 #include "game/GameSceneLink.h"
+#include "game/Tables.h"
+#include "game/common/Pro.h"
 #include "game/system/BaseScene.h"
 #include "game/system/SceneClass.h"
 #include "runtime/display/Clip.h"
@@ -37,7 +39,6 @@ class HakoCartMC;
 class HakoPop;
 class ItemPop;
 class ItemWakuMC;
-class Main;
 class STAGE_BASE;
 class SwipeItemMC;
 class HintPop;
@@ -107,6 +108,16 @@ public:
     static constexpr int MOUSE_UP = 1;
     static constexpr int MOUSE_DOWN = 2;
     static constexpr int MOUSE_MOVE = 3;
+
+    // after-story transitions (fadeFlg)
+    static constexpr int FADE_FLG_NONE = 0;
+    static constexpr int FADE_FLG_END = 1;     // the end fade is done
+    static constexpr int FADE_FLG_REPLAY = 3;  // a replay or the other verdict's after-story
+    static constexpr int FADE_FLG_AFTER = 4;   // the first after-story
+    static constexpr int FADE_FLG_BGM = 5;     // the after-story's music is due
+
+    // The buttons' size while pressed.
+    static constexpr double PRESS_SCALE = 0.9;
 
     static constexpr int ITEM_MAX = 2;
     // What an item slot's getItemStat answers while it holds an item.
@@ -203,15 +214,16 @@ private:
     void btn_loop(int btn);
     // The end fade of the second block and of the after-story.
     void fadeStartSction();
+    // The footer banner, unless the test mode keeps it hidden.
+    void showFooter();
     bool buildStage();
     bool isTutorialStage() const override;
 
     // --- fields of the step machine
-    Main* main = nullptr;
     int stageStat = STEP_START;
     int oldStageStat = STEP_START;
     int buttonStat = BTN_NONE;
-    int tutorialFlg = 2;  // Pro::TUTORIAL_END
+    int tutorialFlg = Pro::TUTORIAL_END;
     int selectNo = 0;
     std::string stageName, stageTag;
     std::shared_ptr<STAGE_BASE> stageMC;
@@ -222,11 +234,11 @@ private:
     std::array<bool, 6> menuUiBtnStatVec{};
     bool menuHidesUiBtn = false;
     int delayCnt = 0;
-    int fadeFlg = 0;
+    int fadeFlg = FADE_FLG_NONE;
     int saHeight = 0;
 
     // verdict state the blocks read (the judgement itself acts on judgeStep)
-    int judgeStat = 1;
+    int judgeStat = Tables::JUDGE_YURUSU;
     int nowSceneJudgeStat = 0;
     int stageEndBgmNo = 0;
 
