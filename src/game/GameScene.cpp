@@ -9,8 +9,6 @@
 #include "game/SelectScene.h"
 #include "game/Tables.h"
 #include "game/common/Pro.h"
-#include "game/common/TextWrite.h"
-#include "game/lib/PieChart.h"
 #include "game/lib/Tutility.h"
 #include "game/mc/FadeMC.h"
 #include "game/mc/HakoCartMC.h"
@@ -213,6 +211,9 @@ void GameScene::_start() {
     judgeStand->bind(*this, saHeight);
     // 13
     menuPop->setGameSceneOpenBtn(menuBtn);
+    // In the order of GameSceneLink::UiBtn.
+    static_assert(static_cast<std::size_t>(UiBtn::SWIPE) + 1 ==
+                  std::tuple_size_v<decltype(uiBtnVec)>);
     uiBtnVec = {menuBtn,
                 hintBtn,
                 logBtn,

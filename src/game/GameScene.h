@@ -2,9 +2,11 @@
 // The play screen of one stage: the guest's stage set, the scenario blocks in the text window,
 // the puzzle phase (talks, items, the puzzle box, hints), the box opening with its optional
 // commercial, the second block with the verdict, and the end fades. Handlers only latch a code;
-// the tick acts on it. Three collaborators it owns carry the rest of the screen: the scenario
-// player (blocks, rows, text commands, stage fade, lights), the item slots with the drag, and
-// the box cut-in with the puzzle-phase polling and the box opening. Every step change is traced.
+// the tick acts on it. Four parts it owns carry the rest of the screen, each binding the clips it
+// drives: the scenario player (text window, lights, dark layer, stage fade), the item slots with
+// the drag, the box cut-in (cut-in, work button, box tap area, clear button) and the judge stand
+// (stand, verdict panel, after-vote panel). They ask the screen back through GameSceneLink.
+// Every step change is traced.
 //
 // Sections: constants · construction · screen duties · UI buttons · callbacks · queries ·
 //           private: handlers · steps · fields
@@ -25,7 +27,6 @@
 namespace rt {
 class ArtRequests;
 class PointerEvent;
-class TextField;
 }  // namespace rt
 
 namespace zemdo {
@@ -38,9 +39,7 @@ class GameScenarioPlayer;
 class HakoCartMC;
 class HakoPop;
 class ItemPop;
-class ItemWakuMC;
 class STAGE_BASE;
-class SwipeItemMC;
 class HintPop;
 class LogPop;
 class MenuPop;
