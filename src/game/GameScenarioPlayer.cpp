@@ -270,7 +270,7 @@ void GameScenarioPlayer::setScenario(int _scenarioNo) {
     rt::trace("GameScene block " + playScenarioTag);
     if (_scenarioNo == SCENARIO_OP)
         readBlock(SCENARIO_OP, std::string(Tables::TAG_SCENARIO) + "1");
-    else if (_scenarioNo == 3)
+    else if (_scenarioNo == SCENARIO_AFTER)
         readBlock(screen.getSelectNo(),
                   std::string(Tables::TAG_SCENARIO) + "3_" + std::to_string(screen.getJudgeStat()));
     else
@@ -314,10 +314,10 @@ void GameScenarioPlayer::scenarioInit() {
     links.cartLightMC->setVisible(false);
     links.stageFg->setVisible(true);
     darkMC->setVisible(false);
-    links.cartMC->gotoAndStop(1);
+    links.cartMC->gotoAndStop(GameScene::CART_PARKED);
     links.cartMC->setVisible(false);
     screen.stand().hide();
-    links.headerMC->gotoAndStop(1);
+    links.headerMC->gotoAndStop(GameScene::HEADER_STAGE);
     lightMC->setVisible(false);
     for (const char* lamp : {"_top", "_lightL", "_lightR"}) lightMC->child(lamp)->setVisible(true);
     spotMC->setVisible(false);
@@ -535,7 +535,7 @@ void GameScenarioPlayer::commandLightStart() {
 
 void GameScenarioPlayer::commandCartIn() {
     links.cartMC->setVisible(true);
-    links.cartMC->gotoAndPlay(3);
+    links.cartMC->gotoAndPlay(GameScene::CART_ROLL_IN);
     setTextDelay(48);
     playSound("SE_CASTER");
 }
@@ -692,8 +692,8 @@ void GameScenarioPlayer::light_loop() {
             darkMC->setVisible(false);
             spotMC->setVisible(true);
             lightStep = LIGHT_STEP_FLOOR;
-            lightMC->gotoAndStop(2);
-            links.bg->gotoAndStop(2);
+            lightMC->gotoAndStop(LIT);
+            links.bg->gotoAndStop(LIT);
             mesStopFlg = false;
             break;
         case LIGHT_STEP_FLOOR:

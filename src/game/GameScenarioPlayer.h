@@ -58,6 +58,10 @@ public:
     static constexpr int LIGHT_STEP_FLOOR = 6;
     // The block number of the opening (its rows are stage -1's block "scenario_1").
     static constexpr int SCENARIO_OP = -1;
+    // The after-story's block number (its rows are "scenario_3_" and the verdict).
+    static constexpr int SCENARIO_AFTER = 3;
+    // The lights' and the background's frame once the stage is lit.
+    static constexpr int LIT = 2;
     // A delay that holds the text until an effect releases it.
     static constexpr int TEXT_HOLD = -1;
     // opEventCnt: the "opEvent" commands read; the first plays the guest on the opening's TV.

@@ -237,7 +237,7 @@ void GameScene::_start() {
     bg = child("_bg");
     Tutility::toEnabled(*stageFg, false);
     cartMC->setVisible(false);
-    cartMC->gotoAndStop(2);
+    cartMC->gotoAndStop(CART_WAITING);
     cartLightMC->setVisible(false);
     hakoCartMC = cartMC->child("_cart")->child<HakoCartMC>("_hako");
     hakoCartMC->setHakoCartMC(stageTag);
@@ -410,7 +410,7 @@ bool GameScene::stepLoop() {
             player.textLoop();
             player.light_loop();
             if (cartMC->currentFrame() == cartMC->totalFrames()) {
-                cartMC->gotoAndStop(1);
+                cartMC->gotoAndStop(CART_PARKED);
                 cartLightMC->setVisible(true);
                 if (sound) sound->playSE("SE_LIGHT");
             }
@@ -444,7 +444,7 @@ bool GameScene::stepLoop() {
         case STEP_SCENARIO_2_START:
             player.setScenario(2);
             cartMC->setVisible(true);
-            cartMC->gotoAndStop(1);
+            cartMC->gotoAndStop(CART_PARKED);
             player.showLights(true);
             fgMC->gotoAndStop(fgMC->totalFrames());
             return true;
@@ -491,7 +491,7 @@ bool GameScene::menuLoop(int btn) {
     if (btn != BTN_MENU) return false;
     if (!menuPop->isOpen()) {
         menuPop->popOpen();
-        menuBtn->gotoAndStop(2);
+        menuBtn->gotoAndStop(MENU_BTN_OPEN);
         for (std::size_t i = 0; i < uiBtnVec.size(); ++i) {
             menuUiBtnStatVec[i] = uiBtnVec[i] && uiBtnVec[i]->visible();
             if (uiBtnVec[i]) uiBtnVec[i]->setVisible(false);
@@ -501,7 +501,7 @@ bool GameScene::menuLoop(int btn) {
         rt::trace("GameScene menu open");
     } else if (menuPop->getAnimStat() == BasePop::STEP_END) {
         menuPop->closeCommon();
-        menuBtn->gotoAndStop(1);
+        menuBtn->gotoAndStop(MENU_BTN_CLOSED);
         menuUiBtnBack();
         rt::trace("GameScene menu close");
     }
@@ -523,7 +523,7 @@ bool GameScene::testLoop() {
         scenarioPlayer->kaiwaEnd();
         itemSlots->getItemObj(1)->useItemCallBack();
         menuPop->closeCommon();
-        menuBtn->gotoAndStop(1);
+        menuBtn->gotoAndStop(MENU_BTN_CLOSED);
         menuUiBtnBack();
         hakoPop->setDebugHakoClear(false);
         return true;
@@ -532,7 +532,7 @@ bool GameScene::testLoop() {
         menuPop->setIsScenario2(false);
         changeStageStat(STEP_SCENARIO_2_START);
         menuPop->closeCommon();
-        menuBtn->gotoAndStop(1);
+        menuBtn->gotoAndStop(MENU_BTN_CLOSED);
         menuUiBtnBack();
         return true;
     }
@@ -542,7 +542,7 @@ bool GameScene::testLoop() {
         gotoAfter();
         fadeFlg = FADE_FLG_AFTER;
         menuPop->closeCommon();
-        menuBtn->gotoAndStop(1);
+        menuBtn->gotoAndStop(MENU_BTN_CLOSED);
         menuUiBtnBack();
         return true;
     }
@@ -627,9 +627,9 @@ bool GameScene::fage_loop() {
         case FADE_FLG_AFTER: {
             const bool replay = fadeFlg == FADE_FLG_REPLAY;
             fadeMC->setFadeIn(48, FadeMC::BG_CHECKER_B, 1);
-            scenarioPlayer->setScenario(3);
+            scenarioPlayer->setScenario(GameScenarioPlayer::SCENARIO_AFTER);
             scenarioPlayer->showTalkWindow(false);
-            headerMC->gotoAndStop(2);
+            headerMC->gotoAndStop(HEADER_AFTER);
             judgeStand->showVerdictPanel(judgeStat);
             stageFg->setVisible(false);
             if (replay && (dogaPop->isStatisticsUpdate() || resultPop->isStatisticsUpdate())) {

@@ -115,6 +115,15 @@ public:
     static constexpr int FADE_FLG_AFTER = 4;   // the first after-story
     static constexpr int FADE_FLG_BGM = 5;     // the after-story's music is due
 
+    // frames of the screen's clips
+    static constexpr int MENU_BTN_CLOSED = 1;  // _menuBtn
+    static constexpr int MENU_BTN_OPEN = 2;
+    static constexpr int HEADER_STAGE = 1;  // _headerMC: the stage's name and number
+    static constexpr int HEADER_AFTER = 2;  // the after-story's header
+    static constexpr int CART_PARKED = 1;   // _cartMC: in place under the box
+    static constexpr int CART_WAITING = 2;  // before it rolls in
+    static constexpr int CART_ROLL_IN = 3;  // played from here by "cartIn"
+
     // The buttons' size while pressed.
     static constexpr double PRESS_SCALE = 0.9;
 
