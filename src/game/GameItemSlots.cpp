@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-#include "game/GameScenarioPlayer.h"
+#include "game/ButtonManager.h"
 #include "game/GameScene.h"
+#include "game/GameSceneLink.h"
+#include "game/Main.h"
 #include "game/mc/ItemWakuMC.h"
 #include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
@@ -18,20 +20,70 @@
 
 namespace zemdo {
 
+namespace {
+
+using UiBtn = GameSceneLink::UiBtn;
+
+// Ticks between the item dialog's closing and the held text going on.
+constexpr int RELEASE_AFTER_CLOSE = 16;
+
+}  // namespace
+
+void GameItemSlots::bind(rt::Clip& scene) {
+    item1MCAnime = scene.child("_item1MCAnime");
+    item1MC = item1MCAnime->child<ItemWakuMC>("_itemMC");
+    item2MC = scene.child<ItemWakuMC>("_item2MC");
+    swipeItemMC = scene.child<SwipeItemMC>("_swipeItemMC");
+    for (const auto& slot : {item1MC, item2MC}) {
+        for (int i = 0; i < slot->numChildren(); ++i) {
+            auto c = slot->getChildAt(i);
+            c->setMouseEnabled(false);
+            if (auto* box = dynamic_cast<rt::Container*>(c.get())) box->setMouseChildren(false);
+        }
+    }
+    if (auto& buttons = Main::instance().buttonManager) {
+        auto onButton = [this](rt::PointerEvent& e) { screen.buttonEvent(e); };
+        buttons->addEventListenerDownUp(item1MC, onButton, PRESS_SCALE, GameScene::BTN_ITEM1);
+        buttons->addEventListenerDownUp(item2MC, onButton, PRESS_SCALE, GameScene::BTN_ITEM2);
+    }
+    swipeItemMC->upItemMC();
+    item1MCAnime->setVisible(false);
+    item2MC->setVisible(false);
+}
+
+void GameItemSlots::unlisten() {
+    auto& buttons = Main::instance().buttonManager;
+    if (!buttons) return;
+    for (auto* slot : {item1MC.get(), item2MC.get()})
+        if (slot) buttons->removeEventListenerAll(*slot);
+}
+
+void GameItemSlots::unbind() {
+    for (auto* slot : {item1MC.get(), item2MC.get()})
+        if (slot) slot->_remove();
+    if (swipeItemMC) swipeItemMC->_remove();
+}
+
 std::shared_ptr<ItemWakuMC> GameItemSlots::getItemObj(int num) const {
-    if (num == 1) return g.item1MC;
-    if (num == 2) return g.item2MC;
+    if (num == 1) return item1MC;
+    if (num == 2) return item2MC;
     return nullptr;
+}
+
+void GameItemSlots::upSwipeItem() {
+    swipeItemMC->upItemMC();
 }
 
 void GameItemSlots::getItemMC(int _itemNo, std::function<void(const std::string&)> _function) {
     for (int i = 1; i <= GameScene::ITEM_MAX; ++i) {
         auto slot = getItemObj(i);
         if (!slot || slot->getItemStat() > 0) continue;
-        slot->itemSet(g.stageTag, _itemNo);
+        slot->itemSet(screen.getStageTag(), _itemNo);
         rt::trace("GameScene item " + std::to_string(_itemNo) + " into slot " + std::to_string(i));
-        const bool shown = g.itemPop && g.itemPop->popOpen(g.stageTag, _itemNo, "get", _function);
-        g.showUiBtn(g.item1MCAnime, !shown);
+        const auto& itemPop = screen.getItemPop();
+        const bool shown =
+            itemPop && itemPop->popOpen(screen.getStageTag(), _itemNo, "get", _function);
+        screen.showUiBtn(UiBtn::ITEM1, !shown);
         return;
     }
     Log::logWarning("GameScene", "getItemMC() @ アイテム枠が空いていません。アイテム " +
@@ -39,22 +91,23 @@ void GameItemSlots::getItemMC(int _itemNo, std::function<void(const std::string&
 }
 
 void GameItemSlots::itemPopLoop() {
-    if (!g.itemPop) return;
-    if (g.itemPop->isPopClose()) {
-        g.itemPop->setIsPopClose(false);
-        g.item1MC->setVisible(true);
-        if (g.scenarioPlayer->getMesStopFlg()) {
-            g.scenarioPlayer->releaseHold(16);
+    const auto& itemPop = screen.getItemPop();
+    if (!itemPop) return;
+    if (itemPop->isPopClose()) {
+        itemPop->setIsPopClose(false);
+        item1MC->setVisible(true);
+        if (screen.isTextHeld()) {
+            screen.releaseText(RELEASE_AFTER_CLOSE);
         } else {
-            g.showUiBtn(g.item1MCAnime, true);
-            g.showUiBtn(g.sagyoBtn, true);
+            screen.showUiBtn(UiBtn::ITEM1, true);
+            screen.showUiBtn(UiBtn::SAGYO, true);
         }
     }
     itemPopFlgCatch();
 }
 
 void GameItemSlots::itemPopFlgCatch() {
-    auto& pop = *g.itemPop;
+    auto& pop = *screen.getItemPop();
     if (pop.itemRemoveFlg > 0) {
         for (int i = 1; i <= GameScene::ITEM_MAX; ++i) {
             auto slot = getItemObj(i);
@@ -69,13 +122,13 @@ void GameItemSlots::itemPopFlgCatch() {
         for (int i = 1; i <= GameScene::ITEM_MAX; ++i) {
             auto slot = getItemObj(i);
             if (slot->getItemStat() > 0 && slot->getItemNo() == pop.itemUwagakiFlg) {
-                slot->itemSet(g.stageTag, pop.itemUwagakiNo);
+                slot->itemSet(screen.getStageTag(), pop.itemUwagakiNo);
                 break;
             }
         }
         if (pop.isOpen()) {
-            const bool shown = pop.popOpen(g.stageTag, pop.itemUwagakiNo, "change");
-            g.showUiBtn(g.item1MCAnime, !shown);
+            const bool shown = pop.popOpen(screen.getStageTag(), pop.itemUwagakiNo, "change");
+            screen.showUiBtn(UiBtn::ITEM1, !shown);
         }
         pop.itemUwagakiFlg = 0;
         pop.itemUwagakiNo = 0;
@@ -88,13 +141,14 @@ void GameItemSlots::itemPopFlgCatch() {
 }
 
 void GameItemSlots::openItem1() {
-    if (!g.itemPop) return;
-    const bool shown = g.itemPop->popOpen(g.stageTag, g.item1MC->getItemNo(), "open");
-    g.showUiBtn(g.item1MCAnime, !shown);
-    g.setUiBtnVisible(false);
-    if (!g.isTutorialStage()) g.menuBtn->setVisible(true);
-    g.showUiBtn(g.logBtn, true);
-    g.showUiBtn(g.hintBtn, true);
+    const auto& itemPop = screen.getItemPop();
+    if (!itemPop) return;
+    const bool shown = itemPop->popOpen(screen.getStageTag(), item1MC->getItemNo(), "open");
+    screen.showUiBtn(UiBtn::ITEM1, !shown);
+    screen.setUiBtnVisible(false);
+    screen.restoreMenuBtn();
+    screen.showUiBtn(UiBtn::LOG, true);
+    screen.showUiBtn(UiBtn::HINT, true);
 }
 
 void GameItemSlots::onDown(rt::PointerEvent& e) {
@@ -119,7 +173,7 @@ int GameItemSlots::takeMouseStat() {
 }
 
 void GameItemSlots::moveSwipe() {
-    auto& swipe = *g.swipeItemMC;
+    auto& swipe = *swipeItemMC;
     // The drop point in the stage's space, placed in the swipe item's parent.
     rt::Point p{mousePoint.x, mousePoint.y - DROP_ABOVE};
     if (auto* parent = swipe.parent()) p = parent->globalToLocal(p);
@@ -128,20 +182,23 @@ void GameItemSlots::moveSwipe() {
 }
 
 void GameItemSlots::item_loop(int _mouseStat) {
-    auto& swipe = *g.swipeItemMC;
+    auto& swipe = *swipeItemMC;
+    const auto& hakoPop = screen.getHakoPop();
+    const auto& itemPop = screen.getItemPop();
+    auto isOpen = [](const auto& pop) { return pop && pop->isOpen(); };
     switch (_mouseStat) {
         case GameScene::MOUSE_DOWN: {
-            if (!g.hakoPop || !g.hakoPop->isOpen()) return;
-            if ((g.logPop && g.logPop->isOpen()) || (g.hintPop && g.hintPop->isOpen()) ||
-                (g.menuPop && g.menuPop->isOpen()))
+            if (!isOpen(hakoPop)) return;
+            if (isOpen(screen.getLogPop()) || isOpen(screen.getHintPop()) ||
+                isOpen(screen.getMenuPop()))
                 return;
             for (int i = 1; i <= GameScene::ITEM_MAX; ++i) {
                 auto slot = getItemObj(i);
                 if (slot->getItemStat() <= 0 || !slot->visible()) continue;
                 if (!slot->getBounds(nullptr).contains(mouseOldPoint)) continue;
-                swipe.itemSet(g.stageTag, slot->getItemNo(), i);
+                swipe.itemSet(screen.getStageTag(), slot->getItemNo(), i);
                 swipe.useItemStart();
-                g.hakoPop->touchItem();
+                hakoPop->touchItem();
                 rt::trace("GameScene drag from slot " + std::to_string(i));
                 break;
             }
@@ -164,8 +221,8 @@ void GameItemSlots::item_loop(int _mouseStat) {
         case GameScene::MOUSE_UP: {
             if (swipe.getItemStat() <= 0) return;
             auto slot = getItemObj(swipe.getWakuNo());
-            const bool used = slot && g.itemPop && !g.itemPop->isOpen() && g.hakoPop &&
-                              g.hakoPop->hitTestMC(swipe);
+            const bool used =
+                slot && itemPop && !itemPop->isOpen() && hakoPop && hakoPop->hitTestMC(swipe);
             if (slot) {
                 if (used)
                     slot->useItemCallBack();

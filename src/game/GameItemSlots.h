@@ -14,27 +14,41 @@
 #include "runtime/display/Geometry.h"
 
 namespace rt {
+class Clip;
 class PointerEvent;
-}
+}  // namespace rt
 
 namespace zemdo {
 
-class GameScene;
+class GameSceneLink;
 class ItemWakuMC;
+class SwipeItemMC;
 
 class GameItemSlots {
 public:
     // --- constants
     static constexpr double DRAG_START_DISTANCE = 20;
     static constexpr double DROP_ABOVE = 100;
+    // The button size while pressed.
+    static constexpr double PRESS_SCALE = 0.9;
 
     // --- construction
-    explicit GameItemSlots(GameScene& scene) : g(scene) {}
+    explicit GameItemSlots(GameSceneLink& link) : screen(link) {}
+    // Slot 1 in its holder, slot 2 and the swipe item of the screen's art: the slots register as
+    // buttons (their pictures take no touches), all three start hidden.
+    void bind(rt::Clip& scene);
+    void unlisten();
+    void unbind();
 
     // --- items
     // Slot 1 or 2, else null.
     std::shared_ptr<ItemWakuMC> getItemObj(int num) const;
     void getItemMC(int _itemNo, std::function<void(const std::string&)> _function = {});
+    // The holder of slot 1 (a top button) and the item under the finger.
+    const std::shared_ptr<rt::Clip>& itemHolder() const { return item1MCAnime; }
+    const std::shared_ptr<SwipeItemMC>& swipeItem() const { return swipeItemMC; }
+    // The item under the finger put back off the stage.
+    void upSwipeItem();
 
     // --- item dialog
     void itemPopLoop();
@@ -57,8 +71,11 @@ public:
 private:
     void moveSwipe();
 
-    GameScene& g;
-    int mouseStat = 0;
+    GameSceneLink& screen;
+    std::shared_ptr<rt::Clip> item1MCAnime;
+    std::shared_ptr<ItemWakuMC> item1MC, item2MC;
+    std::shared_ptr<SwipeItemMC> swipeItemMC;
+    int mouseStat = 0;  // GameScene::MOUSE_NONE
     rt::Point mousePoint{0, 0};
     rt::Point mouseOldPoint{0, 0};
 };

@@ -1,21 +1,25 @@
 #include "game/GameScenarioPlayer.h"
 
+#include "game/GameHakoCutIn.h"
 #include "game/GameItemSlots.h"
+#include "game/GameJudgeStand.h"
 #include "game/GameScene.h"
+#include "game/GameSceneLink.h"
 #include "game/Main.h"
 #include "game/common/TextWrite.h"
 #include "game/lib/Sutility.h"
 #include "game/lib/Tutility.h"
 #include "game/mc/FadeMC.h"
-#include "game/mc/SwipeItemMC.h"
 #include "game/pop/HakoPop.h"
 #include "game/pop/ItemPop.h"
 #include "game/pop/LogPop.h"
 #include "game/stage/STAGE_BASE.h"
+#include "game/system/MyClickManager.h"
 #include "game/system/SoundMaster.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/TextField.h"
+#include "runtime/input/PointerEvent.h"
 
 namespace zemdo {
 
@@ -24,6 +28,7 @@ namespace {
 constexpr std::string_view kLog = "GameScene";
 
 using P = GameScenarioPlayer;
+using UiBtn = GameSceneLink::UiBtn;
 
 // The sound and music commands type their row at once, like every command that neither delays
 // nor holds it: a row of only such a command would otherwise never be shown.
@@ -176,21 +181,77 @@ std::string GameScenarioPlayer::kaigyo(const std::string& speech) {
     return Sutility::kaigyo_henkan(s);
 }
 
-GameScenarioPlayer::GameScenarioPlayer(GameScene& scene) : g(scene) {}
+GameScenarioPlayer::GameScenarioPlayer(GameSceneLink& link) : screen(link) {}
 
 GameScenarioPlayer::~GameScenarioPlayer() = default;
 
+void GameScenarioPlayer::bind(rt::Clip& scene, int saHeight) {
+    kaiwaWindowMC = scene.child("_kaiwaWindowMC");
+    kaiwaWindowMC->setVisible(false);
+    kaiwaWindowMC->setY(kaiwaWindowMC->y() + saHeight);
+    kaiwaTxt = kaiwaWindowMC->child<rt::TextField>("_kaiwaTxt");
+    nameMC = kaiwaWindowMC->child("_nameMC");
+    nameTxt = nameMC->child<rt::TextField>("_nameTxt");
+    nextMC = kaiwaWindowMC->child("_nextMC");
+    if (auto& clicks = Main::instance().myClickManager) {
+        clicks->addEventListener(kaiwaWindowMC, [this](rt::PointerEvent& e) { onKaiwa(e); });
+        // A press does not darken the window.
+        clicks->setDownMeido(kaiwaWindowMC, 0);
+    }
+    Tutility::toEnabled(*nextMC, false);
+}
+
+void GameScenarioPlayer::bindStage(rt::Clip& scene, Links stageLinks) {
+    links = std::move(stageLinks);
+    darkMC = links.stageFg->child("_darkMC");
+    lightMC = scene.child("_lightMC");
+    Tutility::toEnabled(*lightMC, false);
+    spotMC = lightMC->child("_spot");
+    stageFade = scene.child("_stageFade");
+    stageFade->setAlpha(0);
+    Tutility::toEnabled(*stageFade, false);
+    makeTextWrite();
+}
+
+void GameScenarioPlayer::unlisten() {
+    if (auto& clicks = Main::instance().myClickManager; clicks && kaiwaWindowMC)
+        clicks->removeEventListener(kaiwaWindowMC);
+}
+
+void GameScenarioPlayer::unbind() {
+    if (textWrite) textWrite->_remove();
+    links = {};
+    kaiwaTxt.reset();
+    nameTxt.reset();
+    for (auto* c : {&kaiwaWindowMC, &nameMC, &nextMC, &lightMC, &spotMC, &darkMC, &stageFade})
+        c->reset();
+}
+
 void GameScenarioPlayer::makeTextWrite() {
-    if (!g.kaiwaTxt) return;
-    textWrite = std::make_unique<TextWrite>(g.kaiwaTxt, g.main ? g.main->fps : 24);
+    if (!kaiwaTxt) return;
+    textWrite = std::make_unique<TextWrite>(kaiwaTxt, Main::instance().fps);
     textWrite->clearText();
+}
+
+void GameScenarioPlayer::onKaiwa(rt::PointerEvent&) {
+    screen.latchButton(GameScene::BTN_KAIWA_WIN);
+    if (kaiwaWindowMC) Tutility::toEnabled(*kaiwaWindowMC, false);
+}
+
+void GameScenarioPlayer::showTalkWindow(bool visible) {
+    kaiwaWindowMC->setVisible(visible);
+}
+
+void GameScenarioPlayer::showDark(bool visible) {
+    darkMC->setVisible(visible);
 }
 
 // --- blocks
 
 void GameScenarioPlayer::readBlock(int stageNo, const std::string& tag) {
     scenarioDataArr.clear();
-    if (g.main && g.main->_tables) scenarioDataArr = g.main->_tables->getScenarioArr(stageNo, tag);
+    if (auto& tables = Main::instance()._tables)
+        scenarioDataArr = tables->getScenarioArr(stageNo, tag);
     if (scenarioDataArr.empty())
         Log::logWarning(kLog, "readBlock() @ シナリオ " + tag + " がありません。飛ばします。");
     scenarioLength = static_cast<int>(scenarioDataArr.size());
@@ -200,33 +261,34 @@ void GameScenarioPlayer::readBlock(int stageNo, const std::string& tag) {
 void GameScenarioPlayer::setScenario(int _scenarioNo) {
     const std::string n = std::to_string(_scenarioNo);
     playScenarioTag = std::string(Tables::TAG_SCENARIO) + n;
-    g.changeStageStat(GameScene::scenarioStep(_scenarioNo));
+    screen.changeStageStat(GameScene::scenarioStep(_scenarioNo));
     mesStopFlg = false;
     mesSkipFlg = false;
     textStartDelayMax = 0;
     textStartDelayCnt = 0;
     scenarioInit();
     rt::trace("GameScene block " + playScenarioTag);
-    if (_scenarioNo == -1)
-        readBlock(-1, std::string(Tables::TAG_SCENARIO) + "1");
-    else if (_scenarioNo == 3)
-        readBlock(g.selectNo,
-                  std::string(Tables::TAG_SCENARIO) + "3_" + std::to_string(g.judgeStat));
+    if (_scenarioNo == SCENARIO_OP)
+        readBlock(SCENARIO_OP, std::string(Tables::TAG_SCENARIO) + "1");
+    else if (_scenarioNo == SCENARIO_AFTER)
+        readBlock(screen.getSelectNo(),
+                  std::string(Tables::TAG_SCENARIO) + "3_" + std::to_string(screen.getJudgeStat()));
     else
-        readBlock(g.selectNo, playScenarioTag);
+        readBlock(screen.getSelectNo(), playScenarioTag);
     textAdd();
-    if (g.stageMC) g.stageMC->changeStep(playScenarioTag, g.judgeStat);
+    if (const auto& stage = screen.getStageMC())
+        stage->changeStep(playScenarioTag, screen.getJudgeStat());
 }
 
 void GameScenarioPlayer::setTalk(const std::string& _tag) {
     ngLogFlg = _tag == playScenarioTag;
     playScenarioTag = _tag;
-    g.changeStageStat(GameScene::STEP_TALK);
-    g.showUiBtn(g.item1MCAnime, false);
-    g.showUiBtn(g.sagyoBtn, false);
-    g.sagyoHakoHitAreaMC->setVisible(false);
+    screen.changeStageStat(GameScene::STEP_TALK);
+    screen.showUiBtn(UiBtn::ITEM1, false);
+    screen.showUiBtn(UiBtn::SAGYO, false);
+    screen.cutIn().showTapArea(false);
     rt::trace("GameScene block " + _tag);
-    readBlock(g.selectNo, _tag);
+    readBlock(screen.getSelectNo(), _tag);
     textAdd();
 }
 
@@ -235,7 +297,7 @@ void GameScenarioPlayer::setCMTalk() {
     textWrite->setFontSize(FONT_SIZE);
     textWrite->setWriteSpeed(1);
     pushLogTxt(std::string(CM_SPEAKER), std::string(CM_SPEECH));
-    g.nameTxt->setText(CM_SPEAKER);
+    nameTxt->setText(CM_SPEAKER);
     setMes(std::string(CM_SPEECH));
     setTextDelay(12);
     scenarioLength = 1;
@@ -243,63 +305,60 @@ void GameScenarioPlayer::setCMTalk() {
 }
 
 void GameScenarioPlayer::scenarioInit() {
-    g.setUiBtnVisible(false);
-    g.showUiBtn(g.logBtn, true);
-    g.swipeItemMC->upItemMC();
-    if (!g.isTutorialStage()) g.menuBtn->setVisible(true);
-    g.stageFade->setAlpha(0);
+    screen.setUiBtnVisible(false);
+    screen.showUiBtn(UiBtn::LOG, true);
+    screen.items().upSwipeItem();
+    screen.restoreMenuBtn();
+    stageFade->setAlpha(0);
     stageFadeStep = STAGE_FADE_STEP_END;
-    g.cartLightMC->setVisible(false);
-    g.stageFg->setVisible(true);
-    g.darkMC->setVisible(false);
-    g.cartMC->gotoAndStop(1);
-    g.cartMC->setVisible(false);
-    g.afterJudgeMC->setVisible(false);
-    g.afterTohyoMC->setVisible(false);
-    g.judge->setVisible(false);
-    g.headerMC->gotoAndStop(1);
-    g.lightMC->setVisible(false);
-    for (const char* lamp : {"_top", "_lightL", "_lightR"})
-        g.lightMC->child(lamp)->setVisible(true);
-    g.spotMC->setVisible(false);
-    if (g.itemPop && g.itemPop->isOpen()) g.itemPop->closeCommon();
-    if (g.hakoPop && g.hakoPop->isOpen()) g.hakoPop->closeCommon();
-    if (g.hakoClearBtn) g.hakoClearBtn->setVisible(false);
-    if (g.stageMC) g.stageMC->init();
+    links.cartLightMC->setVisible(false);
+    links.stageFg->setVisible(true);
+    darkMC->setVisible(false);
+    links.cartMC->gotoAndStop(GameScene::CART_PARKED);
+    links.cartMC->setVisible(false);
+    screen.stand().hide();
+    links.headerMC->gotoAndStop(GameScene::HEADER_STAGE);
+    lightMC->setVisible(false);
+    for (const char* lamp : {"_top", "_lightL", "_lightR"}) lightMC->child(lamp)->setVisible(true);
+    spotMC->setVisible(false);
+    if (const auto& itemPop = screen.getItemPop(); itemPop && itemPop->isOpen())
+        itemPop->closeCommon();
+    if (const auto& hakoPop = screen.getHakoPop(); hakoPop && hakoPop->isOpen())
+        hakoPop->closeCommon();
+    screen.cutIn().hideClearButton();
+    if (const auto& stage = screen.getStageMC()) stage->init();
 }
 
 void GameScenarioPlayer::kaiwaEnd() {
-    g.kaiwaWindowMC->setVisible(false);
+    kaiwaWindowMC->setVisible(false);
     ngLogFlg = false;
-    switch (g.stageStat) {
+    switch (screen.getStageStat()) {
         case GameScene::STEP_TALK:
-            g.changeStageStat(GameScene::STEP_NAZOTOKI);
-            if (g.stageMC) g.stageMC->changeStep("nazotoki");
-            g.showUiBtn(g.sagyoBtn, true);
-            g.sagyoHakoHitAreaMC->setVisible(true);
-            g.showUiBtn(g.item1MCAnime, true);
-            g.stageFade->setAlpha(0);
+            screen.changeStageStat(GameScene::STEP_NAZOTOKI);
+            if (const auto& stage = screen.getStageMC()) stage->changeStep("nazotoki");
+            screen.showUiBtn(UiBtn::SAGYO, true);
+            screen.cutIn().showTapArea(true);
+            screen.showUiBtn(UiBtn::ITEM1, true);
+            stageFade->setAlpha(0);
             stageFadeStep = STAGE_FADE_STEP_END;
             break;
         case GameScene::STEP_OP:
-            g.changeStageStat(GameScene::STEP_OP_END);
-            g.fadeMC->setFadeOut(24, FadeMC::BG_CHECKER_B, 0);
+            screen.changeStageStat(GameScene::STEP_OP_END);
+            links.fadeMC->setFadeOut(24, FadeMC::BG_CHECKER_B, 0);
             if (auto* s = soundMaster()) s->stopFadeBGM(1000);
             break;
         case GameScene::STEP_SCENARIO_1:
-            g.changeStageStat(GameScene::STEP_NAZOTOKI_START);
+            screen.changeStageStat(GameScene::STEP_NAZOTOKI_START);
             break;
         case GameScene::STEP_INTERSTITIAL_START:
-            g.fadeMC->setFadeOut(24, FadeMC::BG_BLACK, 0);
-            g.changeStageStat(GameScene::STEP_INTERSTITIAL);
+            links.fadeMC->setFadeOut(24, FadeMC::BG_BLACK, 0);
+            screen.changeStageStat(GameScene::STEP_INTERSTITIAL);
             break;
         case GameScene::STEP_SCENARIO_2:
-            g.delayCnt = 0;
-            g.changeStageStat(GameScene::STEP_SCENARIO_2_END);
+            screen.startEndDelay(GameScene::STEP_SCENARIO_2_END);
             break;
         case GameScene::STEP_SCENARIO_3:
-            g.delayCnt = 0;
-            g.changeStageStat(GameScene::STEP_SCENARIO_3_END);
+            screen.startEndDelay(GameScene::STEP_SCENARIO_3_END);
             break;
         default:
             break;
@@ -319,7 +378,7 @@ void GameScenarioPlayer::textAdd() {
     const std::string& cell = row[0];
     const std::string& speaker = row[1];
 
-    g.kaiwaWindowMC->setVisible(true);
+    kaiwaWindowMC->setVisible(true);
     textWrite->clearText();
     textWrite->setFontSize(FONT_SIZE);
     textWrite->setWriteSpeed(1);
@@ -338,7 +397,7 @@ void GameScenarioPlayer::textAdd() {
         const std::string name = cmd.arg == Arg::Name ? nameAfter(cell, cmd.word) : std::string();
         if (cmd.act(*this, number, name)) return;
     }
-    if (!mesSkipFlg) g.nameTxt->setText(speaker);
+    if (!mesSkipFlg) nameTxt->setText(speaker);
     if (!found) {
         if (scenarioIndex > 0 && cell != "line")
             Log::logWarning(kLog,
@@ -348,7 +407,7 @@ void GameScenarioPlayer::textAdd() {
     } else if (!mesSkipFlg) {
         pushLogTxt(speaker, logSerifu);
     }
-    g.nextMC->setVisible(false);
+    nextMC->setVisible(false);
 }
 
 void GameScenarioPlayer::setMes(const std::string& text) {
@@ -385,14 +444,14 @@ void GameScenarioPlayer::setMes(const std::string& text) {
 }
 
 void GameScenarioPlayer::setTextDelay(int delay) {
-    if (delay == -1) {
+    if (delay == TEXT_HOLD) {
         textStartDelayMax += 1;
         mesStopFlg = true;
     } else {
         textStartDelayMax += delay;
     }
     textStartDelayCnt = 0;
-    g.kaiwaWindowMC->setVisible(false);
+    kaiwaWindowMC->setVisible(false);
 }
 
 void GameScenarioPlayer::nextTalk() {
@@ -432,20 +491,19 @@ bool GameScenarioPlayer::commandItem(int n) {
         setTextDelay(1);
         return true;
     }
-    g.itemSlots->getItemMC(
-        n, [&scene = g](const std::string& tag) { scene.itemPopCallBackFunc(tag); });
+    screen.items().getItemMC(
+        n, [&link = screen](const std::string& tag) { link.itemPopCallBackFunc(tag); });
     setTextDelay();
     mesSkipFlg = true;
     return true;
 }
 
 bool GameScenarioPlayer::commandJudge() {
-    g.judgeStep = GameScene::JUDGE_STEP_START;
-    rt::trace("GameScene judge start");
+    screen.stand().start();
     pushSeparator();
     setTextDelay();
     const Tables::Line& row = scenarioDataArr[static_cast<std::size_t>(scenarioIndex)];
-    g.nameTxt->setText(row[1]);
+    nameTxt->setText(row[1]);
     return true;
 }
 
@@ -455,17 +513,18 @@ void GameScenarioPlayer::commandMesSkip() {
 }
 
 void GameScenarioPlayer::commandKyaku(bool exit) {
-    if (g.stageMC) {
+    if (const auto& stage = screen.getStageMC()) {
         if (exit)
-            g.stageMC->kyakuExit();
+            stage->kyakuExit();
         else
-            g.stageMC->kyakuEnter();
+            stage->kyakuEnter();
     }
     setTextDelay(1);
 }
 
 void GameScenarioPlayer::commandStageEvent() {
-    if (!g.stageMC || g.stageMC->stageEvent()) textWriteStart();
+    const auto& stage = screen.getStageMC();
+    if (!stage || stage->stageEvent()) textWriteStart();
 }
 
 void GameScenarioPlayer::commandLightStart() {
@@ -475,19 +534,18 @@ void GameScenarioPlayer::commandLightStart() {
 }
 
 void GameScenarioPlayer::commandCartIn() {
-    g.cartMC->setVisible(true);
-    g.cartMC->gotoAndPlay(3);
+    links.cartMC->setVisible(true);
+    links.cartMC->gotoAndPlay(GameScene::CART_ROLL_IN);
     setTextDelay(48);
     playSound("SE_CASTER");
 }
 
 void GameScenarioPlayer::commandSpotlight() {
     playSound("SE_LIGHT");
-    g.lightMC->setVisible(true);
-    for (const char* lamp : {"_top", "_lightL", "_lightR"})
-        g.lightMC->child(lamp)->setVisible(false);
-    g.spotMC->setVisible(true);
-    g.spotMC->gotoAndPlay("CUT_IN_START");
+    lightMC->setVisible(true);
+    for (const char* lamp : {"_top", "_lightL", "_lightR"}) lightMC->child(lamp)->setVisible(false);
+    spotMC->setVisible(true);
+    spotMC->gotoAndPlay("CUT_IN_START");
     setTextDelay(12);
 }
 
@@ -495,20 +553,20 @@ void GameScenarioPlayer::commandStageFade(int step, int n) {
     // A fade of 0 ticks would divide by zero: it takes one tick instead.
     const double perTick = 1.0 / (n > 0 ? n : 1);
     if (step == STAGE_FADE_STEP_STOP_OUT) {
-        g.stageFade->setAlpha(0);
+        stageFade->setAlpha(0);
         stageFadeStep = STAGE_FADE_STEP_STOP_OUT;
         stageFadeDelay = n;
         setTextDelay();
         return;
     }
-    g.stageFade->setAlpha(step == STAGE_FADE_STEP_IN ? 1 : 0);
+    stageFade->setAlpha(step == STAGE_FADE_STEP_IN ? 1 : 0);
     stageFadeStep = step;
     stageFadeAlpha = perTick;
     textWriteStart();
 }
 
 SoundMaster* GameScenarioPlayer::soundMaster() const {
-    return g.main ? g.main->soundMaster.get() : nullptr;
+    return Main::instance().soundMaster.get();
 }
 
 void GameScenarioPlayer::playSound(const std::string& name) {
@@ -522,13 +580,13 @@ void GameScenarioPlayer::soundCall(const std::function<void(SoundMaster&)>& f) {
 // --- ticks
 
 void GameScenarioPlayer::textLoop() {
-    if (g.stageMC && (g.stageMC->getKyakuExitFlg() != 0 || g.stageMC->getKyakuEnterFlg() != 0))
-        return;
+    const auto& stage = screen.getStageMC();
+    if (stage && (stage->getKyakuExitFlg() != 0 || stage->getKyakuEnterFlg() != 0)) return;
     if (mesStopFlg) return;
     ++textStartDelayCnt;
     if (textStartDelayCnt < textStartDelayMax) return;
     if (textStartDelayMax > 0) {
-        g.kaiwaWindowMC->setVisible(true);
+        kaiwaWindowMC->setVisible(true);
         textStartDelayMax = 0;
         if (mesSkipFlg)
             nextTalk();
@@ -538,10 +596,10 @@ void GameScenarioPlayer::textLoop() {
     }
     textWrite->writeLoop();
     if (textWrite->isStart()) {
-        g.nextMC->setVisible(false);
+        nextMC->setVisible(false);
     } else {
-        g.nextMC->setVisible(true);
-        Tutility::toEnabled(*g.kaiwaWindowMC, true);
+        nextMC->setVisible(true);
+        Tutility::toEnabled(*kaiwaWindowMC, true);
     }
 }
 
@@ -551,7 +609,7 @@ void GameScenarioPlayer::releaseHold(int delay) {
 }
 
 void GameScenarioPlayer::stage_fade_loop() {
-    auto& fade = *g.stageFade;
+    auto& fade = *stageFade;
     switch (stageFadeStep) {
         case STAGE_FADE_STEP_OUT:
             fade.setAlpha(fade.alpha() + stageFadeAlpha);
@@ -595,20 +653,20 @@ void GameScenarioPlayer::light_loop() {
     if (lightStep == LIGHT_STEP_END) return;
     if (--lightCnt > 0) return;
     const int before = lightStep;
-    auto lamp = [this](const char* name) { return g.lightMC->child(name); };
+    auto lamp = [this](const char* name) { return lightMC->child(name); };
     switch (lightStep) {
         case LIGHT_STEP_START:
             lightCnt = 24;
-            g.stageFg->setVisible(true);
-            g.darkMC->setVisible(true);
+            links.stageFg->setVisible(true);
+            darkMC->setVisible(true);
             lightStep = LIGHT_STEP_DARK;
             break;
         case LIGHT_STEP_DARK:
             lightCnt = 9;
-            g.darkMC->setAlpha(g.darkMC->alpha() - 0.05);
-            g.lightMC->setVisible(true);
+            darkMC->setAlpha(darkMC->alpha() - 0.05);
+            lightMC->setVisible(true);
             for (const char* l : {"_top", "_lightL", "_lightR"}) lamp(l)->setVisible(false);
-            g.spotMC->setVisible(false);
+            spotMC->setVisible(false);
             playSound("SE_LIGHT");
             lamp("_top")->setVisible(true);
             lightStep = LIGHT_STEP_TOP;
@@ -616,7 +674,7 @@ void GameScenarioPlayer::light_loop() {
         case LIGHT_STEP_TOP:
             playSound("SE_LIGHT");
             lightCnt = 9;
-            g.darkMC->setAlpha(g.darkMC->alpha() - 0.05);
+            darkMC->setAlpha(darkMC->alpha() - 0.05);
             lamp("_lightL")->setVisible(true);
             lamp("_lightR")->setVisible(true);
             lightStep = LIGHT_STEP_CENTER;
@@ -624,22 +682,22 @@ void GameScenarioPlayer::light_loop() {
         case LIGHT_STEP_CENTER:
             playSound("SE_LIGHT");
             lightCnt = 9;
-            g.darkMC->setAlpha(g.darkMC->alpha() - 0.05);
-            g.fgMC->gotoAndStop(g.fgMC->totalFrames());
+            darkMC->setAlpha(darkMC->alpha() - 0.05);
+            links.fgMC->gotoAndStop(links.fgMC->totalFrames());
             lightStep = LIGHT_STEP_FRONT;
             break;
         case LIGHT_STEP_FRONT:
             playSound("SE_LIGHT");
-            g.spotMC->gotoAndPlay("OUT_START");
-            g.darkMC->setVisible(false);
-            g.spotMC->setVisible(true);
+            spotMC->gotoAndPlay("OUT_START");
+            darkMC->setVisible(false);
+            spotMC->setVisible(true);
             lightStep = LIGHT_STEP_FLOOR;
-            g.lightMC->gotoAndStop(2);
-            g.bg->gotoAndStop(2);
+            lightMC->gotoAndStop(LIT);
+            links.bg->gotoAndStop(LIT);
             mesStopFlg = false;
             break;
         case LIGHT_STEP_FLOOR:
-            if (g.spotMC->currentFrameLabel() == "OUT_END") lightStep = LIGHT_STEP_END;
+            if (spotMC->currentFrameLabel() == "OUT_END") lightStep = LIGHT_STEP_END;
             break;
         default:
             break;
@@ -647,24 +705,29 @@ void GameScenarioPlayer::light_loop() {
     if (lightStep != before) rt::trace("GameScene light step " + std::to_string(lightStep));
 }
 
+void GameScenarioPlayer::showLights(bool visible) {
+    lightMC->setVisible(visible);
+}
+
 void GameScenarioPlayer::opEvent() {
-    if (opEventCnt != 1) return;
-    g.opMC->child("_tv")->gotoAndPlay("GUEST_1");
-    opEventCnt = 2;
+    if (opEventCnt != OP_EVENT_GUEST) return;
+    links.opMC->child("_tv")->gotoAndPlay("GUEST_1");
+    opEventCnt = OP_EVENT_GUEST_SHOWN;
 }
 
 // --- log
 
 void GameScenarioPlayer::pushLogTxt(const std::string& _logName, const std::string& _logSerifu) {
-    if (ngLogFlg || !g.logPop) return;
+    const auto& logPop = screen.getLogPop();
+    if (ngLogFlg || !logPop) return;
     std::string serifu;
     for (char c : _logSerifu)
         if (c != '$') serifu += c;
-    g.logPop->pushLogTxt("\n[" + _logName + "]\n" + serifu + "\n");
+    logPop->pushLogTxt("\n[" + _logName + "]\n" + serifu + "\n");
 }
 
 void GameScenarioPlayer::pushSeparator() {
-    if (g.logPop) g.logPop->pushLogTxt(LOG_SEPARATOR);
+    if (const auto& logPop = screen.getLogPop()) logPop->pushLogTxt(LOG_SEPARATOR);
 }
 
 }  // namespace zemdo

@@ -8,7 +8,11 @@
 // A delay adds ticks before the row's text starts (the window stays hidden meanwhile); a hold
 // adds one tick and stops the count until an effect releases it.
 //
-// Sections: constants · command table · construction · blocks · rows · ticks · log · fields
+// It owns the text window with its name plate and next mark, the lights with the spotlight, the
+// dark layer over the stage and the stage fade; the screen shows or hides them through it.
+//
+// Sections: constants · command table · construction · blocks · rows · ticks · clips · log ·
+//           fields
 
 #include <array>
 #include <functional>
@@ -19,9 +23,16 @@
 
 #include "game/Tables.h"
 
+namespace rt {
+class Clip;
+class PointerEvent;
+class TextField;
+}  // namespace rt
+
 namespace zemdo {
 
-class GameScene;
+class FadeMC;
+class GameSceneLink;
 class SoundMaster;
 class TextWrite;
 
@@ -45,6 +56,17 @@ public:
     static constexpr int LIGHT_STEP_CENTER = 4;
     static constexpr int LIGHT_STEP_FRONT = 5;
     static constexpr int LIGHT_STEP_FLOOR = 6;
+    // The block number of the opening (its rows are stage -1's block "scenario_1").
+    static constexpr int SCENARIO_OP = -1;
+    // The after-story's block number (its rows are "scenario_3_" and the verdict).
+    static constexpr int SCENARIO_AFTER = 3;
+    // The lights' and the background's frame once the stage is lit.
+    static constexpr int LIT = 2;
+    // A delay that holds the text until an effect releases it.
+    static constexpr int TEXT_HOLD = -1;
+    // opEventCnt: the "opEvent" commands read; the first plays the guest on the opening's TV.
+    static constexpr int OP_EVENT_GUEST = 1;
+    static constexpr int OP_EVENT_GUEST_SHOWN = 2;
     // The separator written at "judge" and at every after-story start.
     static const std::string LOG_SEPARATOR;
     static constexpr std::string_view CM_SPEAKER = "司会";
@@ -66,9 +88,23 @@ public:
     // "##" (the first only) to LF, then every "@" and "＠" to CR.
     static std::string kaigyo(const std::string& speech);
 
-    // --- construction: the text window's field gets the typewriter
-    explicit GameScenarioPlayer(GameScene& scene);
+    // The screen's clips the player drives besides its own.
+    struct Links {
+        std::shared_ptr<rt::Clip> stageFg, cartMC, cartLightMC, fgMC, bg, opMC, headerMC;
+        std::shared_ptr<FadeMC> fadeMC;
+    };
+
+    // --- construction
+    explicit GameScenarioPlayer(GameSceneLink& link);
     ~GameScenarioPlayer();
+    // The text window of the screen's art, moved down by `saHeight`, hidden; a tap on it latches
+    // BTN_KAIWA_WIN.
+    void bind(rt::Clip& scene, int saHeight);
+    // Once the stage is built: the dark layer, the lights with the spotlight and the stage fade
+    // (clear), none of them taking touches; the text window's field gets the typewriter.
+    void bindStage(rt::Clip& scene, Links links);
+    void unlisten();
+    void unbind();
     void makeTextWrite();
 
     // --- blocks
@@ -81,7 +117,7 @@ public:
     // --- rows
     void textAdd();
     void setMes(const std::string& text);
-    void setTextDelay(int delay = -1);
+    void setTextDelay(int delay = TEXT_HOLD);
     void nextTalk();
     void textWriteStart();
 
@@ -90,6 +126,11 @@ public:
     void stage_fade_loop();
     void light_loop();
     void opEvent();
+
+    // --- clips
+    void showTalkWindow(bool visible);
+    void showLights(bool visible);
+    void showDark(bool visible);
     // The hold released, the text going on `delay` ticks later.
     void releaseHold(int delay);
 
@@ -127,12 +168,16 @@ public:
     const std::string& getLogSerifu() const { return logSerifu; }
 
 private:
+    void onKaiwa(rt::PointerEvent& e);
     SoundMaster* soundMaster() const;
     // The block's rows, or an empty block (logged).
     void readBlock(int stageNo, const std::string& tag);
     void startStageFade(int step, double alpha);
 
-    GameScene& g;
+    GameSceneLink& screen;
+    Links links;
+    std::shared_ptr<rt::Clip> kaiwaWindowMC, nameMC, nextMC, lightMC, spotMC, darkMC, stageFade;
+    std::shared_ptr<rt::TextField> kaiwaTxt, nameTxt;
     std::unique_ptr<TextWrite> textWrite;
     std::vector<Tables::Line> scenarioDataArr;
     int scenarioIndex = 0;

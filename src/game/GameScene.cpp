@@ -3,14 +3,13 @@
 #include "game/ButtonManager.h"
 #include "game/GameHakoCutIn.h"
 #include "game/GameItemSlots.h"
+#include "game/GameJudgeStand.h"
 #include "game/GameScenarioPlayer.h"
 #include "game/Main.h"
 #include "game/SelectScene.h"
 #include "game/Tables.h"
 #include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
-#include "game/common/TextWrite.h"
-#include "game/lib/PieChart.h"
 #include "game/lib/Tutility.h"
 #include "game/mc/FadeMC.h"
 #include "game/mc/HakoCartMC.h"
@@ -40,6 +39,17 @@ namespace zemdo {
 namespace {
 
 constexpr std::string_view kLog = "GameScene";
+
+// The stage set's guest exit and entrance flags: 1 running, 2 done.
+constexpr int KYAKU_FLG_DONE = 2;
+
+// A test mode that keeps the footer banner hidden.
+constexpr int TEST_MODE_NO_FOOTER = -1;
+
+// The verdict other than `verdict` (forgive and guilty).
+int otherVerdict(int verdict) {
+    return verdict % 2 + 1;
+}
 
 constexpr std::array<std::string_view, 25> kStepNames{
     "STEP_END",
@@ -90,12 +100,13 @@ int GameScene::scenarioStep(int scenarioNo) {
     return STEP_END;
 }
 
-GameScene::GameScene() : BaseScene(SYMBOL), main(Main::getInstance()) {
+GameScene::GameScene() : BaseScene(SYMBOL) {
     setName(std::string(SYMBOL));
-    if (main && main->pro) saHeight = -main->pro->getStdY();
-    scenarioPlayer = std::make_unique<GameScenarioPlayer>(*this);
-    itemSlots = std::make_unique<GameItemSlots>(*this);
-    hakoCutIn = std::make_unique<GameHakoCutIn>(*this);
+    if (auto& pro = Main::instance().pro) saHeight = -pro->getStdY();
+    scenarioPlayer = std::make_unique<GameScenarioPlayer>(link());
+    itemSlots = std::make_unique<GameItemSlots>(link());
+    hakoCutIn = std::make_unique<GameHakoCutIn>(link());
+    judgeStand = std::make_unique<GameJudgeStand>(link());
 }
 
 GameScene::~GameScene() = default;
@@ -103,6 +114,11 @@ GameScene::~GameScene() = default;
 const SceneClass& GameScene::cls() {
     static const SceneClass c = SceneClass::of<GameScene>(std::string(SYMBOL));
     return c;
+}
+
+void GameScene::showFooter() {
+    auto& main = Main::instance();
+    if (main.adManager && main.TEST_MODE != TEST_MODE_NO_FOOTER) main.adManager->showFooter();
 }
 
 bool GameScene::isTutorialStage() const {
@@ -115,24 +131,38 @@ void GameScene::changeStageStat(int step) {
     rt::trace("GameScene step " + std::string(stepName(step)));
 }
 
+void GameScene::startEndDelay(int step) {
+    delayCnt = 0;
+    changeStageStat(step);
+}
+
+bool GameScene::isTextHeld() const {
+    return scenarioPlayer->getMesStopFlg();
+}
+
+void GameScene::releaseText(int delay) {
+    scenarioPlayer->releaseHold(delay);
+}
+
 // --- set-up
 
 void GameScene::_start() {
     started = true;
-    auto* clicks = main ? main->myClickManager.get() : nullptr;
-    auto* buttons = main ? main->buttonManager.get() : nullptr;
+    auto& main = Main::instance();
+    auto* clicks = main.myClickManager.get();
+    auto* buttons = main.buttonManager.get();
     auto self = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
 
     // 1
     addLoop();
     // 2
-    tutorialFlg = main && main->pro ? main->pro->getTutorialFlg() : Pro::TUTORIAL_END;
+    tutorialFlg = main.pro ? main.pro->getTutorialFlg() : Pro::TUTORIAL_END;
     tutorialPop = child("_tutorialPop");
     tutorialPop->setVisible(false);
     tutorialBtn = tutorialPop->child("_btn");
     if (buttons)
         buttons->addEventListenerDownUp(
-            tutorialBtn, [this](rt::PointerEvent&) { onTutorial(); }, 0.9);
+            tutorialBtn, [this](rt::PointerEvent&) { onTutorial(); }, PRESS_SCALE);
     // 3
     opMC = child("_opMC");
     opMC->setVisible(false);
@@ -161,47 +191,13 @@ void GameScene::_start() {
     headerMC->setY(headerMC->y() - saHeight);
     Tutility::toEnabled(*headerMC, false);
     // 8
-    kaiwaWindowMC = child("_kaiwaWindowMC");
-    kaiwaWindowMC->setVisible(false);
-    kaiwaWindowMC->setY(kaiwaWindowMC->y() + saHeight);
-    kaiwaTxt = kaiwaWindowMC->child<rt::TextField>("_kaiwaTxt");
-    nameMC = kaiwaWindowMC->child("_nameMC");
-    nameTxt = nameMC->child<rt::TextField>("_nameTxt");
-    nextMC = kaiwaWindowMC->child("_nextMC");
-    if (clicks) {
-        clicks->addEventListener(kaiwaWindowMC, [this](rt::PointerEvent& e) { onKaiwa(e); });
-        clicks->setDownMeido(kaiwaWindowMC, 0);
-    }
-    Tutility::toEnabled(*nextMC, false);
+    scenarioPlayer->bind(*this, saHeight);
     // 9
-    item1MCAnime = child("_item1MCAnime");
-    item1MC = item1MCAnime->child<ItemWakuMC>("_itemMC");
-    item2MC = child<ItemWakuMC>("_item2MC");
-    swipeItemMC = child<SwipeItemMC>("_swipeItemMC");
-    for (const auto& slot : {item1MC, item2MC}) {
-        for (int i = 0; i < slot->numChildren(); ++i) {
-            auto c = slot->getChildAt(i);
-            c->setMouseEnabled(false);
-            if (auto* box = dynamic_cast<rt::Container*>(c.get())) box->setMouseChildren(false);
-        }
-    }
-    auto onButton = [this](rt::PointerEvent& e) { buttonEvent(e); };
-    if (buttons) {
-        buttons->addEventListenerDownUp(item1MC, onButton, 0.9, BTN_ITEM1);
-        buttons->addEventListenerDownUp(item2MC, onButton, 0.9, BTN_ITEM2);
-    }
-    swipeItemMC->upItemMC();
-    item1MCAnime->setVisible(false);
-    item2MC->setVisible(false);
+    itemSlots->bind(*this);
     // 10
-    sagyoBtn = child("_sagyoBtn");
-    sagyoBtn->setVisible(false);
-    sagyoBtn->gotoAndPlay(1);
-    if (buttons) {
-        buttons->addEventListenerDownUp(sagyoBtn, onButton, 0.9, BTN_SAGYO);
-        buttons->changeSoundEfect(sagyoBtn, "");
-    }
+    hakoCutIn->bind(*this);
     // 11
+    auto onButton = [this](rt::PointerEvent& e) { buttonEvent(e); };
     menuBtn = child("_menuBtn");
     logBtn = child("_logBtn");
     hintBtn = child("_hintBtn");
@@ -209,92 +205,64 @@ void GameScene::_start() {
         {{menuBtn, BTN_MENU}, {logBtn, BTN_LOG}, {hintBtn, BTN_HINT}}};
     for (const auto& [btn, key] : topButtons) {
         btn->setY(btn->y() - saHeight);
-        if (buttons) buttons->addEventListenerDownUp(btn, onButton, 0.9, key);
+        if (buttons) buttons->addEventListenerDownUp(btn, onButton, PRESS_SCALE, key);
     }
     hintBtn->setVisible(false);
     // 12
-    judge = child("_judge");
-    judge->setX(0);
-    judge->setY(0);
-    judge->setVisible(false);
-    afterJudgeMC = child("_afterJudgeMC");
-    afterTohyoMC = child("_afterTohyoMC");
-    for (const char* mark : {"_yurusuClearMC", "_batsuClearMC"}) {
-        auto m = judge->child(mark);
-        m->setVisible(false);
-        Tutility::toEnabled(*m, false);
-    }
-    judge->child("_yurusuBtn")
-        ->addEventListener(rt::PointerEventType::Release, tickKey(),
-                           [this](rt::PointerEvent& e) { onYurusuUp(e); });
-    judge->child("_batsuBtn")
-        ->addEventListener(rt::PointerEventType::Release, tickKey(),
-                           [this](rt::PointerEvent& e) { onBatsuUp(e); });
-    for (const auto& panel : {afterJudgeMC, afterTohyoMC}) {
-        panel->setY(panel->y() - saHeight);
-        panel->setVisible(false);
-    }
-    {
-        auto manChart = afterTohyoMC->child("_manChart");
-        auto womanChart = afterTohyoMC->child("_womanChart");
-        manChartPie = std::make_unique<PieChart>(222, manChart->child("_yurusuChartMC"));
-        womanChartPie = std::make_unique<PieChart>(222, womanChart->child("_yurusuChartMC"));
-        manChart->gotoAndStop(1);
-        womanChart->gotoAndStop(2);
-        setStatistics();
-    }
+    judgeStand->bind(*this, saHeight);
     // 13
     menuPop->setGameSceneOpenBtn(menuBtn);
-    uiBtnVec = {menuBtn, hintBtn, logBtn, item1MCAnime, sagyoBtn, swipeItemMC};
+    // In the order of GameSceneLink::UiBtn.
+    static_assert(static_cast<std::size_t>(UiBtn::SWIPE) + 1 ==
+                  std::tuple_size_v<decltype(uiBtnVec)>);
+    uiBtnVec = {menuBtn,
+                hintBtn,
+                logBtn,
+                itemSlots->itemHolder(),
+                hakoCutIn->workButton(),
+                itemSlots->swipeItem()};
     // 14
-    selectNo = main && main->pro ? main->pro->getStageSelectNo() : 0;
-    if (main && main->_tables) {
-        stageName = main->_tables->getStageName(selectNo);
-        stageTag = main->_tables->getStageTag(selectNo);
+    selectNo = main.pro ? main.pro->getStageSelectNo() : 0;
+    if (main._tables) {
+        stageName = main._tables->getStageName(selectNo);
+        stageTag = main._tables->getStageTag(selectNo);
     }
     rt::trace("GameScene stage " + std::to_string(selectNo) + " " + stageTag);
     // 15
     if (!buildStage()) return;
     // 16
     stageFg = child("_stageFg");
-    darkMC = stageFg->child("_darkMC");
     fgMC = stageFg->child("_fgMC");
     cartMC = stageFg->child("_cartMC");
     cartLightMC = child("_cartLightMC");
-    lightMC = child("_lightMC");
     bg = child("_bg");
     Tutility::toEnabled(*stageFg, false);
-    Tutility::toEnabled(*lightMC, false);
-    spotMC = lightMC->child("_spot");
     cartMC->setVisible(false);
-    cartMC->gotoAndStop(2);
+    cartMC->gotoAndStop(CART_WAITING);
     cartLightMC->setVisible(false);
     hakoCartMC = cartMC->child("_cart")->child<HakoCartMC>("_hako");
     hakoCartMC->setHakoCartMC(stageTag);
-    sagyoBtn->setY(sagyoBtn->y() - hakoCartMC->height() / 2);
-    // 17
-    sagyoHakoHitAreaMC = child("_sagyoHakoHitAreaMC");
-    sagyoHakoHitAreaMC->setVisible(false);
-    // The area itself is the target: a face drawn inside it would carry no key.
-    sagyoHakoHitAreaMC->setMouseChildren(false);
-    if (clicks) {
-        clicks->addEventListener(sagyoHakoHitAreaMC, onButton);
-        clicks->setKey(sagyoHakoHitAreaMC, BTN_SAGYO);
-    }
-    // 18
-    hakoCutInMC = child("_hakoCutInMC");
-    hakoCutInMC->setVisible(false);
+    // 17, 18
+    hakoCutIn->bindStage(*this, hakoCartMC->height(),
+                         {.cartMC = cartMC,
+                          .cartLightMC = cartLightMC,
+                          .fgMC = fgMC,
+                          .tutorialPop = tutorialPop,
+                          .fadeMC = fadeMC});
     startMC = child("_startMC");
     for (const auto& holder : {startMC->child("_container"), headerMC}) {
         holder->child<rt::TextField>("_stageNameTxt")->setText(stageName);
         holder->child("_stageNo")->gotoAndStop(selectNo);
     }
-    // 19
-    stageFade = child("_stageFade");
-    stageFade->setAlpha(0);
-    Tutility::toEnabled(*stageFade, false);
-    // 20
-    scenarioPlayer->makeTextWrite();
+    // 19, 20 (the dark layer and the lights of 16 with them)
+    scenarioPlayer->bindStage(*this, {.stageFg = stageFg,
+                                      .cartMC = cartMC,
+                                      .cartLightMC = cartLightMC,
+                                      .fgMC = fgMC,
+                                      .bg = bg,
+                                      .opMC = opMC,
+                                      .headerMC = headerMC,
+                                      .fadeMC = fadeMC});
     // 21
     hakoPop->setHako(stageTag);
     // 22
@@ -309,31 +277,22 @@ void GameScene::_start() {
         fadeMC->setFadeIn(24, FadeMC::BG_BLACK, 1);
         headerMC->setVisible(false);
         logBtn->setVisible(false);
-        if (main && main->soundMaster) main->soundMaster->playBGM("BGM_MAIN");
+        if (main.soundMaster) main.soundMaster->playBGM("BGM_MAIN");
         scenarioPlayer->setLastBGM("BGM_MAIN");
         changeStageStat(STEP_OP_START);
     }
     // 25
-    const int startState = main && main->pro ? main->pro->getStageStartState() : 0;
+    const int startState = main.pro ? main.pro->getStageStartState() : Tables::JUDGE_NONE;
     if (startState > Tables::JUDGE_NONE) {
         judgeStat = startState;
         nowSceneJudgeStat = startState;
         changeStageStat(STEP_START_AFTER);
         startMC->setVisible(false);
         gotoAfter();
-        fadeFlg = 4;
+        fadeFlg = FADE_FLG_AFTER;
     }
     // 26
-    hakoClearBtn = optionalChild("_hakoClearBtn");
-    if (hakoClearBtn) {
-        hakoClearBtn->setVisible(false);
-        if (main && main->TEST_MODE > 0) {
-            hakoClearBtn->setY(hakoClearBtn->y() + saHeight);
-            if (buttons)
-                buttons->addEventListenerDownUp(
-                    hakoClearBtn, [this](rt::PointerEvent&) { onHakoClear(); }, 0.9);
-        }
-    }
+    hakoCutIn->bindClearButton(*this, saHeight);
 }
 
 bool GameScene::buildStage() {
@@ -349,7 +308,7 @@ bool GameScene::buildStage() {
     if (!built) {
         Log::logWarning(kLog, "_start() @ " + (hako ? stageClass : hakoClass) +
                                   " がありません。ステージ選択に戻ります。");
-        if (main && main->sceneController) main->sceneController->toScene(SelectScene::cls());
+        if (auto& scenes = Main::instance().sceneController) scenes->toScene(SelectScene::cls());
         return false;
     }
     stageMC = built;
@@ -387,7 +346,7 @@ void GameScene::play_loop() {
     menuLoop(btn);
     menuPop->play_loop();
     // 8
-    if (main && main->TEST_MODE > 0 && testLoop()) return;
+    if (Main::instance().TEST_MODE > 0 && testLoop()) return;
     // 9
     if (hakoCutIn->kuro_fade_loop()) return;
     // 10
@@ -402,11 +361,12 @@ void GameScene::play_loop() {
 }
 
 bool GameScene::stepLoop() {
-    auto* sound = main ? main->soundMaster.get() : nullptr;
+    auto& main = Main::instance();
+    auto* sound = main.soundMaster.get();
     auto& player = *scenarioPlayer;
     switch (stageStat) {
         case STEP_OP_START:
-            player.setScenario(-1);
+            player.setScenario(GameScenarioPlayer::SCENARIO_OP);
             changeStageStat(STEP_OP);
             player.setOpEventCnt(0);
             headerMC->setVisible(false);
@@ -427,9 +387,9 @@ bool GameScene::stepLoop() {
             startMC->gotoAndPlay(2);
             if (sound) sound->playSE("SE_NOISE");
             fadeMC->setVisible(false);
-            lightMC->setVisible(false);
+            player.showLights(false);
             stageFg->setVisible(true);
-            darkMC->setVisible(true);
+            player.showDark(true);
             changeStageStat(STEP_START_ANIME);
             return false;
         case STEP_START_ANIME:
@@ -441,8 +401,8 @@ bool GameScene::stepLoop() {
                 }
                 player.setLastBGM("BGM_MAIN");
                 player.setScenario(1);
-                darkMC->setVisible(true);
-                if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
+                player.showDark(true);
+                showFooter();
             }
             return false;
         case STEP_START_AFTER:
@@ -451,14 +411,13 @@ bool GameScene::stepLoop() {
             player.textLoop();
             player.light_loop();
             if (cartMC->currentFrame() == cartMC->totalFrames()) {
-                cartMC->gotoAndStop(1);
+                cartMC->gotoAndStop(CART_PARKED);
                 cartLightMC->setVisible(true);
                 if (sound) sound->playSE("SE_LIGHT");
             }
             return true;
         case STEP_NAZOTOKI_START:
-            hakoCutInMC->setVisible(true);
-            hakoCutInMC->gotoAndPlay(2);
+            hakoCutIn->startCutIn();
             return true;
         case STEP_NAZOTOKI:
             hakoCutIn->nazotoki_loop();
@@ -476,7 +435,7 @@ bool GameScene::stepLoop() {
             if (hakoPop->clearFrameEndFlg > 0) player.textLoop();
             return true;
         case STEP_INTERSTITIAL:
-            if (main && main->sceneController) main->sceneController->showInterNow("HakoOpen");
+            if (main.sceneController) main.sceneController->showInterNow("HakoOpen");
             changeStageStat(STEP_INTERSTITIAL_END);
             return true;
         case STEP_INTERSTITIAL_END:
@@ -486,32 +445,32 @@ bool GameScene::stepLoop() {
         case STEP_SCENARIO_2_START:
             player.setScenario(2);
             cartMC->setVisible(true);
-            cartMC->gotoAndStop(1);
-            lightMC->setVisible(true);
+            cartMC->gotoAndStop(CART_PARKED);
+            player.showLights(true);
             fgMC->gotoAndStop(fgMC->totalFrames());
             return true;
         case STEP_SCENARIO_2:
             player.textLoop();
-            judge_loop();
+            judgeStand->judge_loop();
             if (hakoPop->clearFrameEndFlg > 0) {
                 hakoPop->clearFrameEndFlg = 0;
                 hakoPop->clearDentatuFlg = 0;
                 stageMC->clearDentatuFlg = 0;
-                kaiwaWindowMC->setVisible(true);
+                player.showTalkWindow(true);
                 player.textWriteStart();
             }
             return true;
         case STEP_SCENARIO_2_END:
-            if (++delayCnt >= (main ? main->fps : 24)) fadeStartSction();
+            if (++delayCnt >= main.fps) fadeStartSction();
             return false;
         case STEP_SCENARIO_3:
             player.textLoop();
             stageMC->play_loop();
-            if (stageMC->getKyakuExitFlg() == 2) stageMC->reetKyakuExitFlg();
-            if (stageMC->getKyakuEnterFlg() == 2) stageMC->reetKyakuEnterFlg();
+            if (stageMC->getKyakuExitFlg() == KYAKU_FLG_DONE) stageMC->reetKyakuExitFlg();
+            if (stageMC->getKyakuEnterFlg() == KYAKU_FLG_DONE) stageMC->reetKyakuEnterFlg();
             return true;
         case STEP_SCENARIO_3_END:
-            if (++delayCnt >= (main ? main->fps : 24) * 2) fadeStartSction();
+            if (++delayCnt >= main.fps * 2) fadeStartSction();
             return false;
         case STEP_END:
             resultLoop();
@@ -526,14 +485,14 @@ bool GameScene::stepLoop() {
 void GameScene::fadeStartSction() {
     changeStageStat(STEP_END);
     fadeMC->setFadeOut(24, FadeMC::BG_CHECKER_B, 0);
-    fadeFlg = 1;
+    fadeFlg = FADE_FLG_END;
 }
 
 bool GameScene::menuLoop(int btn) {
     if (btn != BTN_MENU) return false;
     if (!menuPop->isOpen()) {
         menuPop->popOpen();
-        menuBtn->gotoAndStop(2);
+        menuBtn->gotoAndStop(MENU_BTN_OPEN);
         for (std::size_t i = 0; i < uiBtnVec.size(); ++i) {
             menuUiBtnStatVec[i] = uiBtnVec[i] && uiBtnVec[i]->visible();
             if (uiBtnVec[i]) uiBtnVec[i]->setVisible(false);
@@ -541,9 +500,9 @@ bool GameScene::menuLoop(int btn) {
         menuBtn->setVisible(true);
         menuHidesUiBtn = true;
         rt::trace("GameScene menu open");
-    } else if (menuPop->getAnimStat() == 0) {
+    } else if (menuPop->getAnimStat() == BasePop::STEP_END) {
         menuPop->closeCommon();
-        menuBtn->gotoAndStop(1);
+        menuBtn->gotoAndStop(MENU_BTN_CLOSED);
         menuUiBtnBack();
         rt::trace("GameScene menu close");
     }
@@ -563,9 +522,9 @@ bool GameScene::testLoop() {
         menuPop->setIsNazotoki(false);
         changeStageStat(STEP_SCENARIO_1);
         scenarioPlayer->kaiwaEnd();
-        item1MC->useItemCallBack();
+        itemSlots->getItemObj(1)->useItemCallBack();
         menuPop->closeCommon();
-        menuBtn->gotoAndStop(1);
+        menuBtn->gotoAndStop(MENU_BTN_CLOSED);
         menuUiBtnBack();
         hakoPop->setDebugHakoClear(false);
         return true;
@@ -574,7 +533,7 @@ bool GameScene::testLoop() {
         menuPop->setIsScenario2(false);
         changeStageStat(STEP_SCENARIO_2_START);
         menuPop->closeCommon();
-        menuBtn->gotoAndStop(1);
+        menuBtn->gotoAndStop(MENU_BTN_CLOSED);
         menuUiBtnBack();
         return true;
     }
@@ -582,9 +541,9 @@ bool GameScene::testLoop() {
         menuPop->setIsAfter(false);
         judgeStat = menuPop->selectJudgeNo();
         gotoAfter();
-        fadeFlg = 4;
+        fadeFlg = FADE_FLG_AFTER;
         menuPop->closeCommon();
-        menuBtn->gotoAndStop(1);
+        menuBtn->gotoAndStop(MENU_BTN_CLOSED);
         menuUiBtnBack();
         return true;
     }
@@ -602,8 +561,8 @@ void GameScene::btn_loop(int btn) {
         case BTN_SAGYO:
             if (stageStat != STEP_NAZOTOKI) break;
             rt::trace("GameScene box dialog open");
-            hakoPop->popOpen(item1MC->getItemStat() == 1);
-            if (main && main->TEST_MODE > 0 && hakoClearBtn) hakoClearBtn->setVisible(true);
+            hakoPop->popOpen(itemSlots->getItemObj(1)->getItemStat() == ITEM_HELD);
+            hakoCutIn->showClearButton();
             break;
         case BTN_ITEM1:
             itemSlots->openItem1();
@@ -618,11 +577,7 @@ void GameScene::btn_loop(int btn) {
         case BTN_BATHU: {
             const bool yurusu = btn == BTN_YURUSU;
             judgeStat = yurusu ? Tables::JUDGE_YURUSU : Tables::JUDGE_BATSU;
-            judge->gotoAndPlay(yurusu ? "YURUSHI_START" : "ZEMDO_START");
-            judgeStep = JUDGE_STEP_SE;
-            Tutility::toEnabled(*judge, false);
-            rt::trace("GameScene verdict " + std::to_string(judgeStat));
-            if (main && main->pro) main->pro->sendStatistics(judgeStat);
+            judgeStand->takeVerdict(judgeStat);
             break;
         }
         default:
@@ -632,73 +587,24 @@ void GameScene::btn_loop(int btn) {
 
 // --- judgement, vote and after-story
 
-void GameScene::onYurusuUp(rt::PointerEvent&) {
-    if (judgeStep == JUDGE_STEP_STAND) buttonStat = BTN_YURUSU;
-}
-
-void GameScene::onBatsuUp(rt::PointerEvent&) {
-    if (judgeStep == JUDGE_STEP_STAND) buttonStat = BTN_BATHU;
-}
-
 bool GameScene::isYurusuClear() const {
-    const int v = main && main->pro ? main->pro->getJudgeStatFlg(main->pro->getStageSelectNo()) : 0;
-    return v == Tables::JUDGE_YURUSU || v == Tables::JUDGE_COMPLETE;
+    return judgeStand->isYurusuClear();
 }
 
 bool GameScene::isBatsuClear() const {
-    const int v = main && main->pro ? main->pro->getJudgeStatFlg(main->pro->getStageSelectNo()) : 0;
-    return v == Tables::JUDGE_BATSU || v == Tables::JUDGE_COMPLETE;
-}
-
-void GameScene::judge_loop() {
-    const std::string label = judge->currentFrameLabel();
-    switch (judgeStep) {
-        case JUDGE_STEP_START:
-            judge->child("_yurusuClearMC")->setVisible(isYurusuClear());
-            judge->child("_batsuClearMC")->setVisible(isBatsuClear());
-            judge->setVisible(true);
-            Tutility::toEnabled(*judge, false);
-            judge->gotoAndPlay("IN_START");
-            judgeStep = JUDGE_STEP_BTN_IN;
-            break;
-        case JUDGE_STEP_BTN_IN:
-            if (label == "IN_END") {
-                judgeStep = JUDGE_STEP_STAND;
-                Tutility::toEnabled(*judge, true);
-                rt::trace("GameScene judge stand");
-            }
-            break;
-        case JUDGE_STEP_SE:
-            if (label == "YURUSHI_SE_SCALES" || label == "ZEMDO_SE_SCALES") {
-                judgeStep = JUDGE_STEP_BTN_OUT;
-                if (main && main->soundMaster) main->soundMaster->playSE("SE_SCALES");
-            }
-            break;
-        case JUDGE_STEP_BTN_OUT:
-            if (label == "YURUSHI_END" || label == "ZEMDO_END") {
-                judge->setVisible(false);
-                judgeStep = JUDGE_STEP_END;
-                scenarioPlayer->releaseHold(1);
-                afterJudgeMC->child("_icon")->gotoAndStop(judgeStat);
-                afterJudgeMC->setVisible(true);
-                afterJudgeMC->gotoAndPlay(3);
-            }
-            break;
-        default:
-            break;
-    }
+    return judgeStand->isBatsuClear();
 }
 
 bool GameScene::fage_loop() {
-    auto* sound = main ? main->soundMaster.get() : nullptr;
+    auto& main = Main::instance();
     switch (fadeFlg) {
-        case 1:
-            fadeFlg = 0;
+        case FADE_FLG_END:
+            fadeFlg = FADE_FLG_NONE;
             if (oldStageStat == STEP_SCENARIO_3_END) {
                 if (nowSceneJudgeStat == Tables::JUDGE_COMPLETE) {
                     resultPopOpen("scenario_3");
                 } else {
-                    dogaPop->init(judgeStat % 2 + 1, judgeStat);
+                    dogaPop->init(otherVerdict(judgeStat), judgeStat);
                     std::weak_ptr<GameScene> self =
                         std::static_pointer_cast<GameScene>(shared_from_this());
                     dogaPop->popOpen(
@@ -714,38 +620,35 @@ bool GameScene::fage_loop() {
                 setJudgeClear();
                 gotoAfter();
                 fadeMC->setFadeOut(12, FadeMC::BG_CHECKER_B, 1);
-                fadeFlg = 4;
-                if (main) main->setIsInterAd(true);
+                fadeFlg = FADE_FLG_AFTER;
+                main.setIsInterAd(true);
             }
             return true;
-        case 3:
-        case 4: {
-            const bool replay = fadeFlg == 3;
+        case FADE_FLG_REPLAY:
+        case FADE_FLG_AFTER: {
+            const bool replay = fadeFlg == FADE_FLG_REPLAY;
             fadeMC->setFadeIn(48, FadeMC::BG_CHECKER_B, 1);
-            scenarioPlayer->setScenario(3);
-            kaiwaWindowMC->setVisible(false);
-            headerMC->gotoAndStop(2);
-            afterJudgeMC->setVisible(true);
-            afterJudgeMC->gotoAndStop(afterJudgeMC->totalFrames());
-            afterJudgeMC->child("_icon")->gotoAndStop(judgeStat);
+            scenarioPlayer->setScenario(GameScenarioPlayer::SCENARIO_AFTER);
+            scenarioPlayer->showTalkWindow(false);
+            headerMC->gotoAndStop(HEADER_AFTER);
+            judgeStand->showVerdictPanel(judgeStat);
             stageFg->setVisible(false);
             if (replay && (dogaPop->isStatisticsUpdate() || resultPop->isStatisticsUpdate())) {
-                setStatistics();
+                judgeStand->setStatistics();
                 dogaPop->setIsStatisticsUpdate(true);
                 resultPop->setIsStatisticsUpdate(true);
             }
-            fadeFlg = 5;
+            fadeFlg = FADE_FLG_BGM;
             return true;
         }
-        case 5: {
-            stageEndBgmNo =
-                main && main->_tables ? main->_tables->getStageEndBgmNo(selectNo, judgeStat) : 1;
+        case FADE_FLG_BGM: {
+            stageEndBgmNo = main._tables ? main._tables->getStageEndBgmNo(selectNo, judgeStat) : 1;
             const std::string bgm = "BGM_SOTO_" + std::to_string(stageEndBgmNo);
-            if (sound) sound->playFadeBGM(bgm, 1000);
+            if (main.soundMaster) main.soundMaster->playFadeBGM(bgm, 1000);
             scenarioPlayer->setLastBGM(bgm);
-            fadeFlg = 0;
-            kaiwaWindowMC->setVisible(true);
-            if (main && main->adManager && main->TEST_MODE != -1) main->adManager->showFooter();
+            fadeFlg = FADE_FLG_NONE;
+            scenarioPlayer->showTalkWindow(true);
+            showFooter();
             return true;
         }
         default:
@@ -754,7 +657,7 @@ bool GameScene::fage_loop() {
 }
 
 void GameScene::setJudgeClear() {
-    if (main && main->pro) main->pro->setStageJudgeClearFlg(judgeStat);
+    if (auto& pro = Main::instance().pro) pro->setStageJudgeClearFlg(judgeStat);
     if (nowSceneJudgeStat != judgeStat && nowSceneJudgeStat != Tables::JUDGE_COMPLETE)
         nowSceneJudgeStat += judgeStat;
     rt::trace("GameScene verdict recorded " + std::to_string(judgeStat) + " visit " +
@@ -763,7 +666,7 @@ void GameScene::setJudgeClear() {
 
 void GameScene::gotoAfter() {
     scenarioPlayer->pushSeparator();
-    if (main && main->soundMaster) main->soundMaster->stopFadeBGM(1500);
+    if (auto& sound = Main::instance().soundMaster) sound->stopFadeBGM(1500);
     if (dogaPop && dogaPop->isOpen()) dogaPop->closeCommon();
     if (resultPop && resultPop->isOpen()) resultPop->closeCommon();
     rt::trace("GameScene after-story " + std::to_string(judgeStat));
@@ -772,9 +675,9 @@ void GameScene::gotoAfter() {
 void GameScene::gotoAfterDoga() {
     judgeStat = dogaPop->judgeState();
     gotoAfter();
-    fadeFlg = 3;
+    fadeFlg = FADE_FLG_REPLAY;
     setJudgeClear();
-    if (main) main->setIsInterAd(false);
+    Main::instance().setIsInterAd(false);
 }
 
 void GameScene::dogaCallBack(const std::string& _resultStr) {
@@ -807,56 +710,34 @@ void GameScene::resultLoop() {
     judgeStat = resultPop->nextJudge();
     if (nowSceneJudgeStat == Tables::JUDGE_COMPLETE || nowSceneJudgeStat == judgeStat) {
         gotoAfter();
-        fadeFlg = 3;
+        fadeFlg = FADE_FLG_REPLAY;
     } else {
         gotoAfterDoga();
         resultPop->frameEnd();
     }
 }
 
-void GameScene::setStatistics() {
-    Pro* pro = main ? main->pro.get() : nullptr;
-    const int stage = pro ? pro->getStageSelectNo() : 0;
-    const std::pair<int, std::string> sexes[] = {{Pro::SEX_MAN, "_manChart"},
-                                                 {Pro::SEX_WOMAN, "_womanChart"}};
-    for (const auto& [sex, name] : sexes) {
-        const int share =
-            pro ? Pro::getYurusuPer(pro->getStatisticsData(sex, Tables::JUDGE_YURUSU, stage),
-                                    pro->getStatisticsData(sex, Tables::JUDGE_BATSU, stage))
-                : 0;
-        auto chart = afterTohyoMC->child(name);
-        chart->child<rt::TextField>("_yurusuNumText")->setText(std::to_string(share));
-        chart->child<rt::TextField>("_batsuNumText")->setText(std::to_string(100 - share));
-        (sex == Pro::SEX_MAN ? manChartPie : womanChartPie)->setPer(share);
-    }
+int GameScene::getJudgeStep() const {
+    return judgeStand->getJudgeStep();
 }
 
 int GameScene::manChartPer() const {
-    return manChartPie ? manChartPie->per() : 0;
+    return judgeStand->manChartPer();
 }
 
 int GameScene::womanChartPer() const {
-    return womanChartPie ? womanChartPie->per() : 0;
+    return judgeStand->womanChartPer();
 }
 
 // --- handlers
 
 void GameScene::buttonEvent(rt::PointerEvent& e) {
-    if (main && main->myClickManager) buttonStat = main->myClickManager->getKey(e);
-}
-
-void GameScene::onKaiwa(rt::PointerEvent&) {
-    buttonStat = BTN_KAIWA_WIN;
-    if (kaiwaWindowMC) Tutility::toEnabled(*kaiwaWindowMC, false);
+    if (auto& clicks = Main::instance().myClickManager) buttonStat = clicks->getKey(e);
 }
 
 void GameScene::onTutorial() {
     if (tutorialPop) tutorialPop->setVisible(false);
     rt::trace("GameScene tutorial panel closed");
-}
-
-void GameScene::onHakoClear() {
-    if (hakoPop) hakoPop->setDebugHakoClear(true);
 }
 
 // --- UI buttons, callbacks
@@ -888,43 +769,48 @@ void GameScene::showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _v
     btn->setVisible(_visible);
 }
 
+void GameScene::showUiBtn(UiBtn btn, bool _visible) {
+    showUiBtn(uiBtnVec[static_cast<std::size_t>(btn)], _visible);
+}
+
+void GameScene::restoreMenuBtn() {
+    if (!isTutorialStage()) menuBtn->setVisible(true);
+}
+
 void GameScene::popCallBackFunc(const std::string& _tag) {
     (void)_tag;
     if (stageMC) stageMC->changeStep("nazotoki");
-    showUiBtn(sagyoBtn, true);
-    sagyoHakoHitAreaMC->setVisible(true);
-    showUiBtn(item1MCAnime, true);
-    kaiwaWindowMC->setVisible(false);
+    showUiBtn(hakoCutIn->workButton(), true);
+    hakoCutIn->showTapArea(true);
+    showUiBtn(itemSlots->itemHolder(), true);
+    scenarioPlayer->showTalkWindow(false);
 }
 
 // --- teardown
 
 void GameScene::_remove() {
     removeLoop();
-    auto* clicks = main ? main->myClickManager.get() : nullptr;
-    auto* buttons = main ? main->buttonManager.get() : nullptr;
+    auto& main = Main::instance();
+    auto* clicks = main.myClickManager.get();
+    auto* buttons = main.buttonManager.get();
     if (clicks) clicks->removeEventListenerAll(*this);
-    if (main && main->adManager) main->adManager->hideAllAds();
-    if (main && main->soundMaster) {
-        main->soundMaster->stopFadeBGM(800);
-        main->soundMaster->stopSEAll();
+    if (main.adManager) main.adManager->hideAllAds();
+    if (main.soundMaster) {
+        main.soundMaster->stopFadeBGM(800);
+        main.soundMaster->stopSEAll();
     }
     Tutility::_stopAllClips(*this);
+    itemSlots->unlisten();
+    hakoCutIn->unlisten();
+    scenarioPlayer->unlisten();
     if (buttons) {
-        for (const auto& b : {std::static_pointer_cast<rt::Clip>(item1MC),
-                              std::static_pointer_cast<rt::Clip>(item2MC), sagyoBtn, menuBtn,
-                              logBtn, hintBtn, tutorialBtn, hakoClearBtn})
+        for (const auto& b : {menuBtn, logBtn, hintBtn, tutorialBtn})
             if (b) buttons->removeEventListenerAll(*b);
     }
     if (clicks) {
-        for (const auto& o : {kaiwaWindowMC, sagyoHakoHitAreaMC, cartMC})
-            if (o) clicks->removeEventListener(o);
+        if (cartMC) clicks->removeEventListener(cartMC);
     }
-    if (judge) {
-        for (const char* b : {"_yurusuBtn", "_batsuBtn"})
-            if (auto btn = judge->optionalChild(b))
-                btn->removeEventListener(rt::PointerEventType::Release, tickKey());
-    }
+    judgeStand->unlisten();
 }
 
 void GameScene::_delete() {
@@ -933,9 +819,7 @@ void GameScene::_delete() {
         if (gameAreaMC) gameAreaMC->removeChild(stageMC.get());
     }
     stageMC.reset();
-    for (auto* slot : {item1MC.get(), item2MC.get()})
-        if (slot) slot->_remove();
-    if (swipeItemMC) swipeItemMC->_remove();
+    itemSlots->unbind();
     if (hakoPop) hakoPop->_remove();
     if (itemPop) itemPop->_remove();
     for (BasePop* pop :
@@ -944,10 +828,10 @@ void GameScene::_delete() {
           static_cast<BasePop*>(hintPop.get()), static_cast<BasePop*>(tohyoPop.get())})
         if (pop) pop->_remove();
     if (fadeMC) fadeMC->_remove();
-    if (scenarioPlayer && scenarioPlayer->getTextWrite()) scenarioPlayer->getTextWrite()->_remove();
+    scenarioPlayer->unbind();
     uiBtnVec = {};
-    manChartPie.reset();
-    womanChartPie.reset();
+    judgeStand->unbind();
+    hakoCutIn->unbind();
     hakoPop.reset();
     itemPop.reset();
     hintPop.reset();
@@ -957,51 +841,33 @@ void GameScene::_delete() {
     dogaPop.reset();
     tohyoPop.reset();
     fadeMC.reset();
-    item1MC.reset();
-    item2MC.reset();
-    swipeItemMC.reset();
     hakoCartMC.reset();
-    kaiwaTxt.reset();
-    nameTxt.reset();
-    for (auto* c : {&gameAreaMC,
-                    &stageFg,
-                    &darkMC,
-                    &fgMC,
-                    &cartMC,
-                    &cartLightMC,
-                    &lightMC,
-                    &spotMC,
-                    &bg,
-                    &stageFade,
-                    &startMC,
-                    &opMC,
-                    &headerMC,
-                    &kaiwaWindowMC,
-                    &nameMC,
-                    &nextMC,
-                    &item1MCAnime,
-                    &sagyoBtn,
-                    &sagyoHakoHitAreaMC,
-                    &hakoCutInMC,
-                    &menuBtn,
-                    &logBtn,
-                    &hintBtn,
-                    &judge,
-                    &afterJudgeMC,
-                    &afterTohyoMC,
-                    &tutorialPop,
-                    &tutorialBtn,
-                    &obiMC,
-                    &hakoClearBtn})
+    for (auto* c : {
+             &gameAreaMC,
+             &stageFg,
+             &fgMC,
+             &cartMC,
+             &cartLightMC,
+             &bg,
+             &startMC,
+             &opMC,
+             &headerMC,
+             &menuBtn,
+             &logBtn,
+             &hintBtn,
+             &tutorialPop,
+             &tutorialBtn,
+             &obiMC,
+         })
         c->reset();
     removeChildren();
-    main = nullptr;
 }
 
 void GameScene::_taiki() {
     removeLoop();
-    if (main && main->adManager) main->adManager->hideAllAds();
-    if (main && main->soundMaster) main->soundMaster->stopBGM();
+    auto& main = Main::instance();
+    if (main.adManager) main.adManager->hideAllAds();
+    if (main.soundMaster) main.soundMaster->stopBGM();
 }
 
 }  // namespace zemdo

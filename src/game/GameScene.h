@@ -2,9 +2,11 @@
 // The play screen of one stage: the guest's stage set, the scenario blocks in the text window,
 // the puzzle phase (talks, items, the puzzle box, hints), the box opening with its optional
 // commercial, the second block with the verdict, and the end fades. Handlers only latch a code;
-// the tick acts on it. Three collaborators it owns carry the rest of the screen: the scenario
-// player (blocks, rows, text commands, stage fade, lights), the item slots with the drag, and
-// the box cut-in with the puzzle-phase polling and the box opening. Every step change is traced.
+// the tick acts on it. Four parts it owns carry the rest of the screen, each binding the clips it
+// drives: the scenario player (text window, lights, dark layer, stage fade), the item slots with
+// the drag, the box cut-in (cut-in, work button, box tap area, clear button) and the judge stand
+// (stand, verdict panel, after-vote panel). They ask the screen back through GameSceneLink.
+// Every step change is traced.
 //
 // Sections: constants · construction · screen duties · UI buttons · callbacks · queries ·
 //           private: handlers · steps · fields
@@ -14,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/GameSceneLink.h"
+#include "game/Tables.h"
+#include "game/common/Pro.h"
 #include "game/system/BaseScene.h"
 #include "game/system/SceneClass.h"
 #include "runtime/display/Clip.h"
@@ -22,7 +27,6 @@
 namespace rt {
 class ArtRequests;
 class PointerEvent;
-class TextField;
 }  // namespace rt
 
 namespace zemdo {
@@ -30,15 +34,12 @@ namespace zemdo {
 class FadeMC;
 class GameHakoCutIn;
 class GameItemSlots;
+class GameJudgeStand;
 class GameScenarioPlayer;
 class HakoCartMC;
 class HakoPop;
 class ItemPop;
-class ItemWakuMC;
-class Main;
-class PieChart;
 class STAGE_BASE;
-class SwipeItemMC;
 class HintPop;
 class LogPop;
 class MenuPop;
@@ -46,7 +47,7 @@ class ResultPop;
 class TohyoDogaPop;
 class TohyoPop;
 
-class GameScene : public BaseScene {
+class GameScene : public BaseScene, private GameSceneLink {
 public:
     using HintPopClass = HintPop;
     using LogPopClass = LogPop;
@@ -107,15 +108,28 @@ public:
     static constexpr int MOUSE_DOWN = 2;
     static constexpr int MOUSE_MOVE = 3;
 
-    static constexpr int ITEM_MAX = 2;
+    // after-story transitions (fadeFlg)
+    static constexpr int FADE_FLG_NONE = 0;
+    static constexpr int FADE_FLG_END = 1;     // the end fade is done
+    static constexpr int FADE_FLG_REPLAY = 3;  // a replay or the other verdict's after-story
+    static constexpr int FADE_FLG_AFTER = 4;   // the first after-story
+    static constexpr int FADE_FLG_BGM = 5;     // the after-story's music is due
 
-    // judge-stand steps (judgeStep)
-    static constexpr int JUDGE_STEP_END = 0;
-    static constexpr int JUDGE_STEP_START = 1;
-    static constexpr int JUDGE_STEP_BTN_IN = 2;
-    static constexpr int JUDGE_STEP_STAND = 3;
-    static constexpr int JUDGE_STEP_SE = 4;
-    static constexpr int JUDGE_STEP_BTN_OUT = 5;
+    // frames of the screen's clips
+    static constexpr int MENU_BTN_CLOSED = 1;  // _menuBtn
+    static constexpr int MENU_BTN_OPEN = 2;
+    static constexpr int HEADER_STAGE = 1;  // _headerMC: the stage's name and number
+    static constexpr int HEADER_AFTER = 2;  // the after-story's header
+    static constexpr int CART_PARKED = 1;   // _cartMC: in place under the box
+    static constexpr int CART_WAITING = 2;  // before it rolls in
+    static constexpr int CART_ROLL_IN = 3;  // played from here by "cartIn"
+
+    // The buttons' size while pressed.
+    static constexpr double PRESS_SCALE = 0.9;
+
+    static constexpr int ITEM_MAX = 2;
+    // What an item slot's getItemStat answers while it holds an item.
+    static constexpr int ITEM_HELD = 1;
 
     // --- construction
     GameScene();
@@ -134,16 +148,18 @@ public:
     // --- UI buttons: menu, hint, talk log, slot-1 holder, work button, swipe item
     // While the menu is open they stay hidden under it: what the step shows or hides meanwhile is
     // kept for the menu's closing (the menu button itself is always shown).
-    void setUiBtnVisible(bool _visible);
+    void setUiBtnVisible(bool _visible) override;
     void RestoreUiBtnVisible();
     // One of them as the step shows it.
     void showUiBtn(const std::shared_ptr<rt::DisplayObject>& btn, bool _visible);
+    void showUiBtn(UiBtn btn, bool _visible) override;
+    void restoreMenuBtn() override;
 
     // --- callbacks
     // Back to the puzzle view: stage set "nazotoki", work button, box area, slot 1; no window.
-    void popCallBackFunc(const std::string& _tag);
+    void popCallBackFunc(const std::string& _tag) override;
     // Handed to the item dialog by the "item" command; does nothing.
-    void itemPopCallBackFunc(const std::string& _tag) { (void)_tag; }
+    void itemPopCallBackFunc(const std::string& _tag) override { (void)_tag; }
 
     // --- judgement, vote and after-story
     void gotoAfter();
@@ -155,48 +171,48 @@ public:
     bool isBatsuClear() const;
 
     // --- queries (plays and tests)
-    int getJudgeStat() const { return judgeStat; }
+    int getJudgeStat() const override { return judgeStat; }
     int getNowSceneJudgeStat() const { return nowSceneJudgeStat; }
     int getFadeFlg() const { return fadeFlg; }
     const std::shared_ptr<ResultPopClass>& getResultPop() const { return resultPop; }
     const std::shared_ptr<TohyoDogaPopClass>& getDogaPop() const { return dogaPop; }
-    const std::shared_ptr<HintPopClass>& getHintPop() const { return hintPop; }
-    const std::shared_ptr<MenuPopClass>& getMenuPop() const { return menuPop; }
+    const std::shared_ptr<HintPopClass>& getHintPop() const override { return hintPop; }
+    const std::shared_ptr<MenuPopClass>& getMenuPop() const override { return menuPop; }
     int manChartPer() const;
     int womanChartPer() const;
-    int getStageStat() const { return stageStat; }
+    int getStageStat() const override { return stageStat; }
     int getOldStageStat() const { return oldStageStat; }
-    int getJudgeStep() const { return judgeStep; }
-    const std::string& getStageTag() const { return stageTag; }
-    GameScenarioPlayer& scenario() { return *scenarioPlayer; }
-    GameItemSlots& items() { return *itemSlots; }
-    const std::shared_ptr<HakoPop>& getHakoPop() const { return hakoPop; }
-    const std::shared_ptr<ItemPop>& getItemPop() const { return itemPop; }
-    const std::shared_ptr<LogPopClass>& getLogPop() const { return logPop; }
-    const std::shared_ptr<STAGE_BASE>& getStageMC() const { return stageMC; }
+    int getJudgeStep() const;
+    const std::string& getStageTag() const override { return stageTag; }
+    GameScenarioPlayer& scenario() override { return *scenarioPlayer; }
+    GameItemSlots& items() override { return *itemSlots; }
+    GameHakoCutIn& cutIn() override { return *hakoCutIn; }
+    GameJudgeStand& stand() override { return *judgeStand; }
+    const std::shared_ptr<HakoPop>& getHakoPop() const override { return hakoPop; }
+    const std::shared_ptr<ItemPop>& getItemPop() const override { return itemPop; }
+    const std::shared_ptr<LogPopClass>& getLogPop() const override { return logPop; }
+    const std::shared_ptr<STAGE_BASE>& getStageMC() const override { return stageMC; }
 
 private:
-    friend class GameScenarioPlayer;
-    friend class GameItemSlots;
-    friend class GameHakoCutIn;
+    // The screen as its parts see it.
+    GameSceneLink& link() { return *this; }
 
     // --- handlers: each latches a code
-    void buttonEvent(rt::PointerEvent& e);
-    void onKaiwa(rt::PointerEvent& e);
+    void buttonEvent(rt::PointerEvent& e) override;
+    void latchButton(int code) override { buttonStat = code; }
     void onTutorial();
-    void onHakoClear();
 
     // --- judgement, vote and after-story
-    void onYurusuUp(rt::PointerEvent& e);
-    void onBatsuUp(rt::PointerEvent& e);
-    void judge_loop();
     bool fage_loop();
     void setJudgeClear();
-    void setStatistics();
     void resultLoop();
 
     // --- steps
-    void changeStageStat(int step);
+    void changeStageStat(int step) override;
+    void startEndDelay(int step) override;
+    bool isTextHeld() const override;
+    void releaseText(int delay) override;
+    int getSelectNo() const override { return selectNo; }
     // One tick of the step; false when the step ends the tick.
     bool stepLoop();
     bool menuLoop(int btn);
@@ -206,15 +222,16 @@ private:
     void btn_loop(int btn);
     // The end fade of the second block and of the after-story.
     void fadeStartSction();
+    // The footer banner, unless the test mode keeps it hidden.
+    void showFooter();
     bool buildStage();
-    bool isTutorialStage() const;
+    bool isTutorialStage() const override;
 
     // --- fields of the step machine
-    Main* main = nullptr;
     int stageStat = STEP_START;
     int oldStageStat = STEP_START;
     int buttonStat = BTN_NONE;
-    int tutorialFlg = 2;  // Pro::TUTORIAL_END
+    int tutorialFlg = Pro::TUTORIAL_END;
     int selectNo = 0;
     std::string stageName, stageTag;
     std::shared_ptr<STAGE_BASE> stageMC;
@@ -225,25 +242,18 @@ private:
     std::array<bool, 6> menuUiBtnStatVec{};
     bool menuHidesUiBtn = false;
     int delayCnt = 0;
-    int fadeFlg = 0;
+    int fadeFlg = FADE_FLG_NONE;
     int saHeight = 0;
 
     // verdict state the blocks read (the judgement itself acts on judgeStep)
-    int judgeStat = 1;
+    int judgeStat = Tables::JUDGE_YURUSU;
     int nowSceneJudgeStat = 0;
-    int judgeStep = JUDGE_STEP_END;
     int stageEndBgmNo = 0;
-    std::unique_ptr<PieChart> manChartPie, womanChartPie;
 
     // placed children, bound in _start
-    std::shared_ptr<rt::Clip> gameAreaMC, stageFg, darkMC, fgMC, cartMC, cartLightMC, lightMC,
-        spotMC, bg, stageFade, startMC, opMC, headerMC, kaiwaWindowMC, nameMC, nextMC, item1MCAnime,
-        sagyoBtn, sagyoHakoHitAreaMC, hakoCutInMC, menuBtn, logBtn, hintBtn, judge, afterJudgeMC,
-        afterTohyoMC, tutorialPop, tutorialBtn, obiMC, hakoClearBtn;
-    std::shared_ptr<rt::TextField> kaiwaTxt, nameTxt;
+    std::shared_ptr<rt::Clip> gameAreaMC, stageFg, fgMC, cartMC, cartLightMC, bg, startMC, opMC,
+        headerMC, menuBtn, logBtn, hintBtn, tutorialPop, tutorialBtn, obiMC;
     std::shared_ptr<HakoCartMC> hakoCartMC;
-    std::shared_ptr<ItemWakuMC> item1MC, item2MC;
-    std::shared_ptr<SwipeItemMC> swipeItemMC;
     std::shared_ptr<FadeMC> fadeMC;
     std::shared_ptr<HakoPop> hakoPop;
     std::shared_ptr<ItemPop> itemPop;
@@ -258,6 +268,7 @@ private:
     std::unique_ptr<GameScenarioPlayer> scenarioPlayer;
     std::unique_ptr<GameItemSlots> itemSlots;
     std::unique_ptr<GameHakoCutIn> hakoCutIn;
+    std::unique_ptr<GameJudgeStand> judgeStand;
     bool started = false;
 };
 

@@ -7,9 +7,18 @@
 #include <vector>
 
 #include "StagePlay.h"
+#include "backend/headless/HeadlessDriver.h"
+#include "game/ButtonManager.h"
+#include "game/GameItemSlots.h"
+#include "game/GameJudgeStand.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
+#include "game/SelectScene.h"
 #include "game/common/Pro.h"
+#include "game/mc/ItemWakuMC.h"
+#include "game/system/MyClickManager.h"
+#include "game/system/SceneController.h"
+#include "runtime/input/PointerEvent.h"
 #include "support/HeadlessPlay.h"
 
 namespace zemdo::test {
@@ -52,7 +61,7 @@ TEST(GameScenePlay, TheTestStageFromTheTitleCardThroughTheBoxToTheVerdict) {
     EXPECT_EQ(tickOf(t, "GameScene box solved", used) - drop, 8);
     EXPECT_EQ(tickOf(t, "sound play SE_LOCK", used) - drop, 32);
     EXPECT_EQ(stat, Tables::STEP_CLEAR_TAIKI) << "the opening is recorded";
-    EXPECT_EQ(judgeStep, GameScene::JUDGE_STEP_BTN_IN) << "the stand rises";
+    EXPECT_EQ(judgeStep, GameJudgeStand::JUDGE_STEP_BTN_IN) << "the stand rises";
     expectPlaySnapshots(first);
 }
 
@@ -162,6 +171,52 @@ TEST(GameScenePlay, QuickClicksStartTheTalkAndWorkTheDialogButtons) {
     // the talk ran to its end once the item dialog had closed
     EXPECT_NE(t.find("GameScene step STEP_NAZOTOKI\n", t.find("script click 320,855")),
               std::string::npos);
+}
+
+// Every listener the screen's parts set on their clips is gone once the screen has been left,
+// while the clips themselves are still alive (held here).
+TEST(GameScenePlay, LeavingTheScreenTakesOffEveryListenerOfItsParts) {
+    enum class Kind { Tap, Button, Release };
+    struct Held {
+        const char* what;
+        Kind kind;
+        std::shared_ptr<rt::Clip> clip;
+    };
+    auto listens = [](Main& app, const Held& h) {
+        switch (h.kind) {
+            case Kind::Tap:
+                return app.myClickManager->hitCheck(h.clip);
+            case Kind::Button:
+                return app.buttonManager->hitAreaOf(h.clip) != nullptr;
+            case Kind::Release:
+                return h.clip->hasListener(rt::PointerEventType::Release);
+        }
+        return false;
+    };
+    std::vector<Held> held;
+    std::vector<std::string> before, after;
+    bool left = false;
+    StagePlay play;
+    play.run([&](rt::headless::HeadlessDriver& driver, Main& app, GameScene& scene) {
+        auto judge = scene.child("_judge");
+        held = {{"text window", Kind::Tap, scene.child("_kaiwaWindowMC")},
+                {"box tap area", Kind::Tap, scene.child("_sagyoHakoHitAreaMC")},
+                {"slot 1", Kind::Button, scene.items().getItemObj(1)},
+                {"slot 2", Kind::Button, scene.items().getItemObj(2)},
+                {"work button", Kind::Button, scene.child("_sagyoBtn")},
+                {"forgive button", Kind::Release, judge->child("_yurusuBtn")},
+                {"guilty button", Kind::Release, judge->child("_batsuBtn")}};
+        for (const auto& h : held)
+            if (!listens(app, h)) before.push_back(h.what);
+        app.sceneController->toScene(SelectScene::cls());
+        left = stepUntilTrace(driver, "scene start SelectScene", 120);
+        for (const auto& h : held)
+            if (listens(app, h)) after.push_back(h.what);
+    });
+    ASSERT_TRUE(left);
+    ASSERT_EQ(held.size(), 7u);
+    EXPECT_EQ(before, std::vector<std::string>{}) << "not listening while the screen was up";
+    EXPECT_EQ(after, std::vector<std::string>{}) << "still listening after the screen was left";
 }
 
 }  // namespace
