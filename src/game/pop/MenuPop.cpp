@@ -3,18 +3,16 @@
 #include <cmath>
 
 #include "game/ButtonManager.h"
-#include "game/GameScene.h"
 #include "game/Main.h"
-#include "game/SelectScene.h"
 #include "game/Tables.h"
 #include "game/common/Pro.h"
-#include "game/lib/StoredNumber.h"
 #include "game/lib/Tutility.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/SharePop.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
+#include "game/system/StoredNumber.h"
 #include "runtime/core/Log.h"
 
 namespace zemdo {
@@ -140,7 +138,7 @@ bool MenuPop::play_loop() {
     auto* sound = main ? main->soundMaster.get() : nullptr;
     switch (btn) {
         case BTN_SELECT:
-            if (sc) sc->toScene(SelectScene::cls());
+            if (sc) sc->toScene("SelectScene");
             break;
         case BTN_LINE:
             if (!lineAtPop) {
@@ -177,7 +175,7 @@ bool MenuPop::play_loop() {
         case BTN_RESET:
             if (main && main->pro)
                 main->pro->setSelectStageNo(main->pro->getStageSelectNo(), Tables::JUDGE_NONE);
-            if (sc) sc->toScene(GameScene::cls());
+            if (sc) sc->toScene("GameScene");
             if (sound) sound->stopFadeBGM();
             break;
         case BTN_NAZOTOKI:

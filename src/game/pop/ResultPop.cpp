@@ -1,9 +1,7 @@
 #include "game/pop/ResultPop.h"
 
 #include "game/ButtonManager.h"
-#include "game/GameScene.h"
 #include "game/Main.h"
-#include "game/SelectScene.h"
 #include "game/Tables.h"
 #include "game/common/Pro.h"
 #include "game/lib/Tutility.h"
@@ -185,14 +183,14 @@ void ResultPop::buttonAction(int btn) {
             if (main && main->adManager) main->adManager->_start_jishaWall();
             break;
         case BTN_SELECT:
-            if (sc) sc->toScene(SelectScene::cls());
+            if (sc) sc->toScene("SelectScene");
             closeRectan();
             break;
         case BTN_NEXT: {
             const int stage = stageNo();
             if (stage == 43) break;
             if (main && main->pro) main->pro->setSelectStageNo(stage + 1, Tables::JUDGE_NONE);
-            if (sc) sc->toScene(GameScene::cls());
+            if (sc) sc->toScene("GameScene");
             if (main && main->soundMaster) {
                 main->soundMaster->playSE("SE_TV_ON");
                 main->soundMaster->stopFadeBGM();
