@@ -29,8 +29,9 @@ public:
                                             std::shared_ptr<rt::DisplayObject> title,
                                             const std::string& language = "ja");
 
-    void _start();
+    void _start() override;
     void call_stop(int flag = 0);
+    void closeView(int flag) override { call_stop(flag); }
     void _complete() override;
     void _error() override;
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "game/AdShowcase.h"
 #include "game/AfterSelectScene.h"
 #include "game/Appjisha.h"
 #include "game/DataIkouPopMc.h"
@@ -26,7 +27,6 @@
 #include "game/hako/HakoClasses.h"
 #include "game/kakudaiItem/IDOL_KAKUDAI_1_MC.h"
 #include "game/kakudaiItem/KakudaiItemClasses.h"
-#include "game/lib/AdShowcase.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/AfterSelectFlameMC.h"
 #include "game/mc/DogaIconMC.h"

@@ -10,15 +10,19 @@
 #include <vector>
 
 #include "game/AfterSelectScene.h"
+#include "game/Appjisha.h"
 #include "game/ButtonManager.h"
+#include "game/DataIkouPopMc.h"
 #include "game/GameScene.h"
 #include "game/SelectScene.h"
 #include "game/SoundDG.h"
 #include "game/Tables.h"
 #include "game/TitleScene.h"
+#include "game/Zengamen.h"
 #include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
 #include "game/lib/BitmapDataMaster.h"
+#include "game/system/AppLinks.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
 #include "game/system/MyClickManager.h"
@@ -90,6 +94,48 @@ void step(std::string_view what) {
     rt::trace("startup " + std::string(what));
 }
 
+static_assert(Main::stageWidth == AppLinks::stageWidth &&
+              Main::stageHeight == AppLinks::stageHeight);
+
+// What the framework reads and writes of the application object.
+AppLinks linksOf(Main& app) {
+    AppLinks l;
+    l.root = &app;
+    l.domain = &app.domain;
+    l.appName = &app.appName;
+    l.appPrefix = &app.appPrefix;
+    l.appID = &app.appID;
+    l.pushAppId = &app.push_app_id;
+    l.pushClientId = &app.push_client_id;
+    l.pushDomain = &app.push_domain;
+    l.displayHeightMax = &app.displayHeightMax;
+    l.testMode = &app.TEST_MODE;
+    l.rebootMinutes = &app.rebootMinutes;
+    l.fps = &app.fps;
+    l.chudanFlg = &app.chudanFlg;
+    l.displayWidth = &app.displayWidth;
+    l.displayHeight = &app.displayHeight;
+    l.adjY = &app.adjY;
+    l.so = &app.so;
+    l.sceneController = &app.sceneController;
+    l.myClickManager = &app.myClickManager;
+    l.soundMaster = &app.soundMaster;
+    l.adManager = &app.adManager;
+    l.pro = &app.pro;
+    l.titleSceneClass = &app.titleSceneClass;
+    l.appStart = [&app] { app.appStartCallback(); };
+    l.activated = [&app] { app.activateCallback(); };
+    l.deactivated = [&app] { app.deactivateCallback(); };
+    l.exiting = [&app] { app.exitCallback(); };
+    l.rebooting = [&app] { app.rebootCallback(); };
+    l.overlayShown = [&app] {
+        const auto& ads = app.adManager;
+        return ads && (ads->_is_disp_interAdMC() || ads->_is_disp_jishaWall() ||
+                       ads->_is_disp_jishaZengamen());
+    };
+    return l;
+}
+
 }  // namespace
 
 Main::Main()
@@ -100,6 +146,7 @@ Main::Main()
     dummy = child<rt::Clip>("dummy");
     if (_instance) return;
     _instance = this;
+    AppLinks::link(linksOf(*this));
     domain = hostSetting("api_host");
     push_domain = hostSetting("push_host");
     site_domain = hostSetting("site_host");
@@ -109,7 +156,9 @@ Main::Main()
 }
 
 Main::~Main() {
-    if (_instance == this) _instance = nullptr;
+    if (_instance != this) return;
+    _instance = nullptr;
+    AppLinks::unlink();
 }
 
 void Main::startUp() {
@@ -132,6 +181,17 @@ void Main::startUp() {
 
     step("adManager");
     adManager = std::make_shared<AdManagerClass>();
+    AdManager::OwnAdMakers makers;
+    makers.fullScreen = [this](const OwnAdPage& page) {
+        return std::make_shared<Zengamen>(this, page.host, page.appId, page.appVersion);
+    };
+    makers.wall = [this](const OwnAdPage& page, std::shared_ptr<rt::DisplayObject> haikei,
+                         std::shared_ptr<rt::DisplayObject> closeButton,
+                         std::shared_ptr<rt::DisplayObject> title) {
+        return Appjisha::create(this, page.host, page.appId, page.appVersion, 1, std::move(haikei),
+                                std::move(closeButton), std::move(title));
+    };
+    adManager->setOwnAdMakers(std::move(makers));
     adManager->useJishaZengamen();
     adManager->useJishaWall(picture("JishaHikei"), picture("JishaCloseBtn"), picture("JishaTitle"));
     adManager->useInterAdMC(
@@ -142,7 +202,7 @@ void Main::startUp() {
 
     step("sceneController");
     sceneController = std::make_shared<SceneController>(
-        *this, [this](const SceneClass* before, const SceneClass* next) {
+        *AppLinks::current(), [this](const SceneClass* before, const SceneClass* next) {
             return interAdCheckCallback(before, next);
         });
     sceneController->set_fps_ok_per(80);
@@ -155,9 +215,10 @@ void Main::startUp() {
     step("myClickManager");
     myClickManager = std::make_shared<MyClickManagerClass>(-0.3, this);
     DataIkouPopClass::setClickRegistry(myClickManager);
+    DataIkouPopClass::setClipMaker([] { return std::make_shared<DataIkouPopMc>(); });
 
     step("pro");
-    pro = std::make_shared<ProClass>(*this);
+    pro = std::make_shared<ProClass>(*AppLinks::current());
 
     step("soundMaster");
     // `so` is declared before `soundMaster`, so it goes after it: a raw pointer is safe and

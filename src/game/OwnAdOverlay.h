@@ -8,12 +8,12 @@
 #include <memory>
 #include <string_view>
 
+#include "game/ads/OwnAdView.h"
 #include "game/lib/OwnAdLoader.h"
-#include "runtime/display/Clip.h"
 
 namespace zemdo {
 
-class OwnAdOverlay : public rt::Clip, public IFOwnAdOverlay {
+class OwnAdOverlay : public OwnAdView, public IFOwnAdOverlay {
 public:
     static constexpr std::string_view VERSION = "2.0.2";
     static constexpr int STAT_NOT_COMMUNICATING = 0;
@@ -26,8 +26,8 @@ public:
     // Offered, though nothing in this app sets these two.
     void setCompleteCallback(std::function<void()> f) { completeCallback = std::move(f); }
     void setFailedCallback(std::function<void()> f) { failedCallback = std::move(f); }
-    void setStopCallback(std::function<void(int)> f) { stopCallback = std::move(f); }
-    bool isStart() const {
+    void setStopCallback(std::function<void(int)> f) override { stopCallback = std::move(f); }
+    bool isStart() const override {
         const OwnAdLoader* page = pageLoader();
         return page && page->startFlg == 1;
     }
@@ -40,7 +40,7 @@ public:
     int stat = STAT_NOT_COMMUNICATING;
 
 protected:
-    OwnAdOverlay(std::string_view symbol, rt::Container* root_) : rt::Clip(symbol), root(root_) {}
+    OwnAdOverlay(std::string_view symbol, rt::Container* root_) : OwnAdView(symbol), root(root_) {}
     virtual OwnAdLoader* pageLoader() const = 0;
     // The page has shown: the loading animation stops and hides, the overlay comes on the
     // screen and the owner hears of it.

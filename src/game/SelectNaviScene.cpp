@@ -5,12 +5,12 @@
 
 #include "game/Main.h"
 #include "game/common/Pro.h"
-#include "game/lib/StoredNumber.h"
 #include "game/mc/SelectPageDotMC.h"
 #include "game/mc/SelectPageManager.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/MySqlLite.h"
 #include "game/system/SoundMaster.h"
+#include "game/system/StoredNumber.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/Log.h"
 

@@ -28,11 +28,11 @@ bool ready(const TextManager& textManager, std::string_view file, std::string_vi
 }  // namespace
 
 Tables::Tables(TextManager& textManager_, Pro& pro_) : textManager(textManager_), pro(pro_) {
-    pro.setTables(this);
+    pro.links().commonNo = [this](int stage) { return getCommonNo(stage); };
 }
 
 Tables::~Tables() {
-    pro.setTables(nullptr);
+    pro.links().commonNo = nullptr;
 }
 
 // ------------------------------------------------------------------------------ parsing

@@ -14,25 +14,21 @@
 #include <string_view>
 #include <vector>
 
+#include "game/common/PlayStates.h"
+
 namespace zemdo {
 
 class Pro;
 class TextManager;
 
-class Tables {
+// The stage steps and verdicts (JUDGE_*, STEP_*) are the play data's: PlayStates.
+class Tables : public PlayStates {
 public:
+    using Row = std::vector<std::string>;
+    // tag cell, speaker, speech
+    using Line = std::array<std::string, 3>;
+
     // --- constants
-    static constexpr int JUDGE_NONE = 0;
-    static constexpr int JUDGE_YURUSU = 1;
-    static constexpr int JUDGE_BATSU = 2;
-    static constexpr int JUDGE_COMPLETE = 3;  // both seen: the sum of the two
-
-    static constexpr int STEP_MIKAIHO = 0;      // locked
-    static constexpr int STEP_KAIHO_TAIKI = 1;  // unlocked, unlock effect due
-    static constexpr int STEP_TAIKI = 2;        // playable
-    static constexpr int STEP_CLEAR_TAIKI = 3;  // box opened, clear effect due
-    static constexpr int STEP_CLEAR = 4;        // cleared
-
     static constexpr std::string_view TAG_SCENARIO = "scenario_";
     static constexpr std::string_view TAG_TALK = "talk_";
     static constexpr std::string_view TAG_GIMIC = "gimic";
@@ -41,10 +37,6 @@ public:
     static constexpr std::string_view SCENARIO_FILE = "scenarioData.txt";
     // The block of the opening, read with stage number -1.
     static constexpr std::string_view OP_TAG = "OP";
-
-    using Row = std::vector<std::string>;
-    // tag cell, speaker, speech
-    using Line = std::array<std::string, 3>;
 
     // --- set-up: both live as long as the tables; the play data learn of the tables here
     Tables(TextManager& textManager, Pro& pro);

@@ -23,9 +23,10 @@ public:
              const std::string& language = "ja");
     ~Zengamen() override;
 
-    void _start();
+    void _start() override;
     void call_zengamen_stop(int flag = 0);
-    void set_alpha(double value = 0.6);
+    void closeView(int flag) override { call_zengamen_stop(flag); }
+    void set_alpha(double value = 0.6) override;
     void _complete() override;
     void _error() override;
     void _remove() override;

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include "game/Appjisha.h"
-#include "game/Main.h"
-#include "game/Zengamen.h"
 #include "game/ads/AppLovinMax.h"
 #include "game/ads/InterAdMC.h"
 #include "game/ads/InterAdType.h"
 #include "game/ads/VideoAdResult.h"
 #include "game/system/ApiHelper.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MainShori.h"
 #include "game/system/MyAnalytics.h"
 #include "game/tamblet/utility/Device.h"
@@ -80,7 +78,8 @@ void AdManager::startSinsaCheck() {
         logInfo("sinsaCheck() @ iOS ではないため審査モードは OFF です。");
         return;
     }
-    if (!main || main->domain.empty()) {
+    const AppLinks* main = AppLinks::of(*this);
+    if (!main || main->domain->empty()) {
         // Without an API server the review version never comes: review mode stays off.
         logWarning("sinsaCheck() @ API サーバーの設定がないため審査モードは OFF です。");
         return;
@@ -95,9 +94,9 @@ void AdManager::startSinsaCheck() {
     sinsaApi->errorHandler = [this, alive](const std::string&, int httpStatus, int) {
         if (alive.lock() && httpStatus != -1) onSinsaErrorReply(httpStatus);
     };
-    sinsaApi->setUrl(
-        "https://" + main->domain + "/api_v1/get_shinsei.php?app_id=" + std::to_string(main->appID),
-        true, 30, 30);
+    sinsaApi->setUrl("https://" + *main->domain +
+                         "/api_v1/get_shinsei.php?app_id=" + std::to_string(*main->appID),
+                     true, 30, 30);
     sinsaApi->setReplyLimit(SINSA_REPLY_BYTES);
     sinsaApi->sendRequest();
 }
@@ -327,19 +326,25 @@ void AdManager::jishaClosed(int flag) {
 }
 
 bool AdManager::ownPagesHosted(const char* caller) {
-    if (main && !main->domain.empty()) return true;
+    const AppLinks* main = AppLinks::of(*this);
+    if (main && !main->domain->empty()) return true;
     // The own pages come from the API server: without its host the overlay would only frame an
     // empty page.
     logWarning(std::string(caller) + " @ API サーバーの設定がないため表示しません。");
     return false;
 }
 
+OwnAdPage AdManager::ownAdPage() const {
+    const AppLinks* main = AppLinks::of(*this);
+    return {main ? *main->domain : "", main ? *main->appID : 0, MainShori::vNo};
+}
+
 void AdManager::_start_jishaZengamen() {
     if (!zengamenOn || !ownPagesHosted("_start_jishaZengamen()")) return;
     std::weak_ptr<int> alive = alive_;
     if (!zengamen) {
-        zengamen = std::make_shared<Zengamen>(main, main ? main->domain : "",
-                                              main ? main->appID : 0, MainShori::vNo);
+        if (!ownAdMakers.fullScreen) return;
+        zengamen = ownAdMakers.fullScreen(ownAdPage());
         zengamen->set_alpha(zengamenAlpha);
         zengamen->setStopCallback([this, alive](int flag) {
             if (alive.lock()) jishaClosed(flag);
@@ -356,7 +361,7 @@ void AdManager::_start_jishaZengamen() {
 void AdManager::_stop_jishaZengamen() {
     if (!zengamen) return;
     auto overlay = zengamen;  // its stop callback runs while it is still held
-    if (overlay->isStart()) overlay->call_zengamen_stop(0);
+    if (overlay->isStart()) overlay->closeView(0);
     if (overlay->parent()) overlay->parent()->removeChild(overlay.get());
     zengamen.reset();
 }
@@ -378,8 +383,8 @@ void AdManager::_start_jishaWall() {
     if (!wallOn || !ownPagesHosted("_start_jishaWall()")) return;
     std::weak_ptr<int> alive = alive_;
     if (!wall) {
-        wall = Appjisha::create(main, main ? main->domain : "", main ? main->appID : 0,
-                                MainShori::vNo, 1, wallHaikei, wallCloseButton, wallTitle);
+        if (!ownAdMakers.wall) return;
+        wall = ownAdMakers.wall(ownAdPage(), wallHaikei, wallCloseButton, wallTitle);
         wall->setStopCallback([this, alive](int flag) {
             if (alive.lock()) jishaClosed(flag);
         });
@@ -394,7 +399,7 @@ void AdManager::_start_jishaWall() {
 void AdManager::_stop_jishaWall() {
     if (!wall) return;
     auto overlay = wall;
-    if (overlay->isStart()) overlay->call_stop(0);
+    if (overlay->isStart()) overlay->closeView(0);
     if (overlay->parent()) overlay->parent()->removeChild(overlay.get());
     wall.reset();
 }

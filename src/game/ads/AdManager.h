@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "game/ads/OwnAdView.h"
 #include "game/tamblet/core/SystemBaseClass.h"
 #include "runtime/display/Geometry.h"
 
@@ -38,8 +39,21 @@ public:
     using VideoCallback = std::function<void(const std::string& result)>;
     using LoadCallback = std::function<void(bool success)>;
 
+    // The application's overlays of the own full-screen ad and of the app wall (with the wall's
+    // background, close button and title pictures).
+    struct OwnAdMakers {
+        std::function<std::shared_ptr<OwnAdView>(const OwnAdPage& page)> fullScreen;
+        std::function<std::shared_ptr<OwnAdView>(const OwnAdPage& page,
+                                                 std::shared_ptr<rt::DisplayObject> haikei,
+                                                 std::shared_ptr<rt::DisplayObject> closeButton,
+                                                 std::shared_ptr<rt::DisplayObject> title)>
+            wall;
+    };
+
     // --- lifecycle
     explicit AdManager(bool enableDebugLog = false, IFLogger* logger = nullptr);
+    // Given once at start-up; without them neither own ad opens.
+    void setOwnAdMakers(OwnAdMakers makers) { ownAdMakers = std::move(makers); }
     ~AdManager() override;
     void onActivate() override;
     void onDeactivate() override;
@@ -112,8 +126,15 @@ public:
     void _start_jishaWall();
     void _stop_jishaWall();
     bool _is_disp_jishaWall() const;
-    const std::shared_ptr<Zengamen>& jishaZengamen() const { return zengamen; }
-    const std::shared_ptr<Appjisha>& jishaWall() const { return wall; }
+    // The overlays up, as the application's classes; null while none is.
+    template <class Overlay = Zengamen>
+    std::shared_ptr<Overlay> jishaZengamen() const {
+        return std::static_pointer_cast<Overlay>(zengamen);
+    }
+    template <class Overlay = Appjisha>
+    std::shared_ptr<Overlay> jishaWall() const {
+        return std::static_pointer_cast<Overlay>(wall);
+    }
     int zengamenCnt = 0;
 
     // --- videos
@@ -163,6 +184,7 @@ private:
     void startSinsaCheck();
     // Whether the own pages have a host; logs one line when not.
     bool ownPagesHosted(const char* caller);
+    OwnAdPage ownAdPage() const;
     void place(Placement& placement, const rt::DisplayObject* target);
     void showMRecAt(const Placement& placement);
     void showPlacement(Placement& placement, const rt::DisplayObject* target);
@@ -204,8 +226,9 @@ private:
     double zengamenAlpha = 0.6;
     bool wallOn = false;
     std::shared_ptr<rt::DisplayObject> wallHaikei, wallCloseButton, wallTitle;
-    std::shared_ptr<Zengamen> zengamen;
-    std::shared_ptr<Appjisha> wall;
+    OwnAdMakers ownAdMakers;
+    std::shared_ptr<OwnAdView> zengamen;
+    std::shared_ptr<OwnAdView> wall;
     void jishaClosed(int flag);
     std::unique_ptr<AppLovinMax> max;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/Main.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdType.h"
 #include "game/ads/VideoAdResult.h"
 #include "game/system/ApiHelper.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MainShori.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
@@ -95,7 +95,8 @@ std::string AppLovinMax::platformSuffix() const {
 }
 
 void AppLovinMax::sendSettingsRequest() {
-    if (!main || main->domain.empty()) {
+    const AppLinks* main = AppLinks::of(*this);
+    if (!main || main->domain->empty()) {
         // No API server in the settings: no ad unit ids, so no ads for the run.
         logWarning("sendSettingsRequest() @ API サーバーの設定がないため広告を使いません。");
         return;
@@ -108,7 +109,7 @@ void AppLovinMax::sendSettingsRequest() {
         if (alive.lock()) onSettings(body);
     };
     api->setUrl(
-        "https://" + main->domain + "/api_v1/get_max.php?app_id=" + std::to_string(main->appID),
+        "https://" + *main->domain + "/api_v1/get_max.php?app_id=" + std::to_string(*main->appID),
         true, 10, SETTINGS_RETRY_SEC);
     api->setReplyLimit(SETTINGS_REPLY_BYTES);
     api->sendRequest();
@@ -237,7 +238,8 @@ bool AppLovinMax::checkReady(const std::optional<std::string>& adUnitId) const {
 }
 
 bool AppLovinMax::chudan() const {
-    return main && main->chudanFlg == 1;
+    const AppLinks* main = AppLinks::of(*this);
+    return main && *main->chudanFlg == 1;
 }
 
 // --- status events
@@ -500,14 +502,15 @@ bool AppLovinMax::isReadyMRec() const {
 
 void AppLovinMax::showMRec(double width, int centerX, int centerY) {
     if (!checkReady(mrecAdUnitId)) return logWarning("showMRec() @ 利用不可");
-    const double visibleWidth = main && main->displayWidth > 0 ? main->displayWidth : 640;
+    const AppLinks* main = AppLinks::of(*this);
+    const double visibleWidth = main && *main->displayWidth > 0 ? *main->displayWidth : 640;
     const double share = width / visibleWidth;
     int x = centerX;
     int y = centerY;
     const double scale = MainShori::screenScale;
     if (Device::isIos()) {
-        x = static_cast<int>(x + (MainShori::originalDisplayWidth - Main::stageWidth) / 2);
-        y = static_cast<int>(y + (MainShori::originalDisplayHeight - Main::stageHeight) / 2);
+        x = static_cast<int>(x + (MainShori::originalDisplayWidth - AppLinks::stageWidth) / 2);
+        y = static_cast<int>(y + (MainShori::originalDisplayHeight - AppLinks::stageHeight) / 2);
         x = static_cast<int>(x * scale);
         y = static_cast<int>(y * scale);
     } else {
@@ -515,8 +518,8 @@ void AppLovinMax::showMRec(double width, int centerX, int centerY) {
         const double resY = MainShori::screenResolutionY;
         x = static_cast<int>(x * scale);
         y = static_cast<int>(y * scale);
-        x = static_cast<int>(x + (resX - Main::stageWidth * scale) / 2);
-        y = static_cast<int>(y + (resY - Main::stageHeight * scale) / 2);
+        x = static_cast<int>(x + (resX - AppLinks::stageWidth * scale) / 2);
+        y = static_cast<int>(y + (resY - AppLinks::stageHeight * scale) / 2);
         x = static_cast<int>(x - (resX - MainShori::STAGE_WIDTH) / 2);
         y = static_cast<int>(y - (resY - MainShori::STAGE_HEIGHT) / 2);
     }

@@ -1,7 +1,7 @@
 #include "game/ads/BaseInterAdMC.h"
 
-#include "game/Main.h"
 #include "game/ads/AdManager.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MySoundManager.h"
 #include "game/system/SoundMaster.h"
 #include "game/tamblet/core/Log.h"
@@ -15,18 +15,24 @@ namespace {
 constexpr int SLOT_HOUCHI = 0;
 constexpr const char* LOG_NAME = "BaseInterAdMC";
 
-void systemMute(Main* app, bool on) {
-    if (!app || !app->soundMaster || !app->soundMaster->sm) return;
+rt::Clip* linkedRoot() {
+    const AppLinks* app = AppLinks::current();
+    return app ? app->root : nullptr;
+}
+
+void systemMute(const AppLinks* app, bool on) {
+    SoundMaster* sound = app ? app->sound() : nullptr;
+    if (!sound || !sound->sm) return;
     if (on)
-        app->soundMaster->sm->mute(true);
+        sound->sm->mute(true);
     else
-        app->soundMaster->sm->unMute(true);
+        sound->sm->unMute(true);
 }
 
 }  // namespace
 
 BaseInterAdMC::BaseInterAdMC(std::string_view symbol) : rt::Clip(symbol) {
-    main = Main::getInstance();
+    main = linkedRoot();
     setVisible(false);
     gotoAndStop(1);
 }
@@ -35,16 +41,21 @@ BaseInterAdMC::~BaseInterAdMC() {
     removeHouchiHandlers();
 }
 
+const AppLinks* BaseInterAdMC::links() const {
+    return main && linkedRoot() == main ? AppLinks::current() : nullptr;
+}
+
 AdManager* BaseInterAdMC::ads() const {
-    return main && main->adManager ? main->adManager.get() : nullptr;
+    const AppLinks* app = links();
+    return app ? app->ads() : nullptr;
 }
 
 // --- set-up
 
 void BaseInterAdMC::setup(std::shared_ptr<rt::DisplayObject> marker,
                           std::shared_ptr<rt::DisplayObject> button, int defaultHouchiSec) {
-    main = Main::getInstance();
-    houchiFrameLimit = defaultHouchiSec * (main ? main->fps : 24);
+    main = linkedRoot();
+    houchiFrameLimit = defaultHouchiSec * (links() ? *links()->fps : 24);
     adDummy = std::move(marker);
     closeButton = std::move(button);
     // Closes on release directly: no press darkening, no tap sound.
@@ -60,7 +71,7 @@ void BaseInterAdMC::addToRoot() {
 
 void BaseInterAdMC::show(const std::string& interAdType) {
     if (_isShown) {
-        systemMute(main, true);
+        systemMute(links(), true);
         return;
     }
     _isShown = true;
@@ -72,7 +83,7 @@ void BaseInterAdMC::show(const std::string& interAdType) {
         a->_stop_jishaWall();
         a->_stop_jishaZengamen();
     }
-    systemMute(main, true);
+    systemMute(links(), true);
     if (a) {
         a->hideAllAds();
         a->showInterAdRectan(adDummy.get());
@@ -87,7 +98,7 @@ void BaseInterAdMC::close() {
     rt::trace("ad still down");
     setVisible(false);
     if (main && parent() == main) main->setChildIndex(this, 0);
-    systemMute(main, false);
+    systemMute(links(), false);
     if (AdManager* a = ads()) {
         a->closeInterAdRectan();
         a->unHideAllAds();
@@ -109,7 +120,7 @@ void BaseInterAdMC::setHouchi(bool on, int sec) {
     if (sec != -1) {
         Log::logInfo(LOG_NAME,
                      "放置判定時間を変更します。新しい秒数は " + std::to_string(sec) + " 秒です。");
-        houchiFrameLimit = sec * (main ? main->fps : 24);
+        houchiFrameLimit = sec * (links() ? *links()->fps : 24);
     }
     AdManager* a = ads();
     const bool blocked = a && (a->isSinsaMode() || a->isNoAdMode());
@@ -142,7 +153,7 @@ void BaseInterAdMC::addHouchiHandlers() {
 }
 
 void BaseInterAdMC::removeHouchiHandlers() {
-    if (main && Main::getInstance() == main) {
+    if (main && linkedRoot() == main) {
         main->removeEventListener(rt::PointerEventType::Click, this);
         main->removeEventListener(rt::PointerEventType::Move, this);
     }
@@ -157,7 +168,7 @@ bool BaseInterAdMC::idleCheckRegistered() const {
 
 void BaseInterAdMC::houchiCheck() {
     AdManager* a = ads();
-    if (_isShown || !main || main->chudanFlg != 0 || !a || !a->isReadyInterAdRectan() ||
+    if (_isShown || !links() || *links()->chudanFlg != 0 || !a || !a->isReadyInterAdRectan() ||
         a->_is_disp_jishaZengamen())
         return;
     if (++houchiFrameCount < houchiFrameLimit) return;

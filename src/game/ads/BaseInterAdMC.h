@@ -14,8 +14,8 @@
 
 namespace zemdo {
 
-class Main;
 class AdManager;
+struct AppLinks;
 
 class BaseInterAdMC : public rt::Clip {
 public:
@@ -55,9 +55,12 @@ protected:
     virtual void changeDispType(const std::string& interAdType) { (void)interAdType; }
     virtual void onCloseButton() { close(); }
 
-    Main* main = nullptr;
+    // The application's root clip when built and set up; null without an application.
+    rt::Clip* main = nullptr;
 
 private:
+    // The links while the application of main is still linked.
+    const AppLinks* links() const;
     AdManager* ads() const;
     void houchiCheck();
     void addHouchiHandlers();

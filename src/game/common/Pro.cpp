@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/Main.h"
-#include "game/Tables.h"
+#include "game/common/PlayStates.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MyHTTP.h"
 #include "game/system/MySqlLite.h"
 #include "game/tamblet/core/Log.h"
@@ -27,9 +27,9 @@ constexpr std::string_view TOHYO_STAT_KEY = "tohyoStatArr";
 constexpr std::string_view HINT_KAIHO_KEY = "hintKaihoArr";
 constexpr std::string_view ANSER_KAIHO_KEY = "anserKaihoArr";
 
-Pro::Links linksOf(Main& main) {
+Pro::Links linksOf(const AppLinks& app) {
     Pro::Links l;
-    std::shared_ptr<Main::MySqlLiteClass> so = main.so;
+    std::shared_ptr<MySqlLite> so = *app.so;
     if (so) {
         l.data = [so]() -> rt::Map& { return so->data; };
         l.flush = [so] { so->flush(); };
@@ -38,11 +38,11 @@ Pro::Links linksOf(Main& main) {
         auto orphan = std::make_shared<rt::Map>();
         l.data = [orphan]() -> rt::Map& { return *orphan; };
     }
-    l.domain = main.domain;
-    l.testMode = main.TEST_MODE;
-    l.stageHeight = Main::stageHeight;
-    l.displayHeightMax = main.displayHeightMax;
-    l.displayHeight = [&main] { return main.displayHeight; };
+    l.domain = *app.domain;
+    l.testMode = *app.testMode;
+    l.stageHeight = AppLinks::stageHeight;
+    l.displayHeightMax = *app.displayHeightMax;
+    l.displayHeight = [height = app.displayHeight] { return *height; };
     return l;
 }
 
@@ -61,7 +61,7 @@ std::string failureCause(const MyHTTP& http, const rt::Map& res) {
 
 // ------------------------------------------------------------------------------ set-up
 
-Pro::Pro(Main& main) : Pro(linksOf(main)) {}
+Pro::Pro(const AppLinks& app) : Pro(linksOf(app)) {}
 
 Pro::Pro(Links links)
     : links_(std::move(links)),
@@ -161,17 +161,17 @@ void Pro::addToPlayData() {
         const auto i = static_cast<std::size_t>(n);
         storeArray(HINT_KAIHO_KEY)[i] = 0;
         storeArray(ANSER_KAIHO_KEY)[i] = 0;
-        storeArray(STAGE_STAT_KEY)[i] = Tables::STEP_MIKAIHO;
-        storeArray(JUDGE_STAT_KEY)[i] = Tables::JUDGE_NONE;
+        storeArray(STAGE_STAT_KEY)[i] = PlayStates::STEP_MIKAIHO;
+        storeArray(JUDGE_STAT_KEY)[i] = PlayStates::JUDGE_NONE;
         storeArray(TOHYO_STAT_KEY)[i] = 0;
     }
     if (firstFill) {
-        storeArray(STAGE_STAT_KEY)[1] = Tables::STEP_TAIKI;
+        storeArray(STAGE_STAT_KEY)[1] = PlayStates::STEP_TAIKI;
         if (links_.testMode == 2 || links_.testMode == -1) {
             tutorialFlg = TUTORIAL_END;
             write("tutorial", TUTORIAL_END);
-            storeArray(STAGE_STAT_KEY)[2] = Tables::STEP_TAIKI;
-            storeArray(STAGE_STAT_KEY)[3] = Tables::STEP_TAIKI;
+            storeArray(STAGE_STAT_KEY)[2] = PlayStates::STEP_TAIKI;
+            storeArray(STAGE_STAT_KEY)[3] = PlayStates::STEP_TAIKI;
         }
     }
     for (int n = 1; n <= SAVE_STAGE_MAX; ++n) {
@@ -264,10 +264,10 @@ void Pro::tutorialEnd() {
     if (tutorialFlg == TUTORIAL_END) return;
     if (tutorialFlg == TUTORIAL_1) {
         tutorialFlg = TUTORIAL_2;
-        changeStageStat(2, Tables::STEP_KAIHO_TAIKI);
+        changeStageStat(2, PlayStates::STEP_KAIHO_TAIKI);
     } else if (tutorialFlg == TUTORIAL_2) {
         tutorialFlg = TUTORIAL_END;
-        for (int n : {3, 4, 5}) changeStageStat(n, Tables::STEP_KAIHO_TAIKI);
+        for (int n : {3, 4, 5}) changeStageStat(n, PlayStates::STEP_KAIHO_TAIKI);
     }
     write("tutorial", tutorialFlg);
     changed();
@@ -318,7 +318,7 @@ int Pro::getLastStageNo() {
 bool Pro::checkInterConditions(int limit) const {
     int count = 0;
     for (int n = 1; n <= SAVE_STAGE_MAX; ++n)
-        if (STAGE_STAT_ARR[static_cast<std::size_t>(n)] >= Tables::STEP_CLEAR_TAIKI) ++count;
+        if (STAGE_STAT_ARR[static_cast<std::size_t>(n)] >= PlayStates::STEP_CLEAR_TAIKI) ++count;
     return count >= limit;
 }
 
@@ -330,30 +330,30 @@ void Pro::setStageClearFlg() {
                       "setStageClearFlg() @ ステージ " + std::to_string(n) + " は範囲外です。");
         return;
     }
-    if (getStageStatFlg(n) > Tables::STEP_TAIKI) return;
+    if (getStageStatFlg(n) > PlayStates::STEP_TAIKI) return;
     sendEvent(eventName("StageClear"), n);
-    changeStageStat(n, Tables::STEP_CLEAR_TAIKI);
+    changeStageStat(n, PlayStates::STEP_CLEAR_TAIKI);
     newStageKaiho();
     tutorialEnd();
     changed();
 }
 
 std::string Pro::getJudgeString(int judge) {
-    if (judge == Tables::JUDGE_YURUSU) return "Yurusu";
-    if (judge == Tables::JUDGE_BATSU) return "Batsu";
+    if (judge == PlayStates::JUDGE_YURUSU) return "Yurusu";
+    if (judge == PlayStates::JUDGE_BATSU) return "Batsu";
     return "Complete";
 }
 
 void Pro::setStageJudgeClearFlg(int judge) {
     stageClearFlg = 2;
     const int n = stageSelectNo;
-    if (!validStage(n) || (judge != Tables::JUDGE_YURUSU && judge != Tables::JUDGE_BATSU)) {
+    if (!validStage(n) || (judge != PlayStates::JUDGE_YURUSU && judge != PlayStates::JUDGE_BATSU)) {
         Log::logError(LOG_NAME, "setStageJudgeClearFlg() @ ステージ " + std::to_string(n) +
                                     " 判定 " + std::to_string(judge) + " は範囲外です。");
         return;
     }
     const int s = getJudgeStatFlg(n);
-    if (s == Tables::JUDGE_COMPLETE || s == judge) return;
+    if (s == PlayStates::JUDGE_COMPLETE || s == judge) return;
     sendEvent(eventName("AfterStory", "-" + getJudgeString(judge)), n);
     changeJujdeStat(n, s + judge);
     changed();
@@ -362,8 +362,8 @@ void Pro::setStageJudgeClearFlg(int judge) {
 void Pro::changeStageStat(int n, int stat) {
     if (validStage(n)) {
         int& cur = STAGE_STAT_ARR[static_cast<std::size_t>(n)];
-        if (cur == Tables::STEP_MIKAIHO) {
-            if (stat == Tables::STEP_KAIHO_TAIKI) cur = stat;
+        if (cur == PlayStates::STEP_MIKAIHO) {
+            if (stat == PlayStates::STEP_KAIHO_TAIKI) cur = stat;
         } else if (stat >= cur) {
             cur = stat;
         }
@@ -374,10 +374,10 @@ void Pro::changeStageStat(int n, int stat) {
 void Pro::changeJujdeStat(int n, int stat) {
     if (validStage(n)) {
         int& cur = JUDGE_STAT_ARR[static_cast<std::size_t>(n)];
-        if (cur == Tables::JUDGE_NONE) {
-            if (stat == Tables::JUDGE_YURUSU || stat == Tables::JUDGE_BATSU) cur = stat;
-        } else if (cur == Tables::JUDGE_YURUSU || cur == Tables::JUDGE_BATSU) {
-            if (stat == Tables::JUDGE_COMPLETE) cur = stat;
+        if (cur == PlayStates::JUDGE_NONE) {
+            if (stat == PlayStates::JUDGE_YURUSU || stat == PlayStates::JUDGE_BATSU) cur = stat;
+        } else if (cur == PlayStates::JUDGE_YURUSU || cur == PlayStates::JUDGE_BATSU) {
+            if (stat == PlayStates::JUDGE_COMPLETE) cur = stat;
         }
     }
     changed();
@@ -388,10 +388,10 @@ void Pro::newStageKaiho() {
     int c = 0;
     for (int n = 1; n <= SAVE_STAGE_MAX; ++n) {
         const int st = STAGE_STAT_ARR[static_cast<std::size_t>(n)];
-        if (st == Tables::STEP_KAIHO_TAIKI || st == Tables::STEP_TAIKI) ++c;
+        if (st == PlayStates::STEP_KAIHO_TAIKI || st == PlayStates::STEP_TAIKI) ++c;
         if (c >= 3) break;
-        if (st == Tables::STEP_MIKAIHO) {
-            changeStageStat(n, Tables::STEP_KAIHO_TAIKI);
+        if (st == PlayStates::STEP_MIKAIHO) {
+            changeStageStat(n, PlayStates::STEP_KAIHO_TAIKI);
             ++c;
         }
     }
@@ -400,8 +400,8 @@ void Pro::newStageKaiho() {
 void Pro::debugAllKaiho() {
     if (links_.testMode == 0) return;
     for (int n = 1; n <= SAVE_STAGE_MAX; ++n)
-        if (STAGE_STAT_ARR[static_cast<std::size_t>(n)] == Tables::STEP_MIKAIHO)
-            changeStageStat(n, Tables::STEP_KAIHO_TAIKI);
+        if (STAGE_STAT_ARR[static_cast<std::size_t>(n)] == PlayStates::STEP_MIKAIHO)
+            changeStageStat(n, PlayStates::STEP_KAIHO_TAIKI);
 }
 
 // ------------------------------------------------------------------------------ timings
@@ -418,8 +418,8 @@ void Pro::setReviewFlg(int flg) {
 
 bool Pro::getUpdatePopTimingCheck() {
     if (updatePopFlg) return false;
-    if (getStageStatFlg(STAGE_MAX_1ST) != Tables::STEP_CLEAR ||
-        getStageStatFlg(STAGE_MAX_1ST + 1) != Tables::STEP_MIKAIHO)
+    if (getStageStatFlg(STAGE_MAX_1ST) != PlayStates::STEP_CLEAR ||
+        getStageStatFlg(STAGE_MAX_1ST + 1) != PlayStates::STEP_MIKAIHO)
         return false;
     updatePopFlg = true;
     return true;
@@ -472,9 +472,9 @@ void Pro::getStatisticsCallBack(const rt::Map& res) {
 }
 
 int Pro::getStatisticsData(int sex, int yurusu, int stage) const {
-    if (!STATISTICS_ARR || !tables_) return 0;
+    if (!STATISTICS_ARR || !links_.commonNo) return 0;
     const std::string key = std::to_string(sex) + "_" + std::to_string(yurusu) + "_" +
-                            std::to_string(tables_->getCommonNo(stage));
+                            std::to_string(links_.commonNo(stage));
     const rt::Value& v = STATISTICS_ARR->get(key);
     // A count below 0 is no count of votes; it would push a share out of 0 to 100.
     return v.isText() ? std::max(StoredNumber::toInt(key, v), 0) : 0;
@@ -487,7 +487,7 @@ void Pro::sendStatistics(int yurusu) {
     if (std::any_of(pendingVotes.begin(), pendingVotes.end(),
                     [n](const Vote& v) { return v.stage == n; }))
         return;
-    const int common = tables_ ? tables_->getCommonNo(n) : 0;
+    const int common = links_.commonNo ? links_.commonNo(n) : 0;
     if (common < 1) {
         Log::logError(LOG_NAME, "sendStatistics() @ ステージ " + std::to_string(n) +
                                     " の共通番号がありません。");

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/lib/StoredNumber.h"
+#include "game/system/StoredNumber.h"
 #include "runtime/core/Value.h"
 #include "runtime/net/UrlCodec.h"
 
@@ -35,9 +35,8 @@ class Timer;
 
 namespace zemdo {
 
-class Main;
 class MyHTTP;
-class Tables;
+struct AppLinks;
 
 class Pro {
 public:
@@ -76,17 +75,18 @@ public:
         std::function<void(bool on)> effectSwitch;
         // A once-per-install analytics event: the name, then "-" and the number in 3 digits.
         std::function<void(const std::string& name, int number)> sendEventUnique;
+        // The stage's number in the statistics (the stage table's common number); the tables
+        // set it while they live, empty before and after.
+        std::function<int(int stage)> commonNo;
     };
 
     // --- set-up; both ask for the statistics at once
-    explicit Pro(Main& main);
+    explicit Pro(const AppLinks& app);
     explicit Pro(Links links);
     ~Pro();
     Pro(const Pro&) = delete;
     Pro& operator=(const Pro&) = delete;
 
-    // The tables announce themselves (Tables' constructor); null when they go.
-    void setTables(Tables* tables) { tables_ = tables; }
     Links& links() { return links_; }
 
     void createPlayData();
@@ -204,7 +204,6 @@ private:
     double nowWallMs() const;
 
     Links links_;
-    Tables* tables_ = nullptr;
     const int SAVE_STAGE_MAX;
 
     int stdY = 0;

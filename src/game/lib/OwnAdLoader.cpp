@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/common/MyUtil.h"
-#include "game/lib/StoredNumber.h"
 #include "game/system/MainShori.h"
+#include "game/system/StoredNumber.h"
 #include "runtime/device/Settings.h"
 #include "runtime/platform/Platform.h"
 

@@ -3,13 +3,10 @@
 #include <cmath>
 
 #include "game/ButtonManager.h"
-#include "game/GameScene.h"
 #include "game/Main.h"
-#include "game/SelectScene.h"
 #include "game/Tables.h"
 #include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
-#include "game/lib/StoredNumber.h"
 #include "game/lib/Tutility.h"
 #include "game/pop/LineAtPop.h"
 #include "game/pop/SharePop.h"
@@ -17,6 +14,7 @@
 #include "game/system/MySqlLite.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
+#include "game/system/StoredNumber.h"
 #include "runtime/core/Log.h"
 
 namespace zemdo {
@@ -138,7 +136,7 @@ bool MenuPop::play_loop() {
     SoundMaster& sound = *main.soundMaster;
     switch (btn) {
         case BTN_SELECT:
-            sc.toScene(SelectScene::cls());
+            sc.toScene("SelectScene");
             break;
         case BTN_LINE:
             if (!lineAtPop) {
@@ -173,7 +171,7 @@ bool MenuPop::play_loop() {
             break;
         case BTN_RESET:
             main.pro->setSelectStageNo(main.pro->getStageSelectNo(), Tables::JUDGE_NONE);
-            sc.toScene(GameScene::cls());
+            sc.toScene("GameScene");
             sound.stopFadeBGM();
             break;
         case BTN_NAZOTOKI:

@@ -1,9 +1,7 @@
 #include "game/pop/ResultPop.h"
 
 #include "game/ButtonManager.h"
-#include "game/GameScene.h"
 #include "game/Main.h"
-#include "game/SelectScene.h"
 #include "game/Tables.h"
 #include "game/ads/AdManager.h"
 #include "game/common/Pro.h"
@@ -181,14 +179,14 @@ void ResultPop::buttonAction(int btn) {
             main.adManager->_start_jishaWall();
             break;
         case BTN_SELECT:
-            sc.toScene(SelectScene::cls());
+            sc.toScene("SelectScene");
             closeRectan();
             break;
         case BTN_NEXT: {
             const int stage = stageNo();
             if (stage == 43) break;
             main.pro->setSelectStageNo(stage + 1, Tables::JUDGE_NONE);
-            sc.toScene(GameScene::cls());
+            sc.toScene("GameScene");
             main.soundMaster->playSE("SE_TV_ON");
             main.soundMaster->stopFadeBGM();
             closeRectan();

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "game/DataIkouPopMc.h"
-#include "game/lib/StoredNumber.h"
+#include "game/system/DataIkouPopClip.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/MySqlLite.h"
 #include "game/system/OneSQL.h"
+#include "game/system/StoredNumber.h"
+#include "game/tamblet/core/Log.h"
 #include "game/tamblet/utility/Str.h"
 #include "runtime/device/Clipboard.h"
 #include "runtime/display/Container.h"
@@ -27,6 +28,11 @@ std::shared_ptr<DataIkouPop>& single() {
 std::weak_ptr<MyClickManager>& registry() {
     static std::weak_ptr<MyClickManager> r;
     return r;
+}
+
+std::function<std::shared_ptr<DataIkouPopClip>()>& clipMaker() {
+    static std::function<std::shared_ptr<DataIkouPopClip>()> make;
+    return make;
 }
 
 double displayWidth() {
@@ -57,6 +63,10 @@ std::shared_ptr<rt::TextField> field(const std::shared_ptr<rt::Clip>& panel, con
 
 void DataIkouPop::show() {
     auto& pop = single();
+    if (!pop && !clipMaker()) {
+        Log::logError("DataIkouPop", "show() @ ダイアログの絵がありません。");
+        return;
+    }
     if (!pop) pop = std::make_shared<DataIkouPop>();
     pop->doShow();
 }
@@ -77,12 +87,16 @@ void DataIkouPop::setClickRegistry(std::weak_ptr<MyClickManager> r) {
     registry() = std::move(r);
 }
 
+void DataIkouPop::setClipMaker(std::function<std::shared_ptr<DataIkouPopClip>()> make) {
+    clipMaker() = std::move(make);
+}
+
 void DataIkouPop::dispose() {
     if (showFlg) doClose();
     if (single().get() == this) single().reset();
 }
 
-DataIkouPop::DataIkouPop() : BaseClass("DataIkouPop"), popMc(std::make_shared<DataIkouPopMc>()) {
+DataIkouPop::DataIkouPop() : BaseClass("DataIkouPop"), popMc(clipMaker()()) {
     popMc->embeddedFonts->setVisible(false);
     popMc->tushinchu->setX(displayWidth() / 2);
     popMc->tushinchu->setY(displayHeight() / 2);

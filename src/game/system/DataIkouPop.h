@@ -9,6 +9,7 @@
 // method). The store is the run's MySqlLite; the container and display size come from the
 // store's host (the application object).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,7 @@ class Clip;
 namespace zemdo {
 
 class BaseSharedObject;
-class DataIkouPopMc;
+class DataIkouPopClip;
 class MyClickManager;
 
 class DataIkouPop : public BaseClass,
@@ -37,13 +38,15 @@ public:
     static std::shared_ptr<DataIkouPop> instance();
     // The registry the thirteen taps are registered with while the dialog is shown.
     static void setClickRegistry(std::weak_ptr<MyClickManager> registry);
+    // The application's art clip of the dialog, made with the dialog at the first show().
+    static void setClipMaker(std::function<std::shared_ptr<DataIkouPopClip>()> make);
     // Forgets the single dialog: the next show() makes a new one.
     void dispose() override;
 
     DataIkouPop();
     ~DataIkouPop() override;
 
-    const std::shared_ptr<DataIkouPopMc>& clip() const { return popMc; }
+    const std::shared_ptr<DataIkouPopClip>& clip() const { return popMc; }
     bool shown() const { return showFlg; }
 
     // --- taps
@@ -74,7 +77,7 @@ private:
     std::shared_ptr<BaseSharedObject> store() const;
     std::string stored(const char* key) const;
 
-    std::shared_ptr<DataIkouPopMc> popMc;
+    std::shared_ptr<DataIkouPopClip> popMc;
     bool showFlg = false;
 };
 

@@ -5,7 +5,6 @@
 #include "game/ads/AdManager.h"
 #include "game/common/Loading.h"
 #include "game/common/Pro.h"
-#include "game/lib/StoredNumber.h"
 #include "game/system/MyAnalytics.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/MyNotifications.h"
@@ -16,6 +15,7 @@
 #include "game/system/MyTenjin.h"
 #include "game/system/SceneController.h"
 #include "game/system/SoundMaster.h"
+#include "game/system/StoredNumber.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/audio/AudioEngine.h"
 #include "runtime/core/EventLoop.h"
@@ -72,19 +72,19 @@ MainShori::Fit MainShori::fitScreen(double resX, double resY, bool desktop,
                                     double reportedStageHeight, bool dynamicIsland,
                                     int displayHeightMax) {
     Fit f;
-    const double design = static_cast<double>(Main::stageHeight) / Main::stageWidth;
+    const double design = static_cast<double>(AppLinks::stageHeight) / AppLinks::stageWidth;
     const double screen = resY / resX;
     if (resX > 0 && resY > 0 && screen != design) {
         if (screen < design)
-            f.displayWidth = static_cast<int>(Main::stageHeight * resX / resY);
+            f.displayWidth = static_cast<int>(AppLinks::stageHeight * resX / resY);
         else
-            f.displayHeight = static_cast<int>(Main::stageWidth * resY / resX);
+            f.displayHeight = static_cast<int>(AppLinks::stageWidth * resY / resX);
     }
     f.originalDisplayWidth = f.displayWidth;
     f.originalDisplayHeight = f.displayHeight;
     if (desktop) {
         f.displayHeight = static_cast<int>(reportedStageHeight);
-        f.displayWidth = Main::stageWidth;
+        f.displayWidth = AppLinks::stageWidth;
     }
     if (f.displayHeight > displayHeightMax) {
         f.displayHeight = displayHeightMax;
@@ -93,7 +93,7 @@ MainShori::Fit MainShori::fitScreen(double resX, double resY, bool desktop,
     f.screenScale =
         f.displayWidth > f.displayHeight ? resY / f.displayHeight : resX / f.displayWidth;
     const int limit = dynamicIsland ? 50 : 80;
-    f.adjY = (f.displayHeight - Main::stageHeight) / 2;
+    f.adjY = (f.displayHeight - AppLinks::stageHeight) / 2;
     if (f.adjY > limit) f.adjY = limit;
     return f;
 }
@@ -115,15 +115,17 @@ std::string MainShori::getAppVerFromManifest() {
 
 void MainShori::init(bool enableDebugLog) {
     if (inert_) return;
-    main = Main::getInstance();
+    relink();
+    const AppLinks* app = links();
     isEnabledDebugLog = enableDebugLog;
     auto* p = platform();
     rt::Stage* stage = p ? p->stage : nullptr;
     if (stage) stage->setBackgroundColor(0);
 
-    if (main && main->so && StoredNumber::toInt("install", main->so->data.get("install")) == 0) {
-        main->so->data.set("event_user_kubun", rt::Value(1));
-        main->so->flush();
+    if (app && app->store() &&
+        StoredNumber::toInt("install", app->store()->data.get("install")) == 0) {
+        app->store()->data.set("event_user_kubun", rt::Value(1));
+        app->store()->flush();
     }
 
     runtimeVer = getRuntimeVerFromManifest();
@@ -135,13 +137,13 @@ void MainShori::init(bool enableDebugLog) {
         p->device->setAmbientAudio(true);
     }
 
-    double reportedHeight = Main::stageHeight;
-    double reportedWidth = Main::stageWidth;
+    double reportedHeight = AppLinks::stageHeight;
+    double reportedWidth = AppLinks::stageWidth;
     if (stage) {
         stage->setScaleMode(rt::ScaleMode::NoScale);
         STAGE_WIDTH = stage->displayWidth();
         STAGE_HEIGHT = stage->displayHeight();
-        if (main) main->fps = static_cast<int>(stage->frameRate());
+        if (app) *app->fps = static_cast<int>(stage->frameRate());
         // Render quality low: the renderer draws one quality only.
         stage->setScaleMode(rt::ScaleMode::ShowAll);
         reportedWidth = stage->stageWidth();
@@ -158,34 +160,34 @@ void MainShori::init(bool enableDebugLog) {
     }
     Fit fit = fitScreen(screenResolutionX, screenResolutionY, desktop, reportedHeight,
                         Device::isIos() && Device::hasDynamicIsland(),
-                        main ? main->displayHeightMax : 1270);
+                        app ? *app->displayHeightMax : 1270);
     originalDisplayWidth = fit.originalDisplayWidth;
     originalDisplayHeight = fit.originalDisplayHeight;
-    if (fit.capped && (Main::stageHeight == 960 || USE_FILL_BLACK)) {
+    if (fit.capped && (AppLinks::stageHeight == 960 || USE_FILL_BLACK)) {
         logInfo("init() @ 黒帯を使用します。");
         kuroobiFlg = true;
     }
     screenScale = fit.screenScale;
-    if (main) {
-        main->displayWidth = fit.displayWidth;
-        main->displayHeight = fit.displayHeight;
-        main->adjY = fit.adjY;
+    if (app) {
+        *app->displayWidth = fit.displayWidth;
+        *app->displayHeight = fit.displayHeight;
+        *app->adjY = fit.adjY;
     }
 
-    tenjin = std::make_shared<Main::MyTenjinClass>();
+    tenjin = std::make_shared<MyTenjin>();
     tenjin->registerAppForAdNetworkAttribution();
-    analytics = std::make_shared<Main::MyAnalyticsClass>();
+    analytics = std::make_shared<MyAnalytics>();
     std::weak_ptr<MainShori> self = weak_from_this();
-    optIn = std::make_shared<Main::MyOptInClass>([self](const std::string& idfa) {
+    optIn = std::make_shared<MyOptIn>([self](const std::string& idfa) {
         auto me = self.lock();
         if (!me) return;
         if (me->tenjin) me->tenjin->setIDFA(idfa);
-        if (me->main && me->main->adManager) me->main->adManager->setIDFA(idfa);
+        if (me->links() && me->links()->ads()) me->links()->ads()->setIDFA(idfa);
     });
-    share = std::make_shared<Main::MyShareClass>();
-    pushNotification = std::make_shared<Main::MyPushNotificationsClass>();
+    share = std::make_shared<MyShare>();
+    pushNotification = std::make_shared<MyPushNotifications>();
     pushNotification->initialize();
-    notification = std::make_shared<Main::MyNotificationsClass>();
+    notification = std::make_shared<MyNotifications>();
 
     if (p && p->lifecycle) {
         std::weak_ptr<const void> owner = self;
@@ -198,62 +200,64 @@ void MainShori::init(bool enableDebugLog) {
 // --- lifecycle
 
 void MainShori::deactivate(bool fromSystem) {
+    const AppLinks* app = links();
     SystemBaseClass::onDeactivate();
     if (fromSystem) chudanSystemFlg = true;
-    if (!main || main->chudanFlg == 1) return;
-    main->chudanFlg = 1;
+    if (!app || *app->chudanFlg == 1) return;
+    *app->chudanFlg = 1;
     auto* p = platform();
     if (Device::isIos() && p && p->device) p->device->setKeepAwake(false);
-    if (main->so) {
-        main->so->data.set("lastAppData", rt::Value(static_cast<double>(nowSeconds())));
+    if (app->store()) {
+        app->store()->data.set("lastAppData", rt::Value(static_cast<double>(nowSeconds())));
         saveStore();
     }
-    if (main->myClickManager) main->myClickManager->moveTimerStopAll();
-    if (main->sceneController) main->sceneController->_chudan();
-    if (main->soundMaster) {
-        main->soundMaster->chudanBGM();
-        main->soundMaster->chudanSEAll();
+    if (app->clicks()) app->clicks()->moveTimerStopAll();
+    if (app->scenes()) app->scenes()->_chudan();
+    if (app->sound()) {
+        app->sound()->chudanBGM();
+        app->sound()->chudanSEAll();
     }
-    if (main->adManager) main->adManager->hideAllAds();
+    if (app->ads()) app->ads()->hideAllAds();
     if (analytics) analytics->onDeactivate();
     if (tenjin) tenjin->onDeactivate();
-    main->deactivateCallback();
+    app->deactivated();
     stopAllSounds();
     addSoundGuard();
     if (p && p->stage) {
-        main->fps = static_cast<int>(p->stage->frameRate());
+        *app->fps = static_cast<int>(p->stage->frameRate());
         p->stage->setFrameRate(0);
     }
 }
 
 void MainShori::activate(bool fromSystem) {
+    const AppLinks* app = links();
     SystemBaseClass::onActivate();
     if (chudanSystemFlg && !fromSystem) return;
-    if (!main || main->chudanFlg == 0) return;
-    main->chudanFlg = 0;
+    if (!app || *app->chudanFlg == 0) return;
+    *app->chudanFlg = 0;
     auto* p = platform();
     if (Device::isIos() && p && p->device) {
         p->device->setKeepAwake(true);
         p->device->setAmbientAudio(true);
     }
     removeSoundGuard();
-    if (p && p->stage) p->stage->setFrameRate(main->fps);
-    main->activateCallback();
+    if (p && p->stage) p->stage->setFrameRate(*app->fps);
+    app->activated();
     if (pushNotification) pushNotification->checkAuthStatusUpdate();
     if (notification) notification->cancelReservedNotifications();
     if (analytics) analytics->onActivate();
     if (tenjin) tenjin->onActivate();
-    if (main->soundMaster) {
-        main->soundMaster->rePlayBGM();
-        main->soundMaster->rePlaySEAll();
+    if (app->sound()) {
+        app->sound()->rePlayBGM();
+        app->sound()->rePlaySEAll();
     }
-    if (main->adManager) {
-        main->adManager->onActivate();
-        main->adManager->unHideAllAds();
+    if (app->ads()) {
+        app->ads()->onActivate();
+        app->ads()->unHideAllAds();
     }
-    if (main->sceneController) main->sceneController->_active();
+    if (app->scenes()) app->scenes()->_active();
     if (rebootDue()) {
-        reboot(*main);
+        reboot();
         return;
     }
     resumeInterstitial();
@@ -261,59 +265,58 @@ void MainShori::activate(bool fromSystem) {
 }
 
 bool MainShori::rebootDue() const {
-    if (chudanSystemFlg || !main || !main->so) return false;
+    const AppLinks* app = links();
+    if (chudanSystemFlg || !app || !app->store()) return false;
     const std::int64_t last =
-        StoredNumber::toInt64("lastAppData", main->so->data.get("lastAppData"), 0);
+        StoredNumber::toInt64("lastAppData", app->store()->data.get("lastAppData"), 0);
     if (last == 0) return false;
     // now - last >= away, written so that no stored value can overflow it
-    return last <= nowSeconds() - static_cast<long long>(main->rebootMinutes) * 60;
+    return last <= nowSeconds() - static_cast<long long>(*app->rebootMinutes) * 60;
 }
 
-void MainShori::reboot(Main& app) {
-    app.rebootCallback();
+void MainShori::reboot() {
+    const AppLinks* app = links();
+    if (!app) return;
+    app->rebooting();
     chudanSystemFlg = false;
-    if (app.adManager) {
-        app.adManager->closeAllAdsAndJisha();
-        app.adManager->reset();
+    if (AdManager* ads = app->ads()) {
+        ads->closeAllAdsAndJisha();
+        ads->reset();
     }
-    if (app.soundMaster) {
-        app.soundMaster->stopBGM();
-        app.soundMaster->stopSEAll();
+    if (SoundMaster* sound = app->sound()) {
+        sound->stopBGM();
+        sound->stopSEAll();
     }
-    if (app.sceneController && app.titleSceneClass)
-        app.sceneController->toScene(*app.titleSceneClass);
+    if (app->scenes() && *app->titleSceneClass) app->scenes()->toScene(**app->titleSceneClass);
 }
 
 void MainShori::resumeInterstitial() {
-    if (chudanSystemFlg || !optIn || !optIn->optInCompleted() || !main || !main->adManager) return;
-    auto& ads = main->adManager;
+    const AppLinks* app = links();
+    if (chudanSystemFlg || !optIn || !optIn->optInCompleted() || !app || !app->ads()) return;
+    AdManager* ads = app->ads();
     if (!ads->getChudanFukkiOn() || !ads->isReadyInterAdRectan() || ads->_is_disp_jishaZengamen())
         return;
-    if (main->sceneController && main->sceneController->loading &&
-        main->sceneController->loading->isShown())
-        return;
+    if (app->scenes() && app->scenes()->loading && app->scenes()->loading->isShown()) return;
     ads->_start_interAdMC("Chudan");
-    if (main->sceneController) main->sceneController->blackObiDisplay();
+    if (app->scenes()) app->scenes()->blackObiDisplay();
 }
 
 void MainShori::exit() {
+    const AppLinks* app = links();
     if (notification) notification->dispose();
-    if (main && main->so) saveStore();
-    Main* app = main;
-    if (app) app->exitCallback();
+    if (app && app->store()) saveStore();
+    if (app) app->exiting();
     SystemBaseClass::exit();
     auto* p = platform();
     if (p && p->lifecycle) p->lifecycle->exit(0);
 }
 
-void MainShori::_active(Main* app, int seconds) {
-    (void)app;
+void MainShori::_active(int seconds) {
     (void)seconds;
     if (_instance) _instance->activate();
 }
 
-void MainShori::_chudan(Main* app, bool playVideo) {
-    (void)app;
+void MainShori::_chudan(bool playVideo) {
     (void)playVideo;
     if (_instance) _instance->deactivate();
 }
@@ -322,11 +325,12 @@ void MainShori::_chudan(Main* app, bool playVideo) {
 // flag, so the next tick does not write again. The backup copy follows as after a screen change:
 // a suspended app may be ended without another word, and an ending one has no later change.
 void MainShori::saveStore() {
-    if (main->pro)
-        main->pro->flushNow();
+    const AppLinks* app = links();
+    if (app->playData())
+        app->playData()->flushNow();
     else
-        main->so->flush();
-    main->so->backupEXE();
+        app->store()->flush();
+    app->store()->backupEXE();
 }
 
 // --- sound guard

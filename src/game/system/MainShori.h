@@ -8,10 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "game/Main.h"
+#include "game/system/AppLinks.h"
 #include "game/tamblet/core/SystemBaseClass.h"
 
 namespace zemdo {
+
+class MyAnalytics;
+class MyNotifications;
+class MyOptIn;
+class MyPushNotifications;
+class MyShare;
+class MyTenjin;
 
 class MainShori : public SystemBaseClass, public std::enable_shared_from_this<MainShori> {
 public:
@@ -36,10 +43,10 @@ public:
 
     // --- screen fit
     struct Fit {
-        int displayWidth = Main::stageWidth;
-        int displayHeight = Main::stageHeight;
-        double originalDisplayWidth = Main::stageWidth;
-        double originalDisplayHeight = Main::stageHeight;
+        int displayWidth = AppLinks::stageWidth;
+        int displayHeight = AppLinks::stageHeight;
+        double originalDisplayWidth = AppLinks::stageWidth;
+        double originalDisplayHeight = AppLinks::stageHeight;
         double screenScale = 1;
         int adjY = 0;
         bool capped = false;
@@ -60,19 +67,22 @@ public:
     void activate(bool fromSystem = true);
     void deactivate(bool fromSystem = true);
     void exit() override;
-    void reboot(Main& app);
-    static void _active(Main* app, int seconds = 900);
-    static void _chudan(Main* app, bool playVideo = false);
+    // Back to the title screen, as after a long time away.
+    void reboot();
+    static void _active(int seconds = 900);
+    static void _chudan(bool playVideo = false);
 
     // --- services
-    std::shared_ptr<Main::MyOptInClass> optIn;
-    std::shared_ptr<Main::MyAnalyticsClass> analytics;
-    std::shared_ptr<Main::MyShareClass> share;
-    std::shared_ptr<Main::MyPushNotificationsClass> pushNotification;
-    std::shared_ptr<Main::MyNotificationsClass> notification;
-    std::shared_ptr<Main::MyTenjinClass> tenjin;
+    std::shared_ptr<MyOptIn> optIn;
+    std::shared_ptr<MyAnalytics> analytics;
+    std::shared_ptr<MyShare> share;
+    std::shared_ptr<MyPushNotifications> pushNotification;
+    std::shared_ptr<MyNotifications> notification;
+    std::shared_ptr<MyTenjin> tenjin;
 
 private:
+    // The application while linked: from init() until exit().
+    const AppLinks* links() const { return AppLinks::of(*this); }
     // Flushes the store with the play data's changes, then copies it to the backup file.
     void saveStore();
     bool rebootDue() const;

@@ -1,9 +1,9 @@
 #include "game/system/MyAnalytics.h"
 
-#include "game/Main.h"
-#include "game/lib/StoredNumber.h"
 #include "game/system/ApiHelper.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MainShori.h"
+#include "game/system/StoredNumber.h"
 #include "game/tamblet/utility/Device.h"
 #include "game/tamblet/utility/Str.h"
 #include "runtime/core/EventLoop.h"
@@ -138,10 +138,10 @@ void MyAnalytics::pushEvent(MyAnalyticsEvent event) {
 // --- sending
 
 std::string MyAnalytics::requestUrl(const MyAnalyticsEvent& event) const {
-    const Main* app = main;
-    const std::string domain = app ? app->domain : "";
+    const AppLinks* app = AppLinks::of(*this);
+    const std::string domain = app ? *app->domain : "";
     rt::Variables q;
-    q.emplace_back("app_id", std::to_string(app ? app->appID : 0));
+    q.emplace_back("app_id", std::to_string(app ? *app->appID : 0));
     q.emplace_back("os", Device::isIos() ? "1" : "2");
     q.emplace_back("v_no", MainShori::vNo);
     q.emplace_back("event_user_kubun",

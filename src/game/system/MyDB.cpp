@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/Main.h"
-#include "game/lib/StoredNumber.h"
+#include "game/system/AppLinks.h"
 #include "game/system/BaseSharedObject.h"
+#include "game/system/StoredNumber.h"
 #include "game/tamblet/core/Log.h"
 #include "game/tamblet/utility/Device.h"
 #include "game/tamblet/utility/Random.h"
@@ -53,10 +53,10 @@ void MyDB::_install(const std::shared_ptr<BaseSharedObject>& store) {
 }
 
 void MyDB::send(const std::string& mode, const std::string& installDate) {
-    Main* main = Main::getInstance();
-    std::string domain = domain_ ? *domain_ : (main ? main->domain : "");
-    std::string prefix = appPrefix_ ? *appPrefix_ : (main ? main->appPrefix : "zemdo");
-    int appID = appID_ ? *appID_ : (main ? main->appID : 184);
+    const AppLinks* main = AppLinks::current();
+    std::string domain = domain_ ? *domain_ : (main ? *main->domain : "");
+    std::string prefix = appPrefix_ ? *appPrefix_ : (main ? *main->appPrefix : "zemdo");
+    int appID = appID_ ? *appID_ : (main ? *main->appID : 184);
 
     std::string url = "https://" + domain + "/install/" + prefix + "_install.php";
     url += "?ram=" + std::to_string(Random::range(1, 99999));

@@ -1,10 +1,10 @@
 #include "game/system/MyOptIn.h"
 
-#include "game/Main.h"
-#include "game/lib/StoredNumber.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MainShori.h"
 #include "game/system/MyPushNotifications.h"
 #include "game/system/QvPushIOS.h"
+#include "game/system/StoredNumber.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/native/NativeServices.h"
@@ -128,9 +128,9 @@ void MyOptIn::optInPushNotification() {
         return;
     }
     if (StoredNumber::toInt(KEY_PUSH, getFromDB(KEY_PUSH, rt::Value(0))) == 1 || qvPush) return;
-    Main* app = main;
-    qvPush = std::make_shared<QvPushIOS>(
-        app ? app->push_app_id : "", app ? app->push_client_id : "", app ? app->push_domain : "");
+    const AppLinks* app = AppLinks::of(*this);
+    qvPush = std::make_shared<QvPushIOS>(app ? *app->pushAppId : "", app ? *app->pushClientId : "",
+                                         app ? *app->pushDomain : "");
     // The mark keeps the registration to one per install once the push server has taken it.
     qvPush->onRegistered = [this, alive] {
         if (alive.lock()) setForDB(KEY_PUSH, rt::Value(1), true);

@@ -1,6 +1,6 @@
 #include "game/system/MyShare.h"
 
-#include "game/Main.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MainShori.h"
 #include "game/system/Utils/SysUtil.h"
 #include "runtime/core/EventLoop.h"
@@ -106,8 +106,8 @@ void MyShare::shareImage(std::shared_ptr<rt::Bitmap> img) {
 }
 
 void MyShare::_send_for_image(const std::string& msg, std::shared_ptr<rt::Bitmap> img) {
-    Main* app = Main::getInstance();
-    const std::string appName = app ? app->appName : "";
+    const AppLinks* app = AppLinks::current();
+    const std::string appName = app ? *app->appName : "";
     shareStrImage(appName + "\n" + msg + "\nアプリ→" + SysUtil::storeRedirectUrl(), std::move(img));
 }
 

@@ -2,7 +2,7 @@
 //           freeing · queries · per-tick step
 
 #include "game/system/MySoundManager.h"
-#include "game/lib/StoredNumber.h"
+#include "game/system/StoredNumber.h"
 
 #include <algorithm>
 #include <cmath>

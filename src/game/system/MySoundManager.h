@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/lib/MySound.h"
+#include "game/system/MySound.h"
 #include "runtime/core/Value.h"
 
 namespace rt {
@@ -40,7 +40,7 @@ public:
         std::function<rt::Value(std::string_view key)> read;
         std::function<void(std::string_view key, rt::Value value)> write;
         std::function<void()> flush;
-        std::function<bool()> chudan;  // Main.chudanFlg is 1
+        std::function<bool()> chudan;  // the app is suspended
         int fps = 24;
     };
 

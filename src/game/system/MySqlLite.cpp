@@ -4,7 +4,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "game/Main.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MyHTTP.h"
 #include "game/system/StoreCodec.h"
 #include "game/tamblet/core/Log.h"
@@ -230,7 +230,7 @@ void MySqlLite::setTransferServer(std::string domain, int appID) {
 MyHTTP& MySqlLite::client() {
     if (!myHTTP) {
         std::string domain = domain_ ? *domain_ : std::string();
-        if (!domain_ && Main::getInstance()) domain = Main::getInstance()->domain;
+        if (!domain_ && AppLinks::current()) domain = *AppLinks::current()->domain;
         myHTTP = std::make_unique<MyHTTP>(domain);
     }
     return *myHTTP;
@@ -243,7 +243,7 @@ rt::FileLoader& MySqlLite::loader() {
 
 std::string MySqlLite::appId() const {
     if (appID_) return std::to_string(*appID_);
-    return std::to_string(Main::getInstance() ? Main::getInstance()->appID : 184);
+    return std::to_string(AppLinks::current() ? *AppLinks::current()->appID : 184);
 }
 
 // ---------------------------------------------------------------------------- transfer: send

@@ -4,11 +4,11 @@
 #include <exception>
 #include <limits>
 
-#include "game/Main.h"
 #include "game/extension/TenjinAppStoreType.h"
 #include "game/extension/TenjinExtension.h"
-#include "game/lib/StoredNumber.h"
 #include "game/system/ApiHelper.h"
+#include "game/system/AppLinks.h"
+#include "game/system/StoredNumber.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/device/Settings.h"
@@ -46,9 +46,10 @@ MyTenjin::MyTenjin(bool enableDebugLog) : SystemBaseClass("MyTenjin", enableDebu
     api->successHandler = [this, alive](const std::string& body) {
         if (alive.lock()) onSwitchReply(body);
     };
-    const std::string domain = main ? main->domain : "";
+    const AppLinks* main = AppLinks::of(*this);
+    const std::string domain = main ? *main->domain : "";
     api->setUrl("https://" + domain + "/tenjin/get_tenjin_stat.php?app_id=" +
-                    std::to_string(main ? main->appID : 0) + "&os=" + os,
+                    std::to_string(main ? *main->appID : 0) + "&os=" + os,
                 true, 10, 10, true);
     api->setReplyLimit(SWITCH_REPLY_BYTES);
     api->sendRequest();

@@ -145,7 +145,7 @@ void OneSQL::setHost(StoreHost host) {
 }
 
 const StoreHost& OneSQL::host() {
-    static const StoreHost application = StoreHost::ofMain();
+    static const StoreHost application = StoreHost::ofApp();
     return runHost().application ? runHost() : application;
 }
 

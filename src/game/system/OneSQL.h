@@ -64,7 +64,7 @@ public:
     static std::shared_ptr<OneSQL> current();
     // Closes the engine of the run and forgets it (the next getInstance makes a new one).
     static void endRun();
-    // The application object Main unless a host with an application is set (tests).
+    // The linked application unless a host with an application is set (tests).
     static void setHost(StoreHost host);
     static const StoreHost& host();
 

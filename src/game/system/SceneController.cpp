@@ -2,17 +2,16 @@
 
 #include <stdexcept>
 
-#include "game/Main.h"
 #include "game/ads/AdManager.h"
 #include "game/common/Loading.h"
-#include "game/lib/StoredNumber.h"
-#include "game/lib/Tutility.h"
 #include "game/system/DataIkouPop.h"
 #include "game/system/MainShori.h"
 #include "game/system/MyClickManager.h"
 #include "game/system/MyOptIn.h"
 #include "game/system/MySqlLite.h"
 #include "game/system/SoundMaster.h"
+#include "game/system/StoredNumber.h"
+#include "game/tamblet/core/Log.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
 
@@ -37,10 +36,10 @@ std::string nameOf(const SceneClass* cls) {
 
 // --- set-up
 
-SceneController::SceneController(Main& main_, CheckFunction check)
+SceneController::SceneController(AppLinks links, CheckFunction check)
     : rt::DisplayObject(rt::DisplayKind::Object),
       loading(std::make_shared<Loading>()),
-      main(&main_),
+      links_(std::move(links)),
       interAdCheckCallback(std::move(check)) {
     loading->changeToLoading();
     blackObiDisplay();
@@ -60,10 +59,19 @@ void SceneController::set_debug_on(double x, double y) {
 }
 
 rt::Container& SceneController::app() const {
-    return *main;
+    return *links_.root;
 }
 
 // --- changes
+
+void SceneController::toScene(std::string_view name) {
+    for (const SceneClass* cls : sceneArr) {
+        if (cls->name() != name) continue;
+        toScene(*cls);
+        return;
+    }
+    Log::logError("SceneController", "toScene() @ 登録されていない画面です: " + std::string(name));
+}
 
 void SceneController::toScene(const SceneClass& cls) {
     changeDiv = 0;
@@ -91,7 +99,7 @@ void SceneController::startChange() {
     cm_disp_checkFlg = true;
     currentInterEventTag = "SceneChange";
     is_start = false;
-    auto& ads = main->adManager;
+    AdManager* ads = links_.ads();
     if (beforeClass && ads) ads->addSceneChangeCnt();
     showInterFlg = false;
     if (interAdCheckCallback && interAdCheckCallback(beforeClass, targetClass))
@@ -112,7 +120,7 @@ void SceneController::startChange() {
         loading->changeToLoading();
     app().addChild(loading);
     loading->startFadeOut();
-    if (main->soundMaster && main->soundMaster->sm) main->soundMaster->sm->no_play_del_all();
+    if (links_.sound() && links_.sound()->sm) links_.sound()->sm->no_play_del_all();
     blackObiDisplay();
 }
 
@@ -125,7 +133,7 @@ void SceneController::changeTick() {
 }
 
 void SceneController::changeStep() {
-    if (main->chudanFlg == 1) return;
+    if (*links_.chudanFlg == 1) return;
     ++fpsCnt;
     rt::trace("scene tick fpsCnt " + std::to_string(fpsCnt) + " cover " +
               std::to_string(loading->currentFrame()));
@@ -134,7 +142,7 @@ void SceneController::changeStep() {
 
     if (fps_ok_flg == 0) {
         double now = loop().now();
-        double need = static_cast<int>(main->fps * use_fps_ok_sec) * use_fps_ok_per;
+        double need = static_cast<int>(*links_.fps * use_fps_ok_sec) * use_fps_ok_per;
         if (fpsCnt >= need) {
             double spent = now - fpsCheckTime;
             if (spent <= 1000 * use_fps_ok_sec) {
@@ -155,7 +163,7 @@ void SceneController::changeStep() {
                     "ローディングを開けます。");
         fps_ok_flg = 1;
     }
-    auto& ads = main->adManager;
+    AdManager* ads = links_.ads();
     if (ads && (ads->_is_disp_interAdMC() || ads->isPlayingInterstitial())) {
         loading->keepFadeOut();
         return;
@@ -168,7 +176,7 @@ void SceneController::changeStep() {
         }
         if (inter_hairu_flg == 2) {
             ++inter_hairu_cnt;
-            if (inter_hairu_cnt >= main->fps / 2.5) inter_hairu_flg = 3;
+            if (inter_hairu_cnt >= *links_.fps / 2.5) inter_hairu_flg = 3;
             return;
         }
         if (inter_hairu_flg == 3 && cm_disp_checkFlg) {
@@ -181,11 +189,12 @@ void SceneController::changeStep() {
     }
     lift(true);
     loop().removeTickListener(tickKey(), SLOT_CHANGE);
-    if ((main->so && main->so->torikomiSaikidou) ||
-        (main->so && StoredNumber::toInt("dataikou", main->so->data.get("dataikou")) == 1))
-        Main::DataIkouPopClass::show();
+    if ((links_.store() && links_.store()->torikomiSaikidou) ||
+        (links_.store() &&
+         StoredNumber::toInt("dataikou", links_.store()->data.get("dataikou")) == 1))
+        DataIkouPop::show();
     else
-        Main::DataIkouPopClass::close();
+        DataIkouPop::close();
     is_start = true;
     if (targetScene) {
         rt::trace("scene start " + nameOf(targetClass));
@@ -203,7 +212,7 @@ void SceneController::lift(bool startScreen) {
     inter_hairu_flg = 0;
     inter_hairu_cnt = 0;
     rt::trace("scene lift " + nameOf(targetClass));
-    std::weak_ptr<Main::AdManagerClass> ads = main->adManager;
+    std::weak_ptr<AdManager> ads = *links_.adManager;
     loading->startFadeIn([ads] {
         if (auto a = ads.lock()) a->unHideAllAds();
     });
@@ -212,13 +221,13 @@ void SceneController::lift(bool startScreen) {
 void SceneController::coveredFrame() {
     deleteBefore();
     buildTarget();
-    if (main->so) main->so->backupEXE();
+    if (links_.store()) links_.store()->backupEXE();
     app().addChild(loading);
     blackObiDisplay();
     loading->keepFadeOut();
-    auto& ads = main->adManager;
+    AdManager* ads = links_.ads();
     if (ads && ads->_is_disp_interAdMC()) ads->interAdKeepTop();
-    if (beforeClass && beforeClass == main->titleSceneClass && MainShori::instance() &&
+    if (beforeClass && beforeClass == *links_.titleSceneClass && MainShori::instance() &&
         MainShori::instance()->optIn)
         MainShori::instance()->optIn->call();
 }
@@ -228,7 +237,7 @@ void SceneController::deleteScene(const std::shared_ptr<IFScene>& scene, bool re
     scene->_delete();
     auto obj = displayOf(scene);
     if (!obj) return;
-    if (main->myClickManager) main->myClickManager->removeEventListenerAll(*obj);
+    if (links_.clicks()) links_.clicks()->removeEventListenerAll(*obj);
     if (autoDelFlg) deepDelete(*obj);
     if (removeFromParent && obj->parent()) obj->parent()->removeChild(obj.get());
 }
@@ -266,7 +275,7 @@ void SceneController::buildTarget() {
         if (cls != targetClass) continue;
         if (firstLoadFlg == 0) {
             firstLoadFlg = 1;
-            main->appStartCallback();
+            links_.appStart();
         }
         auto scene = cls->create();
         auto obj = displayOf(scene);
@@ -302,7 +311,7 @@ void SceneController::deepDelete(rt::DisplayObject& obj) {
 // --- interstitials
 
 bool SceneController::interGate() const {
-    auto& ads = main->adManager;
+    AdManager* ads = links_.ads();
     if (!ads) return false;
     if (ads->isSinsaMode() || ads->isNoAdMode()) return false;
     if (ads->_is_disp_interAdMC()) return false;
@@ -311,7 +320,7 @@ bool SceneController::interGate() const {
 }
 
 bool SceneController::startInterstitial() {
-    auto& ads = main->adManager;
+    AdManager* ads = links_.ads();
     if (!ads) return false;
     if (ads->isReadyInterstitial()) {
         std::weak_ptr<const void> self = weak_from_this();
@@ -332,7 +341,7 @@ bool SceneController::startInterstitial() {
 }
 
 void SceneController::interstitialFinishedCallback(const std::string& result) {
-    auto& ads = main->adManager;
+    AdManager* ads = links_.ads();
     if (!ads) return;
     if (result == "failed" || result == "timeout") {
         if (ads->isReadyInterAdRectan())
@@ -351,7 +360,7 @@ void SceneController::showInterNow(const std::string& eventName) {
     currentInterEventTag = eventName;
     loading->changeToShowInterNow();
     app().addChild(loading);
-    if (main->adManager) main->adManager->hideAllAds();
+    if (links_.ads()) links_.ads()->hideAllAds();
     loading->startFadeOut();
     std::weak_ptr<const void> owner = weak_from_this();
     loop().addTickListener(
@@ -359,14 +368,14 @@ void SceneController::showInterNow(const std::string& eventName) {
 }
 
 void SceneController::requestTick() {
-    if (main->chudanFlg == 1) return;
+    if (*links_.chudanFlg == 1) return;
     ++fpsCnt;
     if (loading->isFadingOut()) return;
     if (loading->isFinishedFadeOut()) {
         app().addChild(loading);
         loading->keepFadeOut();
     }
-    auto& ads = main->adManager;
+    AdManager* ads = links_.ads();
     if (ads && (ads->_is_disp_interAdMC() || ads->isPlayingInterstitial())) {
         loading->keepFadeOut();
         return;
@@ -377,7 +386,7 @@ void SceneController::requestTick() {
     }
     if (inter_hairu_flg == 2) {
         ++inter_hairu_cnt;
-        if (inter_hairu_cnt < main->fps / 1.2) return;
+        if (inter_hairu_cnt < *links_.fps / 1.2) return;
         inter_hairu_flg = 3;
     }
     if (inter_hairu_flg == 3 && cm_disp_checkFlg) {
@@ -432,7 +441,7 @@ void SceneController::blackObiDisplay() {
     rt::Container& root = app();
     if (blackMCAddFlg == 0) {
         blackMCAddFlg = 1;
-        int h = static_cast<int>((main->displayHeight - Main::stageHeight) / 2);
+        int h = static_cast<int>((*links_.displayHeight - AppLinks::stageHeight) / 2);
         rt::ClipDef def;
         def.name = "SceneController.band";
         def.width = 50;
@@ -449,7 +458,7 @@ void SceneController::blackObiDisplay() {
             root.addChild(mc);
         };
         band(blackTopMC, blackTopB, -h - 150 + 1);
-        band(blackBottomMC, blackBottomB, Main::stageHeight + h - 1);
+        band(blackBottomMC, blackBottomB, AppLinks::stageHeight + h - 1);
     }
     root.addChild(blackTopMC);
     root.addChild(blackBottomMC);

@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/system/AppLinks.h"
 #include "game/system/IFScene.h"
 #include "game/system/SceneClass.h"
 #include "runtime/display/Clip.h"
@@ -21,7 +23,6 @@
 
 namespace zemdo {
 
-class Main;
 class Loading;
 
 class SceneController : public rt::DisplayObject {
@@ -32,7 +33,7 @@ public:
     static constexpr double MAX_SETTLE_MS = 5000;
 
     // --- set-up
-    SceneController(Main& main, CheckFunction interAdCheckCallback);
+    SceneController(AppLinks links, CheckFunction interAdCheckCallback);
     ~SceneController() override;
 
     void set_fps_ok_per(int per = 80) { def_fps_ok_per = per / 100.0; }
@@ -45,6 +46,8 @@ public:
 
     // --- changes
     void toScene(const SceneClass& cls);
+    // The registered class of that name; none: an error line and no change.
+    void toScene(std::string_view name);
 
     // --- interstitial on request
     void showInterNow(const std::string& eventName);
@@ -104,7 +107,7 @@ private:
     bool autoDelFlg = false;
     bool disposeFlg = false;
     bool USE_TRACE_FLG = false;
-    Main* main;
+    AppLinks links_;
     bool is_start = false;
     int firstLoadFlg = 0;
     int changeDiv = 0;

@@ -1,5 +1,5 @@
 #include "game/system/SoundMaster.h"
-#include "game/lib/StoredNumber.h"
+#include "game/system/StoredNumber.h"
 
 #include "runtime/audio/SoundLibrary.h"
 #include "runtime/core/Log.h"

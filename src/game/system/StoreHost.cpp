@@ -1,31 +1,33 @@
 #include "game/system/StoreHost.h"
 
-#include "game/Main.h"
+#include "game/system/AppLinks.h"
+#include "runtime/display/Clip.h"
 #include "runtime/display/Container.h"
 
 namespace zemdo {
 
-StoreHost StoreHost::ofMain() {
+StoreHost StoreHost::ofApp() {
     StoreHost h;
     h.application = []() -> std::shared_ptr<rt::Container> {
-        Main* m = Main::getInstance();
+        const AppLinks* m = AppLinks::current();
         if (!m) return nullptr;
-        // Empty while Main's constructor runs: the notice then waits for the first tick.
-        return std::dynamic_pointer_cast<rt::Container>(m->weak_from_this().lock());
+        // Empty while the application's constructor runs: the notice then waits for the first
+        // tick.
+        return std::dynamic_pointer_cast<rt::Container>(m->root->weak_from_this().lock());
     };
     h.displayWidth = [] {
-        Main* m = Main::getInstance();
-        return m ? m->displayWidth : kDesignWidth;
+        const AppLinks* m = AppLinks::current();
+        return m ? *m->displayWidth : kDesignWidth;
     };
     h.displayHeight = [] {
-        Main* m = Main::getInstance();
-        return m ? m->displayHeight : kDesignHeight;
+        const AppLinks* m = AppLinks::current();
+        return m ? *m->displayHeight : kDesignHeight;
     };
-    h.stageWidth = [] { return static_cast<double>(Main::stageWidth); };
-    h.stageHeight = [] { return static_cast<double>(Main::stageHeight); };
+    h.stageWidth = [] { return static_cast<double>(AppLinks::stageWidth); };
+    h.stageHeight = [] { return static_cast<double>(AppLinks::stageHeight); };
     h.suspended = [] {
-        Main* m = Main::getInstance();
-        return m && m->chudanFlg == 1;
+        const AppLinks* m = AppLinks::current();
+        return m && *m->chudanFlg == 1;
     };
     return h;
 }

@@ -25,8 +25,8 @@ struct StoreHost {
     std::function<double()> stageHeight;
     std::function<bool()> suspended;
 
-    // The application object Main, read at each call.
-    static StoreHost ofMain();
+    // The linked application (AppLinks), read at each call.
+    static StoreHost ofApp();
 };
 
 }  // namespace zemdo

@@ -105,13 +105,13 @@ TEST_F(Lines, ClipTwinLogsUnderItsInstanceName) {
     EXPECT_FALSE(d.active());
 }
 
-TEST(ServiceBase, StoreHelpersAndTheApplicationHandle) {
+TEST(ServiceBase, StoreHelpersAndTheStoreLink) {
     Service early("Early");  // built before the application object registered itself
-    EXPECT_EQ(early.application(), nullptr);
+    EXPECT_FALSE(early.linked());
     GameRun run;
     Main& app = run.start();
     Service s("Svc");
-    EXPECT_EQ(s.application(), &app);
+    EXPECT_TRUE(s.linked());
     EXPECT_EQ(s.getFromDB("never", rt::Value(5)), rt::Value(5));
     app.so->data.set("stored", rt::Value::null());
     EXPECT_EQ(s.getFromDB("stored", rt::Value("d")), rt::Value("d"));
@@ -127,7 +127,7 @@ TEST(ServiceBase, StoreHelpersAndTheApplicationHandle) {
     EXPECT_EQ(GameRun::storedValue(run.working(), "k2"), "4");
     EXPECT_EQ(s.getFromDB("k", rt::Value(0)), rt::Value(3));
     s.exit();
-    EXPECT_EQ(s.application(), nullptr);
+    EXPECT_FALSE(s.linked());
     EXPECT_EQ(s.getFromDB("k", rt::Value(0)), rt::Value(0));
 }
 

@@ -131,6 +131,17 @@ TEST_F(SceneControllerTest, UnregisteredClassIsReportedAndTheCoverStillLifts) {
     EXPECT_EQ(calls().back(), "B _start");
 }
 
+TEST_F(SceneControllerTest, ChangeByNameTakesTheRegisteredClassAndAnUnknownNameChangesNothing) {
+    sc().toScene("NoSuchScene");
+    run.ticks(30);
+    EXPECT_EQ(run.logsWith("登録されていない画面です: NoSuchScene").size(), 1u);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_FALSE(sc().changing());
+    sc().toScene("ProbeB");
+    run.ticks(30);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"A _remove", "A _delete", "B built", "B _start"}));
+}
+
 struct DialogCase {
     const char* name;
     rt::Value dataikou;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "game/lib/HelperShowcase.h"
+#include "game/HelperShowcase.h"
 #include "game/lib/TapEffect/EffectMC.h"
 #include "game/mc/FadeMC.h"
 #include "game/system/SoundMaster.h"

@@ -16,7 +16,7 @@
 #include "backend/host/Host.h"
 #include "backend/render/PngFile.h"
 #include "backend/render/SoftwareRenderer.h"
-#include "game/lib/HelperShowcase.h"
+#include "game/HelperShowcase.h"
 #include "game/mc/FadeMC.h"
 #include "runtime/library/Library.h"
 #include "support/HeadlessPlay.h"

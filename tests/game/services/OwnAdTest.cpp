@@ -306,7 +306,7 @@ TEST(OwnAdDesktop, TheTitlesFullScreenAdShowsOncePerRunAndAgainAfterAReboot) {
     run.ticks(40);
     EXPECT_EQ(run.tracesWith("ad _start_jishaZengamen").size(), 1u);
     // A reboot resets the count: the title shows it again.
-    MainShori::instance()->reboot(run.app());
+    MainShori::instance()->reboot();
     run.ticks(40);
     EXPECT_EQ(run.tracesWith("ad _start_jishaZengamen 1").size(), 2u);
     EXPECT_TRUE(ads._is_disp_jishaZengamen());

@@ -38,6 +38,7 @@ protected:
         OneSQL::setHost(h);
         clicks = std::make_shared<MyClickManager>(-0.3);
         DataIkouPop::setClickRegistry(clicks);
+        DataIkouPop::setClipMaker([] { return std::make_shared<DataIkouPopMc>(); });
         server.reply("/ikou_ver2/save_get.php", {200, "res_stat=ng"});
         server.start();
         rt::HttpClient::setCurrent(http);
@@ -47,12 +48,13 @@ protected:
     void TearDown() override {
         if (auto pop = DataIkouPop::instance()) pop->dispose();
         DataIkouPop::setClickRegistry({});
+        DataIkouPop::setClipMaker({});
         rt::HttpClient::setCurrent(nullptr);
         rt::setSymbolResolver(nullptr);
         server.stop();
     }
 
-    DataIkouPopMc& mc() { return *DataIkouPop::instance()->clip(); }
+    DataIkouPopClip& mc() { return *DataIkouPop::instance()->clip(); }
     DataIkouPop& pop() { return *DataIkouPop::instance(); }
     std::shared_ptr<rt::Clip> at(const std::shared_ptr<rt::Clip>& panel, const char* path) {
         return std::dynamic_pointer_cast<rt::Clip>(panel->findByPath(path));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "game/lib/StoredNumber.h"
+#include "game/system/StoredNumber.h"
 #include "runtime/core/Log.h"
 
 namespace zemdo::test {

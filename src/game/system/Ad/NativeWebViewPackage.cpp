@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "game/Main.h"
-#include "game/ads/AdManager.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MainShori.h"
 #include "game/tamblet/utility/Device.h"
 #include "runtime/device/Device.h"
@@ -31,8 +30,8 @@ double nearest(double v) {
 
 rt::PixelRect NativeWebViewPackage::toScreenPixels(double x, double y, double w, double h,
                                                    const Screen& s) {
-    constexpr double W0 = Main::stageWidth;
-    constexpr double H0 = Main::stageHeight;
+    constexpr double W0 = AppLinks::stageWidth;
+    constexpr double H0 = AppLinks::stageHeight;
     // A display of exactly the design size (and the desktop build's) counts as vertical: its
     // factor then maps the design onto the screen's width like any taller screen.
     const bool horizontal = s.Wd != W0 && s.Hd == H0;
@@ -61,9 +60,9 @@ rt::PixelRect NativeWebViewPackage::toScreenPixels(double x, double y, double w,
 
 NativeWebViewPackage::Screen NativeWebViewPackage::currentScreen() {
     Screen s;
-    Main* app = Main::getInstance();
-    s.Wd = app ? app->displayWidth : Main::stageWidth;
-    s.Hd = app ? app->displayHeight : Main::stageHeight;
+    const AppLinks* app = AppLinks::current();
+    s.Wd = app ? *app->displayWidth : AppLinks::stageWidth;
+    s.Hd = app ? *app->displayHeight : AppLinks::stageHeight;
     s.Ws = MainShori::STAGE_WIDTH;
     s.Hs = MainShori::STAGE_HEIGHT;
     s.X = MainShori::screenResolutionX;
@@ -121,10 +120,8 @@ void NativeWebViewPackage::setViewPort(double x, double y, double w, double h) {
         webView->setViewport({x, y, w, h});
         return;
     }
-    Main* app = Main::getInstance();
-    AdManager* ads = app && app->adManager ? app->adManager.get() : nullptr;
-    if (type == TYPE_AD && ads &&
-        (ads->_is_disp_interAdMC() || ads->_is_disp_jishaWall() || ads->_is_disp_jishaZengamen())) {
+    const AppLinks* app = AppLinks::current();
+    if (type == TYPE_AD && app && app->overlayShown()) {
         if (isAndroid) {
             webView->setVisible(false);
             return;

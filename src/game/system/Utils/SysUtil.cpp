@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "game/Main.h"
 #include "game/common/MyUtil.h"
+#include "game/system/AppLinks.h"
 #include "game/system/MainShori.h"
 #include "game/system/MyAnalytics.h"
 #include "game/system/MyNotifications.h"
@@ -26,9 +26,9 @@ MainShori* shori() {
 }
 
 std::string apiPage(const std::string& pathAndQuery) {
-    Main* app = Main::getInstance();
-    if (!app || app->domain.empty()) return {};
-    return "https://" + app->domain + pathAndQuery;
+    const AppLinks* app = AppLinks::current();
+    if (!app || app->domain->empty()) return {};
+    return "https://" + *app->domain + pathAndQuery;
 }
 
 // Each link is traced with its address, or that the host setting is missing.
@@ -94,13 +94,13 @@ void SysUtil::openShare(const std::string& message, std::shared_ptr<rt::Bitmap> 
 }
 
 std::string SysUtil::reviewUrl() {
-    Main* app = Main::getInstance();
-    return app ? apiPage("/api_v1/review.php?app_id=" + std::to_string(app->appID)) : "";
+    const AppLinks* app = AppLinks::current();
+    return app ? apiPage("/api_v1/review.php?app_id=" + std::to_string(*app->appID)) : "";
 }
 
 std::string SysUtil::lineFriendUrl() {
-    Main* app = Main::getInstance();
-    return app ? apiPage("/bv-friend?" + std::to_string(app->appID) + "-banner") : "";
+    const AppLinks* app = AppLinks::current();
+    return app ? apiPage("/bv-friend?" + std::to_string(*app->appID) + "-banner") : "";
 }
 
 std::string SysUtil::privacyPolicyUrl() {
@@ -129,8 +129,8 @@ void SysUtil::openContact() {
 }
 
 std::string SysUtil::storeRedirectUrl(const std::string& appPrefix) {
-    Main* app = Main::getInstance();
-    const std::string prefix = !appPrefix.empty() ? appPrefix : (app ? app->appPrefix : "");
+    const AppLinks* app = AppLinks::current();
+    const std::string prefix = !appPrefix.empty() ? appPrefix : (app ? *app->appPrefix : "");
     return apiPage("/bv-" + prefix);
 }
 
@@ -142,17 +142,17 @@ void SysUtil::openUrl(const std::string& url) {
 // --- user id
 
 std::string SysUtil::getUserId() {
-    Main* app = Main::getInstance();
-    if (!app || !app->so) return {};
-    const rt::Value stored = app->so->data.get("bv_user_id");
+    const AppLinks* app = AppLinks::current();
+    if (!app || !app->store()) return {};
+    const rt::Value stored = app->store()->data.get("bv_user_id");
     if (!stored.isUndefined() && !stored.isNull()) return stored.toString();
     std::string id;
     const auto& letters = MySqlLite::USER_ID_LETTERS;
     for (std::size_t i = 0; i < MySqlLite::USER_ID_LENGTH; ++i)
         id += letters[static_cast<std::size_t>(
             Random::range(0, static_cast<std::int32_t>(letters.size()) - 1))];
-    app->so->data.set("bv_user_id", rt::Value(id));
-    app->so->flush();
+    app->store()->data.set("bv_user_id", rt::Value(id));
+    app->store()->flush();
     return id;
 }
 

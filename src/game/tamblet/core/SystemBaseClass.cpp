@@ -1,19 +1,29 @@
 #include "game/tamblet/core/SystemBaseClass.h"
 
-#include "game/Main.h"
-#include "game/system/MySqlLite.h"
-
 namespace zemdo {
 
+namespace {
+
+SystemBaseClass::StoreLink& linkedStore() {
+    static SystemBaseClass::StoreLink link;
+    return link;
+}
+
+}  // namespace
+
+void SystemBaseClass::linkStore(StoreLink link) {
+    linkedStore() = std::move(link);
+}
+
 SystemBaseClass::SystemBaseClass(std::string name_, bool enableDebugLog, IFLogger* logger)
-    : BaseClass(std::move(name_), enableDebugLog, logger), main(Main::getInstance()) {
+    : BaseClass(std::move(name_), enableDebugLog, logger), store_(linkedStore()) {
     isSupportedPlatform = true;
     isActive = true;
 }
 
 void SystemBaseClass::exit() {
     BaseClass::exit();
-    main = nullptr;
+    store_ = {};
 }
 
 void SystemBaseClass::onActivate() {
@@ -26,21 +36,27 @@ void SystemBaseClass::onDeactivate() {
     isActive = false;
 }
 
+void SystemBaseClass::relink() {
+    store_ = linkedStore();
+}
+
 rt::Value SystemBaseClass::getFromDB(std::string_view key, const rt::Value& defaultValue) const {
-    if (!main || !main->so) return defaultValue;
-    const rt::Value& v = main->so->data.get(key);
+    rt::Map* data = store_.data ? store_.data() : nullptr;
+    if (!data) return defaultValue;
+    const rt::Value& v = data->get(key);
     if (v.isUndefined() || v.isNull()) return defaultValue;
     return v;
 }
 
 void SystemBaseClass::setForDB(std::string_view key, rt::Value value, bool flush) {
-    if (!main || !main->so) return;
-    main->so->data.set(key, std::move(value));
-    if (flush) main->so->flush();
+    rt::Map* data = store_.data ? store_.data() : nullptr;
+    if (!data) return;
+    data->set(key, std::move(value));
+    if (flush) store_.flush();
 }
 
 void SystemBaseClass::flushDB() {
-    if (main && main->so) main->so->flush();
+    if (store_.data && store_.data()) store_.flush();
 }
 
 }  // namespace zemdo

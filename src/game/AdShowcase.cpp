@@ -1,4 +1,4 @@
-#include "game/lib/AdShowcase.h"
+#include "game/AdShowcase.h"
 
 #include "game/ButtonManager.h"
 #include "game/Main.h"

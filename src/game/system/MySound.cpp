@@ -1,6 +1,6 @@
 // Sections: construction · playing · fades and envelope · volume
 
-#include "game/lib/MySound.h"
+#include "game/system/MySound.h"
 
 #include <algorithm>
 #include <cmath>

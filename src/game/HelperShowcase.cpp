@@ -1,4 +1,4 @@
-#include "game/lib/HelperShowcase.h"
+#include "game/HelperShowcase.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/lib/StoredNumber.h"
+#include "game/system/StoredNumber.h"
 
 #include <cmath>
 #include <functional>
