@@ -65,6 +65,10 @@ bool isDefaultIgnorable(char32_t c) {
 
 // --- OpenType tables, read with every offset checked (a damaged font reads as zeros)
 
+// Entries read from one table at most: a font's own tables hold a few thousand, and offsets
+// that point at the same records again cannot make the reading run away.
+constexpr std::size_t kMaxTableEntries = 1 << 20;
+
 class SfntTable {
 public:
     SfntTable(FT_Face face, FT_ULong tag) {
@@ -130,6 +134,7 @@ std::vector<LigatureLookup> readLigatures(FT_Face face) {
         if (langSys) break;
     }
     if (!langSys) return lookups;
+    std::size_t read = 0;
     std::vector<unsigned> indices;
     auto addFeature = [&](unsigned f, bool required) {
         const std::size_t record = features + 2 + 6 * f;
@@ -150,7 +155,7 @@ std::vector<LigatureLookup> readLigatures(FT_Face face) {
         if (index >= t.u16(lookupList)) continue;
         const std::size_t lookup = lookupList + t.u16(lookupList + 2 + 2 * index);
         LigatureLookup lig;
-        for (unsigned s = 0; s < t.u16(lookup + 4); ++s) {
+        for (unsigned s = 0; s < t.u16(lookup + 4) && read <= kMaxTableEntries; ++s) {
             std::size_t sub = lookup + t.u16(lookup + 6 + 2 * s);
             unsigned type = t.u16(lookup);
             if (type == 7 && t.u16(sub) == 1) {  // an extension: the subtable lies further on
@@ -159,13 +164,15 @@ std::vector<LigatureLookup> readLigatures(FT_Face face) {
             }
             if (type != 4 || t.u16(sub) != 1) continue;  // only ligature substitutions
             const std::vector<FT_UInt> firsts = t.coverage(sub + t.u16(sub + 2));
+            read += firsts.size();
             for (unsigned i = 0; i < firsts.size() && i < t.u16(sub + 4); ++i) {
                 const std::size_t set = sub + t.u16(sub + 6 + 2 * i);
-                for (unsigned j = 0; j < t.u16(set); ++j) {
+                for (unsigned j = 0; j < t.u16(set) && ++read <= kMaxTableEntries; ++j) {
                     const std::size_t at = set + t.u16(set + 2 + 2 * j);
                     Ligature l;
                     l.glyph = t.u16(at);
                     const unsigned count = t.u16(at + 2);
+                    read += count;
                     for (unsigned k = 1; k < count && t.has(at + 2 + 2 * k, 2); ++k)
                         l.rest.push_back(t.u16(at + 2 + 2 * k));
                     if (count >= 1) lig[firsts[i]].push_back(std::move(l));
@@ -184,6 +191,7 @@ std::unordered_set<FT_UInt> readMarks(FT_Face face) {
     const std::size_t classes = t.u16(4);
     if (t.empty() || !classes) return marks;
     constexpr unsigned kMark = 3;
+    std::size_t read = 0;
     if (t.u16(classes) == 1) {
         const unsigned start = t.u16(classes + 2);
         for (unsigned i = 0; i < t.u16(classes + 4) && t.has(classes + 6 + 2 * i, 2); ++i)
@@ -192,7 +200,8 @@ std::unordered_set<FT_UInt> readMarks(FT_Face face) {
         for (unsigned i = 0; i < t.u16(classes + 2) && t.has(classes + 4 + 6 * i, 6); ++i) {
             const std::size_t r = classes + 4 + 6 * i;
             if (t.u16(r + 4) != kMark) continue;
-            for (unsigned g = t.u16(r); g <= t.u16(r + 2); ++g) marks.insert(g);
+            for (unsigned g = t.u16(r); g <= t.u16(r + 2) && ++read <= kMaxTableEntries; ++g)
+                marks.insert(g);
         }
     }
     return marks;
