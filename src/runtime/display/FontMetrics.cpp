@@ -388,6 +388,7 @@ public:
         bool ok = false;
         int ascent = 0, descent = 0, height = 0;  // descent is negative, as FreeType's
         int overhang = 0;                         // how far bold widens a glyph, pixels
+        FT_Pos em = 0;                            // the em, 26.6
         std::unordered_map<FT_UInt, Box> boxes;
         std::unordered_map<std::uint64_t, Coverage> coverages;  // key: glyph, then bold
         std::size_t coverageBytes = 0;
@@ -502,6 +503,8 @@ public:
             s.height = ceil26(m.height);
         }
         s.overhang = m.y_ppem / 10;
+        s.em = static_cast<FT_Pos>((std::uint64_t(m.x_scale) * face_->units_per_EM + (1u << 15)) >>
+                                   16);
         s.ok = true;
         return &s;
     }
@@ -583,14 +586,9 @@ public:
     bool layOut(std::string_view utf8, Size& s, bool bold, Line& line) {
         line.glyphs.clear();
         shaped_.clear();
-        ignorable_.clear();
-        const FT_UInt space = glyphOf(U' ');
+        kinds_.clear();
         // The text ends at its first NUL, as a C string would.
-        for (char32_t cp : utf8ToU32(utf8.substr(0, utf8.find('\0')))) {
-            const bool hidden = isDefaultIgnorable(cp);
-            shaped_.push_back(hidden ? space : glyphOf(cp));
-            ignorable_.push_back(hidden);
-        }
+        for (char32_t cp : utf8ToU32(utf8.substr(0, utf8.find('\0')))) addCharacter(cp);
         applyLigatures();
         FT_Pos x = 0;
         int minx = 0, maxx = 0, miny = 0, maxy = s.height;
@@ -604,7 +602,7 @@ public:
             maxx = std::max(maxx, px + b.width + (bold ? s.overhang : 0));
             miny = std::min(miny, py);
             maxy = std::max(maxy, py + b.rows);
-            if (!ignorable_[i] && !marks_.count(shaped_[i])) x += b.pen;
+            x += advanceOf(s, b, i);
         }
         maxx = std::max(maxx, floor26(x));
         line.xstart = minx < 0 ? -minx : 0;
@@ -617,6 +615,135 @@ public:
     std::size_t ligatureLookups() const { return ligatures_.size(); }
 
 private:
+    // How a glyph of a run moves the pen: by its own advance; not at all (a zero-width
+    // character); or, standing in for a space the font lacks, by a share of the em (EmN: 1/N),
+    // by 4/18 em, as far as a figure or a full stop, or half a space.
+    enum class Kind : std::uint8_t {
+        Own,
+        Hidden,
+        Em1,
+        Em2,
+        Em3,
+        Em4,
+        Em5,
+        Em6,
+        Em16,
+        Em4Of18,
+        Figure,
+        Punctuation,
+        Narrow
+    };
+
+    // The stand-in of a space character the font may lack; Hidden for any other character.
+    static Kind spaceKind(char32_t cp) {
+        switch (cp) {
+            case 0x20:
+            case 0xA0:
+                return Kind::Own;  // the space glyph itself
+            case 0x2000:
+            case 0x2002:
+                return Kind::Em2;
+            case 0x2001:
+            case 0x2003:
+            case 0x3000:
+                return Kind::Em1;
+            case 0x2004:
+                return Kind::Em3;
+            case 0x2005:
+                return Kind::Em4;
+            case 0x2006:
+                return Kind::Em6;
+            case 0x2007:
+                return Kind::Figure;
+            case 0x2008:
+                return Kind::Punctuation;
+            case 0x2009:
+                return Kind::Em5;
+            case 0x200A:
+                return Kind::Em16;
+            case 0x202F:
+                return Kind::Narrow;
+            case 0x205F:
+                return Kind::Em4Of18;
+            default:
+                return Kind::Hidden;  // not a space
+        }
+    }
+
+    void push(FT_UInt glyph, Kind kind = Kind::Own) {
+        shaped_.push_back(glyph);
+        kinds_.push_back(kind);
+    }
+
+    // A character as glyphs: its own; else, when the font lacks it, its canonical decomposition
+    // as far as the font has the parts (an accented letter as the letter and the accent); else
+    // the space glyph for a space, the hyphen for a non-breaking hyphen, or the empty box.
+    void addCharacter(char32_t cp) {
+        if (isDefaultIgnorable(cp)) return push(glyphOf(U' '), Kind::Hidden);
+        if (const FT_UInt g = glyphOf(cp)) return push(g);
+        if (decompose(cp)) return;
+        if (const Kind k = spaceKind(cp); k != Kind::Hidden)
+            if (const FT_UInt space = glyphOf(U' ')) return push(space, k);
+        if (cp == 0x2011)
+            if (const FT_UInt hyphen = glyphOf(U'\u2010')) return push(hyphen);
+        push(0);
+    }
+
+    // Pushes the shortest decomposition whose parts the font has; false (nothing pushed) when
+    // there is none.
+    bool decompose(char32_t ab) {
+        char32_t a = 0, b = 0;
+        if (!canonicalDecomposition(ab, a, b)) return false;
+        const FT_UInt bGlyph = b ? glyphOf(b) : 0;
+        if (b && !bGlyph) return false;
+        if (const FT_UInt aGlyph = glyphOf(a)) {
+            push(aGlyph);
+        } else if (!decompose(a)) {
+            return false;
+        }
+        if (b) push(bGlyph);
+        return true;
+    }
+
+    // How far the glyph at i moves the pen, 26.6.
+    FT_Pos advanceOf(Size& s, const Box& b, std::size_t i) {
+        auto penOf = [&](std::initializer_list<char32_t> options) -> FT_Pos {
+            for (char32_t c : options)
+                if (const FT_UInt g = glyphOf(c)) return box(s, g).pen;
+            return b.pen;
+        };
+        const FT_Pos em = s.em;
+        switch (kinds_[i]) {
+            case Kind::Own:
+                return marks_.count(shaped_[i]) ? 0 : b.pen;
+            case Kind::Hidden:
+                return 0;
+            case Kind::Em1:
+                return em;
+            case Kind::Em2:
+                return (em + 1) / 2;
+            case Kind::Em3:
+                return (em + 1) / 3;
+            case Kind::Em4:
+                return (em + 2) / 4;
+            case Kind::Em5:
+                return (em + 2) / 5;
+            case Kind::Em6:
+                return (em + 3) / 6;
+            case Kind::Em16:
+                return (em + 8) / 16;
+            case Kind::Em4Of18:
+                return em * 4 / 18;
+            case Kind::Figure:
+                return penOf({U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9'});
+            case Kind::Punctuation:
+                return penOf({U'.', U','});
+            case Kind::Narrow:
+                return b.pen / 2;
+        }
+        return b.pen;
+    }
+
     static constexpr std::size_t kMaxCoverageBytes = 1 << 20;  // per size; then drawn anew
 
     Face() = default;
@@ -650,12 +777,13 @@ private:
             for (std::size_t i = 0; i < shaped_.size(); ++out) {
                 std::size_t used = 1;
                 FT_UInt glyph = shaped_[i];
-                if (auto it = lookup.find(glyph); it != lookup.end() && !ignorable_[i]) {
+                if (auto it = lookup.find(glyph); it != lookup.end() && kinds_[i] != Kind::Hidden) {
                     for (const Ligature& l : it->second) {
                         if (i + 1 + l.rest.size() > shaped_.size()) continue;
                         bool match = true;
                         for (std::size_t k = 0; k < l.rest.size() && match; ++k)
-                            match = shaped_[i + 1 + k] == l.rest[k] && !ignorable_[i + 1 + k];
+                            match = shaped_[i + 1 + k] == l.rest[k] &&
+                                    kinds_[i + 1 + k] != Kind::Hidden;
                         if (match) {
                             glyph = l.glyph;
                             used = 1 + l.rest.size();
@@ -664,11 +792,11 @@ private:
                     }
                 }
                 shaped_[out] = glyph;
-                ignorable_[out] = ignorable_[i];
+                kinds_[out] = kinds_[i];
                 i += used;
             }
             shaped_.resize(out);
-            ignorable_.resize(out);
+            kinds_.resize(out);
         }
     }
 
@@ -681,7 +809,7 @@ private:
     std::vector<LigatureLookup> ligatures_;
     std::unordered_set<FT_UInt> marks_;
     std::vector<FT_UInt> shaped_;  // reused by layOut
-    std::vector<bool> ignorable_;  // per glyph of shaped_
+    std::vector<Kind> kinds_;      // per glyph of shaped_
 };
 
 // --- setup

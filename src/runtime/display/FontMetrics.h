@@ -6,7 +6,8 @@
 // the usual font folders, else (only then, loaded at run time) fontconfig's match.
 //
 // Rules a layout relies on: glyphs are hinted and stand on whole pixels; pen advances are the
-// hinted advances, kerning off, with the font's ligatures of combining marks applied; a run's
+// hinted advances, kerning off, with the font's ligatures of combining marks applied (a character
+// the font lacks is drawn from its decomposition, a space it lacks as a share of the em); a run's
 // image is as wide as its ink and pen reach, its baseline `ascent` below its top unless ink rises
 // above the line.
 //

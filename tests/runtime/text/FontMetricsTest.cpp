@@ -268,6 +268,54 @@ TEST_F(FontFixture, TheRememberedWidthsAreTheFontsOwn) {
     EXPECT_EQ(m.textWidth("ab", 20), real);
 }
 
+// A character the font lacks is drawn from the parts its canonical decomposition names (an
+// accented letter as the letter and the accent), and a typographic space it lacks as the space
+// glyph moved by the space's share of the em (at 24 px, a thin space is 4.8 px, whole pixels 4).
+struct LackedCase {
+    const char* name;
+    char32_t lacked;
+    const char* text;
+    const char* drawnAs;  // null: expect `width` instead
+    double width;
+};
+
+void PrintTo(const LackedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LackedCharacter : public FontFixture, public ::testing::WithParamInterface<LackedCase> {};
+
+TEST_P(LackedCharacter, IsDrawnFromWhatTheFontHas) {
+    const auto& c = GetParam();
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    ASSERT_FALSE(m.hasGlyph(c.lacked));
+    const std::string text = std::string("a") + c.text + "あ";
+    if (c.drawnAs) {
+        const std::string as = std::string("a") + c.drawnAs + "あ";
+        for (bool bold : {false, true}) {
+            EXPECT_EQ(m.textWidth(text, 24, bold), m.textWidth(as, 24, bold)) << bold;
+            EXPECT_EQ(m.renderRun(text, 24, bold, 0xFFFFFF).rgba,
+                      m.renderRun(as, 24, bold, 0xFFFFFF).rgba)
+                << bold;
+        }
+    } else {
+        EXPECT_EQ(m.textWidth(text, 24) - m.textWidth("aあ", 24), c.width);
+    }
+    // Not the empty box it would be without: an em-wide box at 24 px.
+    EXPECT_NE(m.textWidth(c.text, 24), m.textWidth("\xF3\xB0\x80\x80", 24));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Font, LackedCharacter,
+    ::testing::Values(LackedCase{"AccentedLetter", U'\u0114', "\u0114", "E\u0306", 0},
+                      LackedCase{"TwoAccents", U'\u1EA4', "\u1EA4", "\u00C2\u0301", 0},
+                      LackedCase{"KelvinSign", U'\u212A', "\u212A", "K", 0},
+                      LackedCase{"ThinSpace", U'\u2009', "\u2009", nullptr, 4},
+                      LackedCase{"HairSpace", U'\u200A', "\u200A", nullptr, 1},
+                      LackedCase{"SixPerEmSpace", U'\u2006', "\u2006", nullptr, 4}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 // A file that is not a usable font leaves the fallback metrics, one line naming it, and runs
 // drawn as boxes.
 struct BadFontCase {
