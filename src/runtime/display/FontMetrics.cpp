@@ -1,8 +1,12 @@
 #include "runtime/display/FontMetrics.h"
 
-#include <SDL2/SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -10,14 +14,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/display/TextUtf8.h"
+
+// Sections: helpers (fallback, OpenType tables, font folders, fontconfig) · Face · setup ·
+// metrics · rendering
 
 namespace rt {
 
@@ -25,6 +37,274 @@ namespace {
 
 double fallbackAdvance(char32_t cp, int size) {
     return isWideChar(cp) ? size : size / 2.0;
+}
+
+// 26.6 fixed point to whole pixels, rounding down (also below zero) and up.
+int floor26(FT_Pos v) {
+    return static_cast<int>((v & -64) / 64);
+}
+int ceil26(FT_Pos v) {
+    return floor26(v + 63);
+}
+
+std::string ftError(FT_Error e) {
+    const char* text = FT_Error_String(e);
+    return text ? text : "FreeType error " + std::to_string(e);
+}
+
+// Characters drawn as nothing and with no advance: joiners, direction marks, variation
+// selectors, the zero-width space and no-break space, the soft hyphen. The Hangul fillers are
+// Default_Ignorable too but keep their glyphs, as fonts expect.
+bool isDefaultIgnorable(char32_t c) {
+    return c == 0xAD || c == 0x34F || c == 0x61C || (c >= 0x17B4 && c <= 0x17B5) ||
+           (c >= 0x180B && c <= 0x180E) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFF8) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// --- OpenType tables, read with every offset checked (a damaged font reads as zeros)
+
+// Entries read from one table at most: a font's own tables hold a few thousand, and offsets
+// that point at the same records again cannot make the reading run away.
+constexpr std::size_t kMaxTableEntries = 1 << 20;
+
+class SfntTable {
+public:
+    SfntTable(FT_Face face, FT_ULong tag) {
+        FT_ULong length = 0;
+        if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) return;
+        bytes_.resize(length);
+        if (FT_Load_Sfnt_Table(face, tag, 0, bytes_.data(), &length) != 0) bytes_.clear();
+    }
+    bool empty() const { return bytes_.empty(); }
+    bool has(std::size_t at, std::size_t n) const {
+        return at <= bytes_.size() && n <= bytes_.size() - at;
+    }
+    unsigned u16(std::size_t at) const {
+        return has(at, 2) ? unsigned(bytes_[at]) << 8 | bytes_[at + 1] : 0;
+    }
+    std::size_t u32(std::size_t at) const { return std::size_t(u16(at)) << 16 | u16(at + 2); }
+    bool tagIs(std::size_t at, const char* tag) const {
+        return has(at, 4) && std::memcmp(&bytes_[at], tag, 4) == 0;
+    }
+
+    // The glyphs of a coverage table, in coverage index order.
+    std::vector<FT_UInt> coverage(std::size_t at) const {
+        std::vector<FT_UInt> glyphs;
+        const unsigned count = u16(at + 2);
+        if (u16(at) == 1) {
+            for (unsigned i = 0; i < count && has(at + 4 + 2 * i, 2); ++i)
+                glyphs.push_back(u16(at + 4 + 2 * i));
+        } else if (u16(at) == 2) {
+            for (unsigned i = 0; i < count && has(at + 4 + 6 * i, 6); ++i) {
+                const std::size_t r = at + 4 + 6 * i;
+                for (unsigned g = u16(r); g <= u16(r + 2) && glyphs.size() < 0x10000; ++g)
+                    glyphs.push_back(g);
+            }
+        }
+        return glyphs;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// The ligatures a text gets without asking for any feature: glyph composition and standard
+// ligatures (in IPAexGothic a kana followed by a combining sound mark becomes the voiced kana).
+struct Ligature {
+    std::vector<FT_UInt> rest;  // the components after the first
+    FT_UInt glyph = 0;
+};
+using LigatureLookup = std::unordered_map<FT_UInt, std::vector<Ligature>>;
+
+std::vector<LigatureLookup> readLigatures(FT_Face face) {
+    std::vector<LigatureLookup> lookups;
+    const SfntTable t(face, FT_MAKE_TAG('G', 'S', 'U', 'B'));
+    if (t.empty()) return lookups;
+    const std::size_t scripts = t.u16(4), features = t.u16(6), lookupList = t.u16(8);
+    // Text of no particular script uses the default script, else Latin's.
+    std::size_t langSys = 0;
+    for (const char* tag : {"DFLT", "dflt", "latn"}) {
+        for (unsigned i = 0; i < t.u16(scripts) && !langSys; ++i) {
+            const std::size_t record = scripts + 2 + 6 * i;
+            const std::size_t script = scripts + t.u16(record + 4);
+            if (t.tagIs(record, tag) && t.u16(script)) langSys = script + t.u16(script);
+        }
+        if (langSys) break;
+    }
+    if (!langSys) return lookups;
+    std::size_t read = 0;
+    std::vector<unsigned> indices;
+    auto addFeature = [&](unsigned f, bool required) {
+        const std::size_t record = features + 2 + 6 * f;
+        if (f >= t.u16(features)) return;
+        bool wanted = required;
+        for (const char* tag : {"ccmp", "locl", "rlig", "calt", "clig", "liga", "rclt"})
+            wanted = wanted || t.tagIs(record, tag);
+        if (!wanted) return;
+        const std::size_t table = features + t.u16(record + 4);
+        for (unsigned k = 0; k < t.u16(table + 2); ++k) indices.push_back(t.u16(table + 4 + 2 * k));
+    };
+    if (t.u16(langSys + 2) != 0xFFFF) addFeature(t.u16(langSys + 2), true);
+    for (unsigned k = 0; k < t.u16(langSys + 4); ++k) addFeature(t.u16(langSys + 6 + 2 * k), false);
+    // The lookups of one stage apply in the order of the lookup list.
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    for (unsigned index : indices) {
+        if (index >= t.u16(lookupList)) continue;
+        const std::size_t lookup = lookupList + t.u16(lookupList + 2 + 2 * index);
+        LigatureLookup lig;
+        for (unsigned s = 0; s < t.u16(lookup + 4) && read <= kMaxTableEntries; ++s) {
+            std::size_t sub = lookup + t.u16(lookup + 6 + 2 * s);
+            unsigned type = t.u16(lookup);
+            if (type == 7 && t.u16(sub) == 1) {  // an extension: the subtable lies further on
+                type = t.u16(sub + 2);
+                sub += t.u32(sub + 4);
+            }
+            if (type != 4 || t.u16(sub) != 1) continue;  // only ligature substitutions
+            const std::vector<FT_UInt> firsts = t.coverage(sub + t.u16(sub + 2));
+            read += firsts.size();
+            for (unsigned i = 0; i < firsts.size() && i < t.u16(sub + 4); ++i) {
+                const std::size_t set = sub + t.u16(sub + 6 + 2 * i);
+                for (unsigned j = 0; j < t.u16(set) && ++read <= kMaxTableEntries; ++j) {
+                    const std::size_t at = set + t.u16(set + 2 + 2 * j);
+                    Ligature l;
+                    l.glyph = t.u16(at);
+                    const unsigned count = t.u16(at + 2);
+                    read += count;
+                    for (unsigned k = 1; k < count && t.has(at + 2 + 2 * k, 2); ++k)
+                        l.rest.push_back(t.u16(at + 2 + 2 * k));
+                    if (count >= 1) lig[firsts[i]].push_back(std::move(l));
+                }
+            }
+        }
+        if (!lig.empty()) lookups.push_back(std::move(lig));
+    }
+    return lookups;
+}
+
+// The glyphs the font classes as combining marks: they take no advance of their own.
+std::unordered_set<FT_UInt> readMarks(FT_Face face) {
+    std::unordered_set<FT_UInt> marks;
+    const SfntTable t(face, FT_MAKE_TAG('G', 'D', 'E', 'F'));
+    const std::size_t classes = t.u16(4);
+    if (t.empty() || !classes) return marks;
+    constexpr unsigned kMark = 3;
+    std::size_t read = 0;
+    if (t.u16(classes) == 1) {
+        const unsigned start = t.u16(classes + 2);
+        for (unsigned i = 0; i < t.u16(classes + 4) && t.has(classes + 6 + 2 * i, 2); ++i)
+            if (t.u16(classes + 6 + 2 * i) == kMark) marks.insert(start + i);
+    } else if (t.u16(classes) == 2) {
+        for (unsigned i = 0; i < t.u16(classes + 2) && t.has(classes + 4 + 6 * i, 6); ++i) {
+            const std::size_t r = classes + 4 + 6 * i;
+            if (t.u16(r + 4) != kMark) continue;
+            for (unsigned g = t.u16(r); g <= t.u16(r + 2) && ++read <= kMaxTableEntries; ++g)
+                marks.insert(g);
+        }
+    }
+    return marks;
+}
+
+// --- font folders
+
+// IPAexGothic's file as its makers name it.
+constexpr const char* kFamilyFile = "ipaexg.ttf";
+
+// The font folders the desktop looks in: the user's, then the system's.
+std::vector<std::filesystem::path> fontFolders() {
+    std::vector<std::filesystem::path> folders;
+    const char* home = std::getenv("HOME");
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome)
+        folders.emplace_back(std::filesystem::path(dataHome) / "fonts");
+    else if (home && *home)
+        folders.emplace_back(std::filesystem::path(home) / ".local/share/fonts");
+    if (home && *home) folders.emplace_back(std::filesystem::path(home) / ".fonts");
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    std::string_view dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    while (!dirs.empty()) {
+        const std::size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        if (!dir.empty()) folders.emplace_back(std::filesystem::path(dir) / "fonts");
+        dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
+    }
+    return folders;
+}
+
+// The files named as the family's file anywhere under the font folders (names only: no file is
+// opened here).
+std::vector<std::string> familyFiles() {
+    namespace fs = std::filesystem;
+    constexpr int kMaxDepth = 6;
+    std::vector<std::string> files;
+    for (const fs::path& folder : fontFolders()) {
+        std::error_code ec;
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                            ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it.depth() >= kMaxDepth) it.disable_recursion_pending();
+            if (it->path().filename() == kFamilyFile) files.push_back(it->path().string());
+        }
+    }
+    return files;
+}
+
+// --- fontconfig, loaded only when the folders lack the family
+
+// The few entry points the lookup needs, with the types of fontconfig's stable interface
+// (FcBool and the enums are ints; FcMatchPattern is 0, FcResultMatch 0).
+struct Fontconfig {
+    void* (*configCreate)() = nullptr;
+    int (*parseAndLoadFromMemory)(void*, const unsigned char*, int) = nullptr;
+    int (*buildFonts)(void*) = nullptr;
+    void (*configDestroy)(void*) = nullptr;
+    void* (*initLoadConfigAndFonts)() = nullptr;
+    void* (*nameParse)(const unsigned char*) = nullptr;
+    int (*configSubstitute)(void*, void*, int) = nullptr;
+    void (*defaultSubstitute)(void*) = nullptr;
+    void* (*fontMatch)(void*, void*, int*) = nullptr;
+    int (*patternGetString)(void*, const char*, int, unsigned char**) = nullptr;
+    void (*patternDestroy)(void*) = nullptr;
+};
+
+constexpr const char* kFontconfigSoname = "libfontconfig.so.1";
+
+// Loaded once and kept: fontconfig's caches stay mapped while the process runs.
+const Fontconfig* fontconfig(std::string& why) {
+    static std::string failure;
+    static const Fontconfig* loaded = [&]() -> const Fontconfig* {
+        static Fontconfig fc;
+        void* handle = dlopen(kFontconfigSoname, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* e = dlerror();
+            failure = std::string("cannot load ") + kFontconfigSoname + ": " + (e ? e : "?");
+            return nullptr;
+        }
+        bool complete = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+            if (!fn) {
+                failure = std::string(kFontconfigSoname) + " lacks " + name;
+                complete = false;
+            }
+        };
+        bind(fc.configCreate, "FcConfigCreate");
+        bind(fc.parseAndLoadFromMemory, "FcConfigParseAndLoadFromMemory");
+        bind(fc.buildFonts, "FcConfigBuildFonts");
+        bind(fc.configDestroy, "FcConfigDestroy");
+        bind(fc.initLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
+        bind(fc.nameParse, "FcNameParse");
+        bind(fc.configSubstitute, "FcConfigSubstitute");
+        bind(fc.defaultSubstitute, "FcDefaultSubstitute");
+        bind(fc.fontMatch, "FcFontMatch");
+        bind(fc.patternGetString, "FcPatternGetString");
+        bind(fc.patternDestroy, "FcPatternDestroy");
+        return complete ? &fc : nullptr;
+    }();
+    why = failure;
+    return loaded;
 }
 
 // The standard font folders and font caches, without the system's rule files.
@@ -36,55 +316,512 @@ constexpr const char* kFontFolders =
     "</fontconfig>";
 
 // The file of the configuration's match for the family; empty when the match is another family.
-std::string matchFamily(FcConfig* config) {
+std::string matchFamily(const Fontconfig& fc, void* config) {
+    constexpr int kMatchPattern = 0, kResultMatch = 0;
     std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(FontMetrics::kFamily));
-    if (pattern) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        if (match) {
-            // fontconfig always answers with some font; take it only if it is the family.
-            bool family = false;
-            FcChar8* name = nullptr;
-            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-                if (strcasecmp(reinterpret_cast<const char*>(name), FontMetrics::kFamily) == 0)
-                    family = true;
-            FcChar8* path = nullptr;
-            if (family && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-                file = reinterpret_cast<const char*>(path);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
+    void* pattern = fc.nameParse(reinterpret_cast<const unsigned char*>(FontMetrics::kFamily));
+    if (!pattern) return file;
+    fc.configSubstitute(config, pattern, kMatchPattern);
+    fc.defaultSubstitute(pattern);
+    int result = 1;
+    if (void* match = fc.fontMatch(config, pattern, &result)) {
+        // fontconfig always answers with some font; take it only if it is the family.
+        bool family = false;
+        unsigned char* name = nullptr;
+        for (int i = 0; fc.patternGetString(match, "family", i, &name) == kResultMatch; ++i)
+            if (strcasecmp(reinterpret_cast<const char*>(name), FontMetrics::kFamily) == 0)
+                family = true;
+        unsigned char* path = nullptr;
+        if (family && fc.patternGetString(match, "file", 0, &path) == kResultMatch)
+            file = reinterpret_cast<const char*>(path);
+        fc.patternDestroy(match);
     }
+    fc.patternDestroy(pattern);
+    return file;
+}
+
+std::string findWithFontconfig(bool ownConfig, std::string& why) {
+    const Fontconfig* fc = fontconfig(why);
+    if (!fc) return {};
+    // The system's configuration costs milliseconds to parse (dozens of rule files) and the
+    // lookup needs none of its rules: the family must match exactly. Unless the environment
+    // names a configuration, the standard font folders, read through the system's caches, come
+    // first; the full configuration only when they lack the family.
+    if (void* quick = ownConfig ? nullptr : fc->configCreate()) {
+        std::string file;
+        if (fc->parseAndLoadFromMemory(quick, reinterpret_cast<const unsigned char*>(kFontFolders),
+                                       0) &&
+            fc->buildFonts(quick))
+            file = matchFamily(*fc, quick);
+        fc->configDestroy(quick);
+        if (!file.empty()) return file;
+    }
+    void* config = fc->initLoadConfigAndFonts();
+    if (!config) return {};
+    std::string file = matchFamily(*fc, config);
+    fc->configDestroy(config);
     return file;
 }
 
 }  // namespace
 
+// --- Face
+
+// One open font file: its FreeType face, one FreeType size per pixel size (both weights draw
+// from it), and the glyph boxes and coverage images met so far.
+class FontMetrics::Face {
+public:
+    // A glyph as loaded at a size: its bitmap box and advances.
+    struct Box {
+        bool ok = false;
+        int left = 0, top = 0, width = 0, rows = 0;
+        FT_Pos advance = 0;  // the hinted advance, 26.6
+        FT_Pos pen = 0;      // what a run's pen moves by, 26.6
+    };
+    // A glyph's 8-bit coverage, its top-left corner relative to the pen on the baseline.
+    struct Coverage {
+        int left = 0, top = 0, width = 0, rows = 0;
+        std::vector<std::uint8_t> alpha;
+    };
+    struct Size {
+        FT_Size handle = nullptr;
+        bool ok = false;
+        int ascent = 0, descent = 0, height = 0;  // descent is negative, as FreeType's
+        int overhang = 0;                         // how far bold widens a glyph, pixels
+        FT_Pos em = 0;                            // the em, 26.6
+        std::unordered_map<FT_UInt, Box> boxes;
+        std::unordered_map<std::uint64_t, Coverage> coverages;  // key: glyph, then bold
+        std::size_t coverageBytes = 0;
+    };
+    // A run laid out: each glyph and its pen position (26.6), and the image's box.
+    struct Line {
+        std::vector<std::pair<FT_UInt, FT_Pos>> glyphs;
+        int width = 0, height = 0, xstart = 0, ystart = 0;
+    };
+
+    ~Face() {
+        if (face_) FT_Done_Face(face_);  // with its sizes
+        if (library_) FT_Done_FreeType(library_);
+        if (data_) munmap(data_, dataSize_);
+    }
+
+    // Opens a font file; null with the reason when it is not a usable font.
+    static std::unique_ptr<Face> open(const std::string& file, std::string& why) {
+        std::unique_ptr<Face> f(new Face);
+        if (const FT_Error e = FT_Init_FreeType(&f->library_)) {
+            why = "FreeType does not start: " + ftError(e);
+            return nullptr;
+        }
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return nullptr;
+        }
+        struct stat st {};
+        const bool stated = fstat(fd, &st) == 0;
+        if (stated && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            why = "a folder, not a file";
+            return nullptr;
+        }
+        FT_Error e = 0;
+        if (stated && S_ISREG(st.st_mode)) {
+            // Mapped: the face reads its tables from the file's pages, shared and paged in as
+            // glyphs are met.
+            if (st.st_size <= 0 || st.st_size > INT_MAX) {
+                ::close(fd);
+                why = st.st_size <= 0 ? "empty file" : "file too large";
+                return nullptr;
+            }
+            void* data =
+                mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            ::close(fd);
+            if (data == MAP_FAILED) {
+                why = std::string("cannot map it: ") + std::strerror(errno);
+                return nullptr;
+            }
+            f->data_ = data;
+            f->dataSize_ = static_cast<std::size_t>(st.st_size);
+            e = FT_New_Memory_Face(f->library_, static_cast<const FT_Byte*>(data),
+                                   static_cast<FT_Long>(st.st_size), 0, &f->face_);
+        } else {
+            ::close(fd);  // not a regular file: FreeType reads it as a stream
+            e = FT_New_Face(f->library_, file.c_str(), 0, &f->face_);
+        }
+        if (e || !f->face_) {
+            f->face_ = nullptr;
+            why = ftError(e);
+            return nullptr;
+        }
+        f->chooseCharmap();
+        f->ligatures_ = readLigatures(f->face_);
+        f->marks_ = readMarks(f->face_);
+        // A face whose glyphs cannot be loaded (a cut-off file) is no use either.
+        Size* probe = f->size(12, why);
+        if (!probe || !f->box(*probe, f->glyphOf(U'\u3042')).ok) {
+            if (why.empty()) why = "its glyphs cannot be loaded";
+            return nullptr;
+        }
+        return f;
+    }
+
+    const char* family() const { return face_->family_name ? face_->family_name : ""; }
+    int sizeCount() const { return static_cast<int>(sizes_.size()); }
+    FT_UInt glyphOf(char32_t cp) const { return FT_Get_Char_Index(face_, cp); }
+
+    // The size of a pixel size, opened on first use; null (why says why) when FreeType refuses
+    // it, which is remembered.
+    Size* size(int px, std::string& why) {
+        auto [it, added] = sizes_.try_emplace(px);
+        Size& s = it->second;
+        if (!added) return s.ok ? &s : nullptr;
+        FT_Error e = FT_New_Size(face_, &s.handle);
+        if (!e) e = FT_Activate_Size(s.handle);
+        if (!e) {
+            active_ = s.handle;
+            if (FT_IS_SCALABLE(face_)) {
+                e = FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(px) * 64, 0, 0);
+            } else if (face_->num_fixed_sizes > 0) {
+                // A bitmap font: the size picks one of its strikes.
+                e = FT_Select_Size(face_, std::clamp(px, 0, face_->num_fixed_sizes - 1));
+            } else {
+                e = FT_Err_Invalid_Pixel_Size;
+            }
+        }
+        if (e) {
+            why = ftError(e);
+            return nullptr;
+        }
+        const FT_Size_Metrics& m = face_->size->metrics;
+        if (FT_IS_SCALABLE(face_)) {
+            s.ascent = ceil26(FT_MulFix(face_->ascender, m.y_scale));
+            s.descent = ceil26(FT_MulFix(face_->descender, m.y_scale));
+            s.height = ceil26(FT_MulFix(face_->ascender - face_->descender, m.y_scale));
+        } else {
+            s.ascent = ceil26(m.ascender);
+            s.descent = ceil26(m.descender);
+            s.height = ceil26(m.height);
+        }
+        s.overhang = m.y_ppem / 10;
+        s.em = static_cast<FT_Pos>((std::uint64_t(m.x_scale) * face_->units_per_EM + (1u << 15)) >>
+                                   16);
+        s.ok = true;
+        return &s;
+    }
+
+    // The glyph's box at a size, loaded once.
+    const Box& box(Size& s, FT_UInt glyph) {
+        auto [it, added] = s.boxes.try_emplace(glyph);
+        Box& b = it->second;
+        if (!added) return b;
+        activate(s);
+        if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return b;
+        const FT_GlyphSlot slot = face_->glyph;
+        b.left = slot->bitmap_left;
+        b.top = slot->bitmap_top;
+        b.width = static_cast<int>(slot->bitmap.width);
+        b.rows = static_cast<int>(slot->bitmap.rows);
+        if (b.left == 0 && b.top == 0 && b.width == 0 && b.rows == 0) {
+            // No preset bitmap box: the outline's box, on whole pixels.
+            const FT_Glyph_Metrics& gm = slot->metrics;
+            b.left = floor26(gm.horiBearingX);
+            b.width = ceil26(gm.horiBearingX + gm.width) - b.left;
+            b.top = floor26(gm.horiBearingY);
+            b.rows = ceil26(gm.height);
+        }
+        b.advance = slot->metrics.horiAdvance;
+        // The pen moves by the advance as FreeType reports it for layout (16.16, rounded to
+        // 26.6); this reloads the slot, so it comes last.
+        FT_Fixed pen = 0;
+        if (FT_Get_Advance(face_, glyph, FT_LOAD_DEFAULT, &pen) != 0) return b;
+        b.pen = (std::abs(pen) + (1 << 9)) >> 10;
+        b.ok = true;
+        return b;
+    }
+
+    // The glyph's coverage at a size, drawn once; bold spreads each row right by the overhang.
+    const Coverage* coverage(Size& s, FT_UInt glyph, bool bold) {
+        const std::uint64_t key = std::uint64_t(glyph) << 1 | (bold ? 1 : 0);
+        if (auto it = s.coverages.find(key); it != s.coverages.end()) return &it->second;
+        activate(s);
+        if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return nullptr;
+        const FT_GlyphSlot slot = face_->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            return nullptr;
+        const FT_Bitmap& src = slot->bitmap;
+        Coverage c;
+        c.left = slot->bitmap_left;
+        c.top = slot->bitmap_top;
+        c.width = static_cast<int>(src.width);
+        c.rows = c.width == 0 ? 0 : static_cast<int>(src.rows);
+        const int extra = bold ? s.overhang : 0;
+        const int width = c.width + extra;
+        c.alpha.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(c.rows), 0);
+        for (int y = 0; y < c.rows; ++y) {
+            const std::uint8_t* in = src.buffer + static_cast<std::ptrdiff_t>(y) * src.pitch;
+            std::uint8_t* out = &c.alpha[static_cast<std::size_t>(y) * width];
+            for (int x = 0; x < c.width; ++x) {
+                if (src.pixel_mode == FT_PIXEL_MODE_MONO)
+                    out[x] = (in[x / 8] & (0x80 >> (x % 8))) ? 0xFF : 0;
+                else if (src.pixel_mode == FT_PIXEL_MODE_GRAY)
+                    out[x] = in[x];
+            }
+            // Bold: each pass adds every pixel's left neighbour, right to left, capped.
+            for (int pass = 0; pass < extra; ++pass)
+                for (int x = width - 1; x > 0; --x)
+                    out[x] = static_cast<std::uint8_t>(std::min(out[x] + out[x - 1], 0xFF));
+        }
+        c.width = width;
+        if (s.coverageBytes > kMaxCoverageBytes) {
+            s.coverages.clear();
+            s.coverageBytes = 0;
+        }
+        s.coverageBytes += c.alpha.size() + sizeof(Coverage);
+        return &s.coverages.emplace(key, std::move(c)).first->second;
+    }
+
+    // Lays a run out as one line: the glyphs after the font's ligatures, their pens, and the
+    // box that holds their ink and the final pen. False when a glyph cannot be loaded.
+    bool layOut(std::string_view utf8, Size& s, bool bold, Line& line) {
+        line.glyphs.clear();
+        shaped_.clear();
+        kinds_.clear();
+        // The text ends at its first NUL, as a C string would.
+        for (char32_t cp : utf8ToU32(utf8.substr(0, utf8.find('\0')))) addCharacter(cp);
+        applyLigatures();
+        FT_Pos x = 0;
+        int minx = 0, maxx = 0, miny = 0, maxy = s.height;
+        const FT_Pos baseline = static_cast<FT_Pos>(s.ascent) * 64;
+        for (std::size_t i = 0; i < shaped_.size(); ++i) {
+            const Box& b = box(s, shaped_[i]);
+            if (!b.ok) return false;
+            line.glyphs.emplace_back(shaped_[i], x);
+            const int px = floor26(x) + b.left, py = floor26(baseline) - b.top;
+            minx = std::min(minx, px);
+            maxx = std::max(maxx, px + b.width + (bold ? s.overhang : 0));
+            miny = std::min(miny, py);
+            maxy = std::max(maxy, py + b.rows);
+            x += advanceOf(s, b, i);
+        }
+        maxx = std::max(maxx, floor26(x));
+        line.xstart = minx < 0 ? -minx : 0;
+        line.ystart = miny < 0 ? -miny : 0;
+        line.width = maxx - minx;
+        line.height = maxy - miny;
+        return true;
+    }
+
+    std::size_t ligatureLookups() const { return ligatures_.size(); }
+
+private:
+    // How a glyph of a run moves the pen: by its own advance; not at all (a zero-width
+    // character); or, standing in for a space the font lacks, by a share of the em (EmN: 1/N),
+    // by 4/18 em, as far as a figure or a full stop, or half a space.
+    enum class Kind : std::uint8_t {
+        Own,
+        Hidden,
+        Em1,
+        Em2,
+        Em3,
+        Em4,
+        Em5,
+        Em6,
+        Em16,
+        Em4Of18,
+        Figure,
+        Punctuation,
+        Narrow
+    };
+
+    // The stand-in of a space character the font may lack; Hidden for any other character.
+    static Kind spaceKind(char32_t cp) {
+        switch (cp) {
+            case 0x20:
+            case 0xA0:
+                return Kind::Own;  // the space glyph itself
+            case 0x2000:
+            case 0x2002:
+                return Kind::Em2;
+            case 0x2001:
+            case 0x2003:
+            case 0x3000:
+                return Kind::Em1;
+            case 0x2004:
+                return Kind::Em3;
+            case 0x2005:
+                return Kind::Em4;
+            case 0x2006:
+                return Kind::Em6;
+            case 0x2007:
+                return Kind::Figure;
+            case 0x2008:
+                return Kind::Punctuation;
+            case 0x2009:
+                return Kind::Em5;
+            case 0x200A:
+                return Kind::Em16;
+            case 0x202F:
+                return Kind::Narrow;
+            case 0x205F:
+                return Kind::Em4Of18;
+            default:
+                return Kind::Hidden;  // not a space
+        }
+    }
+
+    void push(FT_UInt glyph, Kind kind = Kind::Own) {
+        shaped_.push_back(glyph);
+        kinds_.push_back(kind);
+    }
+
+    // A character as glyphs: its own; else, when the font lacks it, its canonical decomposition
+    // as far as the font has the parts (an accented letter as the letter and the accent); else
+    // the space glyph for a space, the hyphen for a non-breaking hyphen, or the empty box.
+    void addCharacter(char32_t cp) {
+        if (isDefaultIgnorable(cp)) return push(glyphOf(U' '), Kind::Hidden);
+        if (const FT_UInt g = glyphOf(cp)) return push(g);
+        if (decompose(cp)) return;
+        if (const Kind k = spaceKind(cp); k != Kind::Hidden)
+            if (const FT_UInt space = glyphOf(U' ')) return push(space, k);
+        if (cp == 0x2011)
+            if (const FT_UInt hyphen = glyphOf(U'\u2010')) return push(hyphen);
+        push(0);
+    }
+
+    // Pushes the shortest decomposition whose parts the font has; false (nothing pushed) when
+    // there is none.
+    bool decompose(char32_t ab) {
+        char32_t a = 0, b = 0;
+        if (!canonicalDecomposition(ab, a, b)) return false;
+        const FT_UInt bGlyph = b ? glyphOf(b) : 0;
+        if (b && !bGlyph) return false;
+        if (const FT_UInt aGlyph = glyphOf(a)) {
+            push(aGlyph);
+        } else if (!decompose(a)) {
+            return false;
+        }
+        if (b) push(bGlyph);
+        return true;
+    }
+
+    // How far the glyph at i moves the pen, 26.6.
+    FT_Pos advanceOf(Size& s, const Box& b, std::size_t i) {
+        auto penOf = [&](std::initializer_list<char32_t> options) -> FT_Pos {
+            for (char32_t c : options)
+                if (const FT_UInt g = glyphOf(c)) return box(s, g).pen;
+            return b.pen;
+        };
+        const FT_Pos em = s.em;
+        switch (kinds_[i]) {
+            case Kind::Own:
+                return marks_.count(shaped_[i]) ? 0 : b.pen;
+            case Kind::Hidden:
+                return 0;
+            case Kind::Em1:
+                return em;
+            case Kind::Em2:
+                return (em + 1) / 2;
+            case Kind::Em3:
+                return (em + 1) / 3;
+            case Kind::Em4:
+                return (em + 2) / 4;
+            case Kind::Em5:
+                return (em + 2) / 5;
+            case Kind::Em6:
+                return (em + 3) / 6;
+            case Kind::Em16:
+                return (em + 8) / 16;
+            case Kind::Em4Of18:
+                return em * 4 / 18;
+            case Kind::Figure:
+                return penOf({U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9'});
+            case Kind::Punctuation:
+                return penOf({U'.', U','});
+            case Kind::Narrow:
+                return b.pen / 2;
+        }
+        return b.pen;
+    }
+
+    static constexpr std::size_t kMaxCoverageBytes = 1 << 20;  // per size; then drawn anew
+
+    Face() = default;
+
+    // A Unicode character map, the widest first.
+    void chooseCharmap() {
+        FT_CharMap found = nullptr;
+        for (int i = 0; i < face_->num_charmaps && !found; ++i)
+            if (face_->charmaps[i]->platform_id == 3 && face_->charmaps[i]->encoding_id == 10)
+                found = face_->charmaps[i];
+        for (int i = 0; i < face_->num_charmaps && !found; ++i) {
+            const FT_CharMap c = face_->charmaps[i];
+            if ((c->platform_id == 3 && c->encoding_id <= 1) ||
+                (c->platform_id == 2 && c->encoding_id == 1) || c->platform_id == 0)
+                found = c;
+        }
+        if (found) FT_Set_Charmap(face_, found);
+    }
+
+    void activate(Size& s) {
+        if (active_ == s.handle) return;
+        FT_Activate_Size(s.handle);
+        active_ = s.handle;
+    }
+
+    // Each lookup runs over the whole run in turn; at each glyph its first ligature whose
+    // components follow replaces them.
+    void applyLigatures() {
+        for (const LigatureLookup& lookup : ligatures_) {
+            std::size_t out = 0;
+            for (std::size_t i = 0; i < shaped_.size(); ++out) {
+                std::size_t used = 1;
+                FT_UInt glyph = shaped_[i];
+                if (auto it = lookup.find(glyph); it != lookup.end() && kinds_[i] != Kind::Hidden) {
+                    for (const Ligature& l : it->second) {
+                        if (i + 1 + l.rest.size() > shaped_.size()) continue;
+                        bool match = true;
+                        for (std::size_t k = 0; k < l.rest.size() && match; ++k)
+                            match = shaped_[i + 1 + k] == l.rest[k] &&
+                                    kinds_[i + 1 + k] != Kind::Hidden;
+                        if (match) {
+                            glyph = l.glyph;
+                            used = 1 + l.rest.size();
+                            break;
+                        }
+                    }
+                }
+                shaped_[out] = glyph;
+                kinds_[out] = kinds_[i];
+                i += used;
+            }
+            shaped_.resize(out);
+            kinds_.resize(out);
+        }
+    }
+
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    void* data_ = nullptr;  // the file mapped read-only; the face reads from it while open
+    std::size_t dataSize_ = 0;
+    FT_Size active_ = nullptr;
+    std::map<int, Size> sizes_;
+    std::vector<LigatureLookup> ligatures_;
+    std::unordered_set<FT_UInt> marks_;
+    std::vector<FT_UInt> shaped_;  // reused by layOut
+    std::vector<Kind> kinds_;      // per glyph of shaped_
+};
+
 // --- setup
-
-void FontMetrics::FontCloser::operator()(TTF_Font* f) const {
-    if (f) TTF_CloseFont(f);
-}
-
-FontMetrics::Mapping::~Mapping() {
-    if (data) munmap(data, size);
-}
 
 FontMetrics::FontMetrics(std::string fontFile) : configured_(std::move(fontFile)) {}
 
-FontMetrics::~FontMetrics() {
-    dropFonts();
-    if (ttfStarted_) TTF_Quit();
-}
+FontMetrics::~FontMetrics() = default;
 
 void FontMetrics::dropFonts() {
     ++generation_;
     widths_.clear();
-    fonts_.clear();
-    mapping_.reset();
+    face_.reset();
 }
 
 FontMetrics& FontMetrics::shared() {
@@ -101,7 +838,7 @@ void FontMetrics::setFontFile(std::string fontFile) {
 
 bool FontMetrics::hasFont() {
     resolve();
-    return !resolved_.empty();
+    return face_ != nullptr;
 }
 
 const std::string& FontMetrics::resolvedFile() {
@@ -109,127 +846,86 @@ const std::string& FontMetrics::resolvedFile() {
     return resolved_;
 }
 
-int FontMetrics::clampSize(int size) {
-    return std::clamp(size, kMinSize, kMaxSize);
+FontMetrics::Usage FontMetrics::usage() const {
+    return face_ ? Usage{1, face_->sizeCount()} : Usage{};
 }
 
-std::string FontMetrics::findWithFontconfig() {
-    // The system's configuration costs milliseconds to parse (dozens of rule files) and the
-    // lookup needs none of its rules: the family must match exactly. Unless the environment
-    // names a configuration, the standard font folders, read through the system's caches, come
-    // first; the full configuration only when they lack the family.
-    const bool ownConfig = std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH") ||
-                           std::getenv("FONTCONFIG_SYSROOT");
-    if (FcConfig* quick = ownConfig ? nullptr : FcConfigCreate()) {
-        std::string file;
-        if (FcConfigParseAndLoadFromMemory(quick, reinterpret_cast<const FcChar8*>(kFontFolders),
-                                           FcFalse) &&
-            FcConfigBuildFonts(quick))
-            file = matchFamily(quick);
-        FcConfigDestroy(quick);
-        if (!file.empty()) return file;
-    }
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return {};
-    std::string file = matchFamily(config);
-    FcConfigDestroy(config);
-    return file;
+int FontMetrics::clampSize(int size) {
+    return std::clamp(size, kMinSize, kMaxSize);
 }
 
 void FontMetrics::resolve() {
     if (resolvedOnce_) return;
     resolvedOnce_ = true;
-    if (!ttfStarted_) {
-        if (TTF_Init() != 0) {
-            logLine(LogLevel::Error, std::string("text: TTF_Init() failed (") + TTF_GetError() +
+    std::string why;
+    if (!configured_.empty()) {
+        face_ = Face::open(configured_, why);
+        if (!face_) {
+            logLine(LogLevel::Error, "text: cannot open font file " + configured_ + " (" + why +
                                          "); using fallback font metrics");
             return;
         }
-        ttfStarted_ = true;
+        resolved_ = configured_;
+        return;
     }
-    std::string file = configured_;
-    if (file.empty()) {
-        file = findWithFontconfig();
-        if (file.empty()) {
-            logLine(LogLevel::Error, std::string("text: no font of family ") + kFamily +
-                                         " found through fontconfig; using fallback font metrics");
+    // A configuration the environment names decides alone; else the family's own file in the
+    // font folders, and fontconfig only when they lack it.
+    const bool ownConfig = std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH") ||
+                           std::getenv("FONTCONFIG_SYSROOT");
+    std::vector<std::string> candidates;
+    if (!ownConfig) candidates = familyFiles();
+    std::string fcWhy;
+    bool askedFontconfig = false;
+    for (std::size_t i = 0;; ++i) {
+        if (i == candidates.size()) {
+            if (askedFontconfig) break;
+            askedFontconfig = true;
+            const std::string file = findWithFontconfig(ownConfig, fcWhy);
+            if (file.empty()) break;
+            candidates.push_back(file);
+        }
+        // A file of that name that is not the family (or not a font) is passed over.
+        if (auto f = Face::open(candidates[i], why); f && strcasecmp(f->family(), kFamily) == 0) {
+            face_ = std::move(f);
+            resolved_ = candidates[i];
             return;
         }
     }
-    // Mapped when it can be; a file that cannot (not a regular file) is read as a stream.
-    if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT_MAX) {
-            void* data =
-                mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (data != MAP_FAILED) {
-                mapping_ = std::make_unique<Mapping>();
-                mapping_->data = data;
-                mapping_->size = static_cast<std::size_t>(st.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    resolved_ = file;
-    TTF_Font* probe = open(12);
-    if (!probe) {
-        logLine(LogLevel::Error, "text: cannot open font file " + file + " (" + TTF_GetError() +
-                                     "); using fallback font metrics");
-        resolved_.clear();
-        mapping_.reset();
-        return;
-    }
-    TTF_CloseFont(probe);
-}
-
-TTF_Font* FontMetrics::open(int size) {
-    if (!mapping_) return TTF_OpenFont(resolved_.c_str(), size);
-    SDL_RWops* rw = SDL_RWFromConstMem(mapping_->data, static_cast<int>(mapping_->size));
-    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    logLine(LogLevel::Error, std::string("text: no font of family ") + kFamily +
+                                 " found in the font folders or through fontconfig" +
+                                 (fcWhy.empty() ? "" : " (" + fcWhy + ")") +
+                                 "; using fallback font metrics");
 }
 
 // --- metrics
 
-TTF_Font* FontMetrics::font(int size, bool bold) {
-    if (!hasFont()) return nullptr;
-    size = clampSize(size);
-    const auto key = std::make_pair(size, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-    TTF_Font* f = open(size);
-    if (!f) {
-        logLine(LogLevel::Error, "text: cannot open font file " + resolved_ + " at size " +
-                                     std::to_string(size) + " (" + TTF_GetError() + ")");
-    } else {
-        TTF_SetFontKerning(f, 0);
-        TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    }
-    // A failed open is cached too, so it is logged once and the fallback answers after.
-    fonts_.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(f));
-    return f;
-}
-
 FontMetrics::LineMetrics FontMetrics::lineMetrics(int size, bool bold) {
+    (void)bold;  // bold widens glyphs only
     size = clampSize(size);
-    if (TTF_Font* f = font(size, bold)) {
-        const double ascent = TTF_FontAscent(f);
-        const double descent = -TTF_FontDescent(f);
-        return {ascent, descent, ascent + descent};
+    if (hasFont()) {
+        std::string why;
+        if (const Face::Size* s = face_->size(size, why)) {
+            const double ascent = s->ascent, descent = -s->descent;
+            return {ascent, descent, ascent + descent};
+        }
     }
     return {size * 7.0 / 8.0, size / 8.0, static_cast<double>(size)};
 }
 
 double FontMetrics::advance(char32_t cp, int size, bool bold) {
     size = clampSize(size);
-    if (TTF_Font* f = font(size, bold)) {
-        int adv = 0;
-        if (TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &adv) == 0) return adv;
+    if (hasFont()) {
+        std::string why;
+        if (Face::Size* s = face_->size(size, why)) {
+            const Face::Box& b = face_->box(*s, face_->glyphOf(cp));
+            if (b.ok) return ceil26(b.advance + (bold ? FT_Pos(s->overhang) * 64 : 0));
+        }
     }
     return fallbackAdvance(cp, size);
 }
 
 bool FontMetrics::hasGlyph(char32_t cp) {
-    TTF_Font* f = font(12);
-    return f && TTF_GlyphIsProvided32(f, cp) != 0;
+    return hasFont() && face_->glyphOf(cp) != 0;
 }
 
 double FontMetrics::textWidth(std::string_view utf8, int size, bool bold) {
@@ -248,10 +944,11 @@ double FontMetrics::textWidth(std::string_view utf8, int size, bool bold) {
 }
 
 double FontMetrics::measure(std::string_view utf8, int size, bool bold) {
-    if (TTF_Font* f = font(size, bold)) {
-        int w = 0, h = 0;
-        const std::string copy(utf8);  // SDL_ttf wants a terminated string
-        if (TTF_SizeUTF8(f, copy.c_str(), &w, &h) == 0) return w;
+    if (hasFont()) {
+        std::string why;
+        Face::Line line;
+        if (Face::Size* s = face_->size(size, why); s && face_->layOut(utf8, *s, bold, line))
+            return line.width;
     }
     double w = 0;
     for (char32_t cp : utf8ToU32(utf8)) w += fallbackAdvance(cp, size);
@@ -266,8 +963,8 @@ std::vector<double> FontMetrics::caretStops(std::u32string_view text, int size, 
     size = clampSize(size);
     std::vector<double> stops{0};
     stops.reserve(text.size() + 1);
-    TTF_Font* f = font(size, bold);
-    if (!f) {
+    std::string why;
+    if (!hasFont() || !face_->size(size, why)) {
         for (char32_t cp : text) stops.push_back(stops.back() + fallbackAdvance(cp, size));
         return stops;
     }
@@ -322,37 +1019,34 @@ FontMetrics::Image FontMetrics::renderRun(std::string_view utf8, int size, bool 
                                           std::uint32_t rgb) {
     size = clampSize(size);
     if (utf8.empty()) return {};
-    TTF_Font* f = font(size, bold);
-    if (!f) return fallbackImage(utf8ToU32(utf8), size, rgb);
-    const SDL_Color color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                          static_cast<Uint8>(rgb), 0xFF};
-    const std::string copy(utf8);
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended(f, copy.c_str(), color);
-    if (!drawn) {
-        logLine(LogLevel::Error,
-                std::string("text: TTF_RenderUTF8_Blended() failed (") + TTF_GetError() + ")");
+    std::string why;
+    Face::Size* s = hasFont() ? face_->size(size, why) : nullptr;
+    Face::Line line;
+    if (!s || !face_->layOut(utf8, *s, bold, line))
         return fallbackImage(utf8ToU32(utf8), size, rgb);
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(drawn);
-    if (!rgba) {
-        logLine(LogLevel::Error,
-                std::string("text: SDL_ConvertSurfaceFormat() failed (") + SDL_GetError() + ")");
-        return fallbackImage(utf8ToU32(utf8), size, rgb);
-    }
     Image img;
-    img.width = rgba->w;
-    img.height = rgba->h;
-    const auto rowBytes = static_cast<std::size_t>(img.width) * 4;
-    img.rgba.resize(rowBytes * static_cast<std::size_t>(img.height));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < img.height; ++y)
-        std::memcpy(&img.rgba[rowBytes * static_cast<std::size_t>(y)],
-                    static_cast<const std::uint8_t*>(rgba->pixels) +
-                        static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                    rowBytes);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (line.width <= 0) return img;  // only characters with neither ink nor advance
+    img.width = line.width;
+    img.height = line.height;
+    // Every pixel has the colour; the glyphs set its alpha, overlapping ink combined bitwise.
+    img.rgba.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
+    for (std::size_t p = 0; p < img.rgba.size(); p += 4) {
+        img.rgba[p] = static_cast<std::uint8_t>(rgb >> 16);
+        img.rgba[p + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        img.rgba[p + 2] = static_cast<std::uint8_t>(rgb);
+        img.rgba[p + 3] = 0;
+    }
+    const int baseline = s->ascent;
+    for (const auto& [glyph, pen] : line.glyphs) {
+        const Face::Coverage* c = face_->coverage(*s, glyph, bold);
+        if (!c) return fallbackImage(utf8ToU32(utf8), size, rgb);
+        const int x0 = line.xstart + floor26(pen) + c->left;
+        const int y0 = line.ystart + baseline - c->top;
+        for (int y = std::max(0, -y0); y < c->rows && y0 + y < img.height; ++y)
+            for (int x = std::max(0, -x0); x < c->width && x0 + x < img.width; ++x)
+                img.rgba[((static_cast<std::size_t>(y0 + y) * img.width) + (x0 + x)) * 4 + 3] |=
+                    c->alpha[static_cast<std::size_t>(y) * c->width + x];
+    }
     return img;
 }
 

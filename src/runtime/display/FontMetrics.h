@@ -1,7 +1,15 @@
 #pragma once
 // Font metrics and glyph rendering shared by every backend (headless and window), so a layout is
-// the same wherever it runs. Glyphs come from the Japanese font IPAexGothic, loaded with SDL_ttf
-// (no video device needed) from a configured file or found through fontconfig.
+// the same wherever it runs. Glyphs come from the Japanese font IPAexGothic through FreeType: one
+// face per font file, with one FreeType size per pixel size shared by both weights (bold is drawn
+// by widening the regular glyphs). The file is the configured one, else the family's own file in
+// the usual font folders, else (only then, loaded at run time) fontconfig's match.
+//
+// Rules a layout relies on: glyphs are hinted and stand on whole pixels; pen advances are the
+// hinted advances, kerning off, with the font's ligatures of combining marks applied (a character
+// the font lacks is drawn from its decomposition, a space it lacks as a share of the em); a run's
+// image is as wide as its ink and pen reach, its baseline `ascent` below its top unless ink rises
+// above the line.
 //
 // Without a usable font the metrics fall back to fixed values, logged once: a wide character is
 // `size` pixels wide, any other `size / 2`; ascent is 7/8 of the size, the line height the size.
@@ -10,16 +18,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
-
-// SDL_ttf's handle, declared as its header declares it.
-typedef struct _TTF_Font TTF_Font;
 
 namespace rt {
 
@@ -42,7 +45,7 @@ public:
         std::vector<std::uint8_t> rgba;
     };
 
-    // fontFile: the font to load; empty means the fontconfig match of kFamily.
+    // fontFile: the font to load; empty means kFamily's file, looked up.
     explicit FontMetrics(std::string fontFile = {});
     ~FontMetrics();
     FontMetrics(const FontMetrics&) = delete;
@@ -51,7 +54,7 @@ public:
     // The instance every text field and backend uses.
     static FontMetrics& shared();
 
-    // Replaces the font file (empty: fontconfig) and drops the cached fonts.
+    // Replaces the font file (empty: looked up) and drops the open face.
     void setFontFile(std::string fontFile);
     // False when the fallback metrics are in use. The font is looked up on first use.
     bool hasFont();
@@ -73,8 +76,13 @@ public:
     // measured from the left edge of the run as renderRun draws it: the caret positions.
     std::vector<double> caretStops(std::u32string_view text, int size, bool bold = false);
 
-    // The font of a size (one handle per size and weight, kept open); null with the fallback.
-    TTF_Font* font(int size, bool bold = false);
+    // What is open: the faces (one per font file, at most one) and the sizes (one per pixel
+    // size asked for, shared by both weights).
+    struct Usage {
+        int faces = 0;
+        int sizes = 0;
+    };
+    Usage usage() const;
     // Renders a run in colour 0xRRGGBB, textWidth pixels wide and at least the line height
     // tall; its baseline lies lineMetrics(size).ascent below its top row. With the fallback
     // each visible glyph is a filled box.
@@ -85,35 +93,21 @@ public:
     std::uint64_t generation() const { return generation_; }
 
 private:
-    struct FontCloser {
-        void operator()(TTF_Font* f) const;
-    };
-    // The font file mapped read-only; the faces read from it while they are open.
-    struct Mapping {
-        void* data = nullptr;
-        std::size_t size = 0;
-        Mapping() = default;
-        Mapping(const Mapping&) = delete;
-        Mapping& operator=(const Mapping&) = delete;
-        ~Mapping();
-    };
+    class Face;  // the open font file, its sizes and glyphs (FreeType's types stay in the source)
+
     // Enough for the longest texts' layouts; when full, the memory starts over.
     static constexpr std::size_t kMaxWidths = 1 << 15;
 
     void resolve();
     void dropFonts();
-    TTF_Font* open(int size);
     double measure(std::string_view utf8, int size, bool bold);
-    static std::string findWithFontconfig();
     Image fallbackImage(std::u32string_view text, int size, std::uint32_t rgb);
 
     std::string configured_;
     std::string resolved_;
     bool resolvedOnce_ = false;
-    bool ttfStarted_ = false;
     std::uint64_t generation_ = 0;
-    std::unique_ptr<Mapping> mapping_;  // outlives fonts_, whose faces read from it
-    std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+    std::unique_ptr<Face> face_;
     std::unordered_map<std::string, double> widths_;  // key: size, weight, then the text
     std::string key_;                                 // reused, so a lookup allocates nothing
 };

@@ -17,5 +17,8 @@ std::size_t utf8CharLength(std::string_view text, std::size_t i);
 bool isWideChar(char32_t cp);
 // Space and tab: Latin words wrap after them (a no-break space joins words).
 bool isBreakSpace(char32_t cp);
+// The character's canonical decomposition: a first character and a combining one (second 0
+// when it decomposes to one character). False when it has none.
+bool canonicalDecomposition(char32_t cp, char32_t& first, char32_t& second);
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ struct FontFixture : ::testing::Test {
     void TearDown() override { rt::setLogSink({}); }
 };
 
-TEST_F(FontFixture, FindsTheJapaneseFontThroughFontconfig) {
+TEST_F(FontFixture, FindsTheJapaneseFontInTheFontFolders) {
     rt::FontMetrics m;
     ASSERT_TRUE(m.hasFont()) << (logs.empty() ? "" : logs.front());
     EXPECT_FALSE(m.resolvedFile().empty());
@@ -38,16 +39,68 @@ TEST_F(FontFixture, FindsTheJapaneseFontThroughFontconfig) {
     EXPECT_GT(m.lineMetrics(36).height, line.height);
 }
 
-// The lookup reads the standard font folders without the system's rule files; naming the
-// system's own configuration (a relative name is looked up in its folder) takes the full path.
-TEST_F(FontFixture, QuickLookupFindsTheFileTheSystemConfigurationFinds) {
+// The family's file in the font folders is the file the system's fontconfig configuration
+// matches (naming that configuration sends the lookup through fontconfig alone).
+TEST_F(FontFixture, TheFolderLookupFindsTheFileFontconfigFinds) {
     ASSERT_EQ(std::getenv("FONTCONFIG_FILE"), nullptr);
-    const std::string quick = rt::FontMetrics().resolvedFile();
+    const std::string folders = rt::FontMetrics().resolvedFile();
     setenv("FONTCONFIG_FILE", "fonts.conf", 1);
     const std::string full = rt::FontMetrics().resolvedFile();
     unsetenv("FONTCONFIG_FILE");
-    EXPECT_FALSE(quick.empty());
-    EXPECT_EQ(quick, full);
+    ASSERT_FALSE(folders.empty());
+    ASSERT_FALSE(full.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(folders, full)) << folders << " " << full;
+}
+
+// A temporary home and system data folder, each with a fonts folder, for the lookup.
+struct FontFolders : FontFixture {
+    std::filesystem::path root;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void SetUp() override {
+        FontFixture::SetUp();
+        root = std::filesystem::temp_directory_path() /
+               ("rt_text_font_folders-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            const char* v = std::getenv(name);
+            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        setenv("HOME", (root / "home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root / "home/data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (root / "system").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, v] : saved)
+            if (v)
+                setenv(name.c_str(), v->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        std::filesystem::remove_all(root);
+        FontFixture::TearDown();
+    }
+    // Places a file as the family's file name, in a nested folder as packages install it.
+    std::string place(const std::string& folder, const std::string& from) {
+        const auto dir = root / folder / "fonts/opentype/ipaexfont-gothic";
+        std::filesystem::create_directories(dir);
+        std::filesystem::copy_file(from, dir / "ipaexg.ttf");
+        return (dir / "ipaexg.ttf").string();
+    }
+};
+
+TEST_F(FontFolders, TakesTheFamilysFileAndPassesOverAnotherFontOfItsName) {
+    const std::string real = rt::FontMetrics().resolvedFile();
+    ASSERT_FALSE(real.empty());
+    logs.clear();
+    // The user's folder holds another family under the name; the system's folder the family.
+    const std::string impostor =
+        place("home/data", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::string family = place("system", real);
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    EXPECT_EQ(m.resolvedFile(), family);
+    EXPECT_NE(m.resolvedFile(), impostor);
+    EXPECT_TRUE(logs.empty());
+    EXPECT_EQ(m.advance(U'あ', 24), 24);
 }
 
 TEST_F(FontFixture, RunWidthsAddUpAndGrowWithSize) {
@@ -94,15 +147,23 @@ TEST_F(FontFixture, CaretStopsStandWhereTheRunDrawsEachGlyph) {
     }
 }
 
-TEST_F(FontFixture, KeepsOneFontHandlePerSizeAndWeight) {
+TEST_F(FontFixture, OneFaceServesEverySizeAndBothWeights) {
     rt::FontMetrics m;
     ASSERT_TRUE(m.hasFont());
-    TTF_Font* f24 = m.font(24);
-    ASSERT_NE(f24, nullptr);
-    EXPECT_EQ(m.font(24), f24);
-    EXPECT_NE(m.font(30), f24);
-    EXPECT_NE(m.font(24, true), f24);
-    EXPECT_EQ(m.font(0), m.font(rt::FontMetrics::kMinSize));
+    const int opened = m.usage().sizes;  // the size the file was checked at
+    EXPECT_EQ(m.usage().faces, 1);
+    (void)m.renderRun("あA", 24, false, 0xFFFFFF);
+    (void)m.renderRun("あA", 24, true, 0xFFFFFF);
+    (void)m.lineMetrics(24, true);
+    EXPECT_EQ(m.usage().sizes, opened + 1);
+    (void)m.textWidth("Wide", 30);
+    (void)m.textWidth("Wide", 30, true);
+    (void)m.textWidth("Wide", 0);  // clamped to the smallest size
+    (void)m.textWidth("Wide", rt::FontMetrics::kMinSize);
+    EXPECT_EQ(m.usage().faces, 1);
+    EXPECT_EQ(m.usage().sizes, opened + 3);
+    m.setFontFile(m.resolvedFile());
+    EXPECT_EQ(m.usage().faces, 0);  // dropped until used again
 }
 
 TEST_F(FontFixture, RendersARunInItsColourAsWideAsItsWidth) {
@@ -126,7 +187,7 @@ TEST_F(FontFixture, RendersARunInItsColourAsWideAsItsWidth) {
 TEST_F(FontFixture, MissingFontFileFallsBackToFixedMetricsAndSaysSo) {
     rt::FontMetrics m("/nonexistent/nofont.ttf");
     EXPECT_FALSE(m.hasFont());
-    EXPECT_EQ(m.font(20), nullptr);
+    EXPECT_EQ(m.usage().faces, 0);
     EXPECT_EQ(m.advance(U'あ', 20), 20);
     EXPECT_EQ(m.advance(U'a', 20), 10);
     EXPECT_EQ(m.textWidth("aあ b", 20), 10 + 20 + 10 + 10);
@@ -145,7 +206,7 @@ TEST_F(FontFixture, MissingFontFileFallsBackToFixedMetricsAndSaysSo) {
     ASSERT_TRUE(found.hasFont());
     m.setFontFile(found.resolvedFile());
     EXPECT_TRUE(m.hasFont());
-    EXPECT_NE(m.font(20), nullptr);
+    EXPECT_EQ(m.usage().faces, 1);
 }
 
 // Widths are remembered per size, weight and text: a warm instance answers what a fresh one
@@ -207,33 +268,125 @@ TEST_F(FontFixture, TheRememberedWidthsAreTheFontsOwn) {
     EXPECT_EQ(m.textWidth("ab", 20), real);
 }
 
-// A file that is not a usable font (missing, empty, not a font) leaves the fallback metrics and
-// one line naming it.
-class BadFontFile : public FontFixture, public ::testing::WithParamInterface<const char*> {};
+// A character the font lacks is drawn from the parts its canonical decomposition names (an
+// accented letter as the letter and the accent), and a typographic space it lacks as the space
+// glyph moved by the space's share of the em (at 24 px, a thin space is 4.8 px, whole pixels 4).
+struct LackedCase {
+    const char* name;
+    char32_t lacked;
+    const char* text;
+    const char* drawnAs;  // null: expect `width` instead
+    double width;
+};
+
+void PrintTo(const LackedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LackedCharacter : public FontFixture, public ::testing::WithParamInterface<LackedCase> {};
+
+TEST_P(LackedCharacter, IsDrawnFromWhatTheFontHas) {
+    const auto& c = GetParam();
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    ASSERT_FALSE(m.hasGlyph(c.lacked));
+    const std::string text = std::string("a") + c.text + "あ";
+    if (c.drawnAs) {
+        const std::string as = std::string("a") + c.drawnAs + "あ";
+        for (bool bold : {false, true}) {
+            EXPECT_EQ(m.textWidth(text, 24, bold), m.textWidth(as, 24, bold)) << bold;
+            EXPECT_EQ(m.renderRun(text, 24, bold, 0xFFFFFF).rgba,
+                      m.renderRun(as, 24, bold, 0xFFFFFF).rgba)
+                << bold;
+        }
+    } else {
+        EXPECT_EQ(m.textWidth(text, 24) - m.textWidth("aあ", 24), c.width);
+    }
+    // Not the empty box it would be without: an em-wide box at 24 px.
+    EXPECT_NE(m.textWidth(c.text, 24), m.textWidth("\xF3\xB0\x80\x80", 24));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Font, LackedCharacter,
+    ::testing::Values(LackedCase{"AccentedLetter", U'\u0114', "\u0114", "E\u0306", 0},
+                      LackedCase{"TwoAccents", U'\u1EA4', "\u1EA4", "\u00C2\u0301", 0},
+                      LackedCase{"KelvinSign", U'\u212A', "\u212A", "K", 0},
+                      LackedCase{"ThinSpace", U'\u2009', "\u2009", nullptr, 4},
+                      LackedCase{"HairSpace", U'\u200A', "\u200A", nullptr, 1},
+                      LackedCase{"SixPerEmSpace", U'\u2006', "\u2006", nullptr, 4}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A file that is not a usable font leaves the fallback metrics, one line naming it, and runs
+// drawn as boxes.
+struct BadFontCase {
+    const char* name;
+    enum Kind { Missing, Folder, Bytes, CutFont } kind;
+    std::string bytes;  // the file's content (Bytes)
+    std::size_t keep;   // how much of the real font is kept (CutFont)
+};
+
+void PrintTo(const BadFontCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadFontFile : public FontFixture, public ::testing::WithParamInterface<BadFontCase> {};
 
 TEST_P(BadFontFile, FallsBackAndSaysSo) {
-    const std::string content = GetParam();
-    std::string file = "/nonexistent/nofont.ttf";
+    const auto& c = GetParam();
+    std::string real;
+    if (c.kind == BadFontCase::CutFont) {
+        real = rt::FontMetrics().resolvedFile();
+        ASSERT_FALSE(real.empty());
+        logs.clear();
+    }
     const auto path = std::filesystem::temp_directory_path() /
                       ("rt_text_bad_font-" + std::to_string(::getpid()) + ".ttf");
-    if (content != "missing") {
-        std::ofstream(path, std::ios::binary) << (content == "empty" ? "" : content);
-        file = path.string();
+    std::filesystem::remove_all(path);
+    std::string file = path.string();
+    switch (c.kind) {
+        case BadFontCase::Missing:
+            file = "/nonexistent/nofont.ttf";
+            break;
+        case BadFontCase::Folder:
+            std::filesystem::create_directory(path);
+            break;
+        case BadFontCase::Bytes:
+            std::ofstream(path, std::ios::binary) << c.bytes;
+            break;
+        case BadFontCase::CutFont: {
+            std::ifstream in(real, std::ios::binary);
+            std::string head(c.keep, '\0');
+            in.read(head.data(), static_cast<std::streamsize>(head.size()));
+            std::ofstream(path, std::ios::binary) << head;
+            break;
+        }
     }
     {
         rt::FontMetrics m(file);
         EXPECT_FALSE(m.hasFont());
-        EXPECT_EQ(m.font(20), nullptr);
-        EXPECT_EQ(m.textWidth("aあ", 20), 30);
+        EXPECT_EQ(m.usage().faces, 0);
         EXPECT_TRUE(m.resolvedFile().empty());
+        EXPECT_EQ(m.textWidth("aあ", 20), 30);
+        EXPECT_EQ(m.lineMetrics(20).height, 20);
+        const auto img = m.renderRun("aあ", 20, true, 0xFFFFFF);
+        EXPECT_EQ(img.width, 30);
+        EXPECT_NE(std::find(img.rgba.begin(), img.rgba.end(), 0xFF), img.rgba.end());
     }
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(path);
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find(file), std::string::npos);
+    EXPECT_NE(logs[0].find(file), std::string::npos) << logs[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Font, BadFontFile,
-                         ::testing::Values("missing", "empty", "not a font at all, only text"));
+INSTANTIATE_TEST_SUITE_P(
+    Font, BadFontFile,
+    ::testing::Values(BadFontCase{"Missing", BadFontCase::Missing, "", 0},
+                      BadFontCase{"Folder", BadFontCase::Folder, "", 0},
+                      BadFontCase{"Empty", BadFontCase::Bytes, "", 0},
+                      BadFontCase{"Text", BadFontCase::Bytes, "not a font at all, only text", 0},
+                      BadFontCase{"FontTagOnly", BadFontCase::Bytes, std::string("\0\1\0\0", 4), 0},
+                      BadFontCase{"CutAfterItsHeader", BadFontCase::CutFont, "", 4096},
+                      BadFontCase{"CutHalfway", BadFontCase::CutFont, "", 2 << 20}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FontFixture, FontconfigWithoutTheFamilyFallsBack) {
     const auto conf = std::filesystem::temp_directory_path() /
