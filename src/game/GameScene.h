@@ -39,6 +39,7 @@ class GameScenarioPlayer;
 class HakoCartMC;
 class HakoPop;
 class ItemPop;
+class Main;
 class STAGE_BASE;
 class HintPop;
 class LogPop;
@@ -265,6 +266,7 @@ private:
     std::shared_ptr<TohyoPopClass> tohyoPop;
 
     // collaborators
+    Main& main;
     std::unique_ptr<GameScenarioPlayer> scenarioPlayer;
     std::unique_ptr<GameItemSlots> itemSlots;
     std::unique_ptr<GameHakoCutIn> hakoCutIn;
