@@ -266,12 +266,12 @@ private:
     std::shared_ptr<TohyoPopClass> tohyoPop;
 
     // collaborators
-    Main& main;
     std::unique_ptr<GameScenarioPlayer> scenarioPlayer;
     std::unique_ptr<GameItemSlots> itemSlots;
     std::unique_ptr<GameHakoCutIn> hakoCutIn;
     std::unique_ptr<GameJudgeStand> judgeStand;
     bool started = false;
+    Main& main;
 };
 
 }  // namespace zemdo
