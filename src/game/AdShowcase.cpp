@@ -13,16 +13,7 @@
 
 namespace zemdo {
 
-namespace {
-
-AdManager* ads() {
-    Main* app = Main::getInstance();
-    return app && app->adManager ? app->adManager.get() : nullptr;
-}
-
-}  // namespace
-
-AdShowcase::AdShowcase() : BaseScene(SYMBOL) {
+AdShowcase::AdShowcase() : BaseScene(SYMBOL), main(Main::instance()) {
     rewardBtn = child<rt::Clip>("_rewardBtn");
     interBtn = child<rt::Clip>("_interBtn");
     rectBtn = child<rt::Clip>("_rectBtn");
@@ -46,56 +37,50 @@ void AdShowcase::start(Main& app) {
 
 void AdShowcase::_start() {
     rt::trace("showcase ads _start");
-    if (AdManager* a = ads()) {
-        a->setHouchiOn(true);
-        a->setChudanFukkiOn(true);
-        a->showFooter();
-    }
-    Main* app = Main::getInstance();
-    if (app && app->buttonManager) {
-        auto onButton = [this](rt::PointerEvent& e) {
-            buttonFlg = Main::getInstance()->myClickManager->getKey(e);
-        };
-        app->buttonManager->addEventListenerDownUp(rewardBtn, onButton, 0.9, BTN_REWARD);
-        app->buttonManager->addEventListenerDownUp(interBtn, onButton, 0.9, BTN_INTER);
-        app->buttonManager->addEventListenerDownUp(rectBtn, onButton, 0.9, BTN_RECT);
-        app->buttonManager->addEventListenerDownUp(againBtn, onButton, 0.9, BTN_AGAIN);
-    }
+    AdManager& ads = *main.adManager;
+    ads.setHouchiOn(true);
+    ads.setChudanFukkiOn(true);
+    ads.showFooter();
+    auto onButton = [this](rt::PointerEvent& e) { buttonFlg = main.myClickManager->getKey(e); };
+    ButtonManager& buttons = *main.buttonManager;
+    buttons.addEventListenerDownUp(rewardBtn, onButton, 0.9, BTN_REWARD);
+    buttons.addEventListenerDownUp(interBtn, onButton, 0.9, BTN_INTER);
+    buttons.addEventListenerDownUp(rectBtn, onButton, 0.9, BTN_RECT);
+    buttons.addEventListenerDownUp(againBtn, onButton, 0.9, BTN_AGAIN);
     addLoop();
 }
 
 void AdShowcase::play_loop() {
     const int btn = buttonFlg;
     buttonFlg = 0;
-    AdManager* a = ads();
-    Main* app = Main::getInstance();
-    if (!btn || !a || !app) return;
+    if (!btn) return;
+    AdManager& ads = *main.adManager;
     rt::trace("showcase ads button " + std::to_string(btn));
     switch (btn) {
         case BTN_REWARD: {
-            if (!a->isReadyRewardedAd()) {
+            if (!ads.isReadyRewardedAd()) {
                 show("動画の準備ができていません");
                 return;
             }
             std::weak_ptr<rt::DisplayObject> self = weak_from_this();
-            a->playRewardedAd("Hint", [this, self](const std::string& result) {
+            ads.playRewardedAd("Hint", [this, self](const std::string& result) {
                 if (!self.lock()) return;
                 show(result == "finished" ? "ヒントを獲得しました" : "結果: " + result);
             });
             return;
         }
         case BTN_INTER:
-            app->sceneController->showInterNow("HakoOpen");
+            main.sceneController->showInterNow("HakoOpen");
             return;
         case BTN_RECT:
-            if (a->isShownRectan())
-                a->closeRectan();
+            if (ads.isShownRectan())
+                ads.closeRectan();
             else
-                a->showRectan(adDummy.get());
+                ads.showRectan(adDummy.get());
             return;
         case BTN_AGAIN:
-            a->closeRectan();
-            app->sceneController->toScene(cls());
+            ads.closeRectan();
+            main.sceneController->toScene(cls());
             return;
         default:
             return;
@@ -110,8 +95,7 @@ void AdShowcase::show(const std::string& text) {
 void AdShowcase::_remove() {
     removeLoop();
     Tutility::_stopAllClips(*this);
-    if (Main* app = Main::getInstance(); app && app->buttonManager)
-        app->buttonManager->removeEventListenerAll(*this);
+    main.buttonManager->removeEventListenerAll(*this);
 }
 
 }  // namespace zemdo

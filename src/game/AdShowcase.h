@@ -46,6 +46,7 @@ public:
 private:
     void show(const std::string& text);
 
+    Main& main;
     std::shared_ptr<rt::Clip> rewardBtn, interBtn, rectBtn, againBtn, adDummy;
     std::shared_ptr<rt::TextField> resultTxt;
 };

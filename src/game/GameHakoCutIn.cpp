@@ -36,16 +36,17 @@ constexpr int BOX_OPEN_FADE_TICKS = 24;
 
 // --- construction
 
+GameHakoCutIn::GameHakoCutIn(GameSceneLink& link) : screen(link), main(Main::instance()) {}
+
 void GameHakoCutIn::bind(rt::Clip& scene) {
     sagyoBtn = scene.child("_sagyoBtn");
     sagyoBtn->setVisible(false);
     sagyoBtn->gotoAndPlay(1);
-    if (auto& buttons = Main::instance().buttonManager) {
-        buttons->addEventListenerDownUp(
-            sagyoBtn, [this](rt::PointerEvent& e) { screen.buttonEvent(e); }, PRESS_SCALE,
-            GameScene::BTN_SAGYO);
-        buttons->changeSoundEfect(sagyoBtn, "");
-    }
+    ButtonManager& buttons = *main.buttonManager;
+    buttons.addEventListenerDownUp(
+        sagyoBtn, [this](rt::PointerEvent& e) { screen.buttonEvent(e); }, PRESS_SCALE,
+        GameScene::BTN_SAGYO);
+    buttons.changeSoundEfect(sagyoBtn, "");
 }
 
 void GameHakoCutIn::bindStage(rt::Clip& scene, double cartHeight, Links stageLinks) {
@@ -55,11 +56,10 @@ void GameHakoCutIn::bindStage(rt::Clip& scene, double cartHeight, Links stageLin
     sagyoHakoHitAreaMC->setVisible(false);
     // The area itself is the target: a face drawn inside it would carry no key.
     sagyoHakoHitAreaMC->setMouseChildren(false);
-    if (auto& clicks = Main::instance().myClickManager) {
-        clicks->addEventListener(sagyoHakoHitAreaMC,
-                                 [this](rt::PointerEvent& e) { screen.buttonEvent(e); });
-        clicks->setKey(sagyoHakoHitAreaMC, GameScene::BTN_SAGYO);
-    }
+    MyClickManager& clicks = *main.myClickManager;
+    clicks.addEventListener(sagyoHakoHitAreaMC,
+                            [this](rt::PointerEvent& e) { screen.buttonEvent(e); });
+    clicks.setKey(sagyoHakoHitAreaMC, GameScene::BTN_SAGYO);
     hakoCutInMC = scene.child("_hakoCutInMC");
     hakoCutInMC->setVisible(false);
 }
@@ -68,21 +68,16 @@ void GameHakoCutIn::bindClearButton(rt::Clip& scene, int saHeight) {
     hakoClearBtn = scene.optionalChild("_hakoClearBtn");
     if (!hakoClearBtn) return;
     hakoClearBtn->setVisible(false);
-    auto& main = Main::instance();
     if (main.TEST_MODE <= 0) return;
     hakoClearBtn->setY(hakoClearBtn->y() + saHeight);
-    if (main.buttonManager)
-        main.buttonManager->addEventListenerDownUp(
-            hakoClearBtn, [this](rt::PointerEvent&) { onHakoClear(); }, PRESS_SCALE);
+    main.buttonManager->addEventListenerDownUp(
+        hakoClearBtn, [this](rt::PointerEvent&) { onHakoClear(); }, PRESS_SCALE);
 }
 
 void GameHakoCutIn::unlisten() {
-    auto& main = Main::instance();
-    if (main.buttonManager)
-        for (const auto& b : {sagyoBtn, hakoClearBtn})
-            if (b) main.buttonManager->removeEventListenerAll(*b);
-    if (main.myClickManager && sagyoHakoHitAreaMC)
-        main.myClickManager->removeEventListener(sagyoHakoHitAreaMC);
+    for (const auto& b : {sagyoBtn, hakoClearBtn})
+        if (b) main.buttonManager->removeEventListenerAll(*b);
+    if (sagyoHakoHitAreaMC) main.myClickManager->removeEventListener(sagyoHakoHitAreaMC);
 }
 
 void GameHakoCutIn::unbind() {
@@ -107,10 +102,10 @@ void GameHakoCutIn::startCutIn() {
 bool GameHakoCutIn::kuro_fade_loop() {
     auto& cut = *hakoCutInMC;
     if (cut.currentFrame() == CUT_IN_IDLE) return false;
-    auto* sound = Main::instance().soundMaster.get();
+    SoundMaster& sound = *main.soundMaster;
     const std::string& label = cut.currentFrameLabel();
     if (label == "CHANGE") {
-        if (sound) sound->playSE("SE_HAKO_CUTIN1");
+        sound.playSE("SE_HAKO_CUTIN1");
         screen.scenario().scenarioInit();
         if (const auto& itemPop = screen.getItemPop()) itemPop->init();
         if (const auto& stageMC = screen.getStageMC()) stageMC->init();
@@ -126,7 +121,7 @@ bool GameHakoCutIn::kuro_fade_loop() {
             rt::trace("GameScene tutorial panel");
         }
     }
-    if (label == "SE" && sound) sound->playSE("SE_HAKO_CUTIN2");
+    if (label == "SE") sound.playSE("SE_HAKO_CUTIN2");
     if (cut.currentFrame() == cut.totalFrames()) {
         cut.gotoAndStop(CUT_IN_IDLE);
         cut.setVisible(false);
@@ -142,7 +137,7 @@ void GameHakoCutIn::showTapArea(bool visible) {
 }
 
 void GameHakoCutIn::showClearButton() {
-    if (Main::instance().TEST_MODE > 0 && hakoClearBtn) hakoClearBtn->setVisible(true);
+    if (main.TEST_MODE > 0 && hakoClearBtn) hakoClearBtn->setVisible(true);
 }
 
 void GameHakoCutIn::hideClearButton() {
@@ -177,7 +172,7 @@ void GameHakoCutIn::nazotoki_loop() {
     if (!hako.changeStepTag.empty()) {
         const std::string tag = hako.changeStepTag;
         screen.scenario().setTalk(tag);
-        if (auto& sound = Main::instance().soundMaster) sound->playSE("SE_TAP");
+        main.soundMaster->playSE("SE_TAP");
         hako.changeStepTag.clear();
     }
     if (hako.itemGetFlg > 0) {
@@ -204,17 +199,15 @@ void GameHakoCutIn::nazotoki_loop() {
 
 void GameHakoCutIn::hakoOpen() {
     auto& hako = *screen.getHakoPop();
-    auto& main = Main::instance();
-    if (main.pro) main.pro->setStageClearFlg();
+    main.pro->setStageClearFlg();
     hako.clearDentatuFlg = CLEAR_OPENED;
     screen.showUiBtn(UiBtn::HINT, false);
     screen.showUiBtn(UiBtn::ITEM1, false);
     screen.showUiBtn(UiBtn::SAGYO, false);
     hideClearButton();
     if (const auto& stageMC = screen.getStageMC()) stageMC->changeStep("interstitial");
-    const bool cm = main.pro && main.adManager &&
-                    main.pro->checkInterConditions(INTER_STAGE_COUNT) &&
-                    main.adManager->isReadyInterstitial();
+    const bool cm =
+        main.pro->checkInterConditions(INTER_STAGE_COUNT) && main.adManager->isReadyInterstitial();
     rt::trace(std::string("GameScene box opened, ") + (cm ? "commercial" : "no commercial"));
     if (cm) {
         screen.scenario().setCMTalk();

@@ -17,6 +17,7 @@ namespace zemdo {
 
 class FadeMC;
 class GameSceneLink;
+class Main;
 
 class GameHakoCutIn {
 public:
@@ -36,7 +37,7 @@ public:
     };
 
     // --- construction
-    explicit GameHakoCutIn(GameSceneLink& link) : screen(link) {}
+    explicit GameHakoCutIn(GameSceneLink& link);
     // The work button of the screen's art: hidden, playing, a silent button.
     void bind(rt::Clip& scene);
     // Once the stage is built: the work button raised by half the box on its cart, the box's tap
@@ -70,6 +71,7 @@ private:
     void onHakoClear();
 
     GameSceneLink& screen;
+    Main& main;
     Links links;
     std::shared_ptr<rt::Clip> hakoCutInMC, sagyoBtn, sagyoHakoHitAreaMC, hakoClearBtn;
 };

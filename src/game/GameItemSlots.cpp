@@ -41,21 +41,19 @@ void GameItemSlots::bind(rt::Clip& scene) {
             if (auto* box = dynamic_cast<rt::Container*>(c.get())) box->setMouseChildren(false);
         }
     }
-    if (auto& buttons = Main::instance().buttonManager) {
-        auto onButton = [this](rt::PointerEvent& e) { screen.buttonEvent(e); };
-        buttons->addEventListenerDownUp(item1MC, onButton, PRESS_SCALE, GameScene::BTN_ITEM1);
-        buttons->addEventListenerDownUp(item2MC, onButton, PRESS_SCALE, GameScene::BTN_ITEM2);
-    }
+    ButtonManager& buttons = *Main::instance().buttonManager;
+    auto onButton = [this](rt::PointerEvent& e) { screen.buttonEvent(e); };
+    buttons.addEventListenerDownUp(item1MC, onButton, PRESS_SCALE, GameScene::BTN_ITEM1);
+    buttons.addEventListenerDownUp(item2MC, onButton, PRESS_SCALE, GameScene::BTN_ITEM2);
     swipeItemMC->upItemMC();
     item1MCAnime->setVisible(false);
     item2MC->setVisible(false);
 }
 
 void GameItemSlots::unlisten() {
-    auto& buttons = Main::instance().buttonManager;
-    if (!buttons) return;
+    ButtonManager& buttons = *Main::instance().buttonManager;
     for (auto* slot : {item1MC.get(), item2MC.get()})
-        if (slot) buttons->removeEventListenerAll(*slot);
+        if (slot) buttons.removeEventListenerAll(*slot);
 }
 
 void GameItemSlots::unbind() {

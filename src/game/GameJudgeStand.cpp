@@ -25,15 +25,14 @@ constexpr int WOMAN_CHART_FRAME = 2;
 constexpr int VERDICT_PANEL_PLAY_FROM = 3;
 
 // Whether the stage's recorded verdicts include `verdict` (alone or both).
-bool judgeOf(int verdict) {
-    Pro* pro = Main::instance().pro.get();
-    const int v = pro ? pro->getJudgeStatFlg(pro->getStageSelectNo()) : Tables::JUDGE_NONE;
+bool judgeOf(const Pro& pro, int verdict) {
+    const int v = pro.getJudgeStatFlg(pro.getStageSelectNo());
     return v == verdict || v == Tables::JUDGE_COMPLETE;
 }
 
 }  // namespace
 
-GameJudgeStand::GameJudgeStand(GameSceneLink& link) : screen(link) {}
+GameJudgeStand::GameJudgeStand(GameSceneLink& link) : screen(link), main(Main::instance()) {}
 
 GameJudgeStand::~GameJudgeStand() = default;
 
@@ -99,11 +98,11 @@ void GameJudgeStand::onBatsuUp(rt::PointerEvent&) {
 }
 
 bool GameJudgeStand::isYurusuClear() const {
-    return judgeOf(Tables::JUDGE_YURUSU);
+    return judgeOf(*main.pro, Tables::JUDGE_YURUSU);
 }
 
 bool GameJudgeStand::isBatsuClear() const {
-    return judgeOf(Tables::JUDGE_BATSU);
+    return judgeOf(*main.pro, Tables::JUDGE_BATSU);
 }
 
 void GameJudgeStand::judge_loop() {
@@ -127,7 +126,7 @@ void GameJudgeStand::judge_loop() {
         case JUDGE_STEP_SE:
             if (label == "YURUSHI_SE_SCALES" || label == "ZEMDO_SE_SCALES") {
                 judgeStep = JUDGE_STEP_BTN_OUT;
-                if (auto& sound = Main::instance().soundMaster) sound->playSE("SE_SCALES");
+                main.soundMaster->playSE("SE_SCALES");
             }
             break;
         case JUDGE_STEP_BTN_OUT:
@@ -151,7 +150,7 @@ void GameJudgeStand::takeVerdict(int verdict) {
     judgeStep = JUDGE_STEP_SE;
     Tutility::toEnabled(*judge, false);
     rt::trace("GameScene verdict " + std::to_string(verdict));
-    if (auto& pro = Main::instance().pro) pro->sendStatistics(verdict);
+    main.pro->sendStatistics(verdict);
 }
 
 // --- panels
@@ -169,15 +168,13 @@ void GameJudgeStand::showVerdictPanel(int verdict) {
 }
 
 void GameJudgeStand::setStatistics() {
-    Pro* pro = Main::instance().pro.get();
-    const int stage = pro ? pro->getStageSelectNo() : 0;
+    const Pro& pro = *main.pro;
+    const int stage = pro.getStageSelectNo();
     const std::pair<int, std::string> sexes[] = {{Pro::SEX_MAN, "_manChart"},
                                                  {Pro::SEX_WOMAN, "_womanChart"}};
     for (const auto& [sex, name] : sexes) {
-        const int share =
-            pro ? Pro::getYurusuPer(pro->getStatisticsData(sex, Tables::JUDGE_YURUSU, stage),
-                                    pro->getStatisticsData(sex, Tables::JUDGE_BATSU, stage))
-                : 0;
+        const int share = Pro::getYurusuPer(pro.getStatisticsData(sex, Tables::JUDGE_YURUSU, stage),
+                                            pro.getStatisticsData(sex, Tables::JUDGE_BATSU, stage));
         auto chart = afterTohyoMC->child(name);
         chart->child<rt::TextField>("_yurusuNumText")->setText(std::to_string(share));
         chart->child<rt::TextField>("_batsuNumText")->setText(std::to_string(100 - share));

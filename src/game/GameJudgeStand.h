@@ -16,6 +16,7 @@ class PointerEvent;
 namespace zemdo {
 
 class GameSceneLink;
+class Main;
 class PieChart;
 
 class GameJudgeStand {
@@ -67,6 +68,7 @@ private:
     void onBatsuUp(rt::PointerEvent& e);
 
     GameSceneLink& screen;
+    Main& main;
     int judgeStep = JUDGE_STEP_END;
     std::shared_ptr<rt::Clip> judge, afterJudgeMC, afterTohyoMC;
     std::unique_ptr<PieChart> manChartPie, womanChartPie;

@@ -181,7 +181,8 @@ std::string GameScenarioPlayer::kaigyo(const std::string& speech) {
     return Sutility::kaigyo_henkan(s);
 }
 
-GameScenarioPlayer::GameScenarioPlayer(GameSceneLink& link) : screen(link) {}
+GameScenarioPlayer::GameScenarioPlayer(GameSceneLink& link)
+    : screen(link), main(Main::instance()) {}
 
 GameScenarioPlayer::~GameScenarioPlayer() = default;
 
@@ -193,11 +194,10 @@ void GameScenarioPlayer::bind(rt::Clip& scene, int saHeight) {
     nameMC = kaiwaWindowMC->child("_nameMC");
     nameTxt = nameMC->child<rt::TextField>("_nameTxt");
     nextMC = kaiwaWindowMC->child("_nextMC");
-    if (auto& clicks = Main::instance().myClickManager) {
-        clicks->addEventListener(kaiwaWindowMC, [this](rt::PointerEvent& e) { onKaiwa(e); });
-        // A press does not darken the window.
-        clicks->setDownMeido(kaiwaWindowMC, 0);
-    }
+    MyClickManager& clicks = *main.myClickManager;
+    clicks.addEventListener(kaiwaWindowMC, [this](rt::PointerEvent& e) { onKaiwa(e); });
+    // A press does not darken the window.
+    clicks.setDownMeido(kaiwaWindowMC, 0);
     Tutility::toEnabled(*nextMC, false);
 }
 
@@ -214,8 +214,7 @@ void GameScenarioPlayer::bindStage(rt::Clip& scene, Links stageLinks) {
 }
 
 void GameScenarioPlayer::unlisten() {
-    if (auto& clicks = Main::instance().myClickManager; clicks && kaiwaWindowMC)
-        clicks->removeEventListener(kaiwaWindowMC);
+    if (kaiwaWindowMC) main.myClickManager->removeEventListener(kaiwaWindowMC);
 }
 
 void GameScenarioPlayer::unbind() {
@@ -229,7 +228,7 @@ void GameScenarioPlayer::unbind() {
 
 void GameScenarioPlayer::makeTextWrite() {
     if (!kaiwaTxt) return;
-    textWrite = std::make_unique<TextWrite>(kaiwaTxt, Main::instance().fps);
+    textWrite = std::make_unique<TextWrite>(kaiwaTxt, main.fps);
     textWrite->clearText();
 }
 
@@ -250,8 +249,7 @@ void GameScenarioPlayer::showDark(bool visible) {
 
 void GameScenarioPlayer::readBlock(int stageNo, const std::string& tag) {
     scenarioDataArr.clear();
-    if (auto& tables = Main::instance()._tables)
-        scenarioDataArr = tables->getScenarioArr(stageNo, tag);
+    scenarioDataArr = main._tables->getScenarioArr(stageNo, tag);
     if (scenarioDataArr.empty())
         Log::logWarning(kLog, "readBlock() @ シナリオ " + tag + " がありません。飛ばします。");
     scenarioLength = static_cast<int>(scenarioDataArr.size());
@@ -345,7 +343,7 @@ void GameScenarioPlayer::kaiwaEnd() {
         case GameScene::STEP_OP:
             screen.changeStageStat(GameScene::STEP_OP_END);
             links.fadeMC->setFadeOut(24, FadeMC::BG_CHECKER_B, 0);
-            if (auto* s = soundMaster()) s->stopFadeBGM(1000);
+            sound().stopFadeBGM(1000);
             break;
         case GameScene::STEP_SCENARIO_1:
             screen.changeStageStat(GameScene::STEP_NAZOTOKI_START);
@@ -565,16 +563,16 @@ void GameScenarioPlayer::commandStageFade(int step, int n) {
     textWriteStart();
 }
 
-SoundMaster* GameScenarioPlayer::soundMaster() const {
-    return Main::instance().soundMaster.get();
+SoundMaster& GameScenarioPlayer::sound() const {
+    return *main.soundMaster;
 }
 
 void GameScenarioPlayer::playSound(const std::string& name) {
-    if (auto* s = soundMaster()) s->playSE(name);
+    sound().playSE(name);
 }
 
 void GameScenarioPlayer::soundCall(const std::function<void(SoundMaster&)>& f) {
-    if (auto* s = soundMaster()) f(*s);
+    f(sound());
 }
 
 // --- ticks

@@ -33,6 +33,7 @@ namespace zemdo {
 
 class FadeMC;
 class GameSceneLink;
+class Main;
 class SoundMaster;
 class TextWrite;
 
@@ -169,12 +170,13 @@ public:
 
 private:
     void onKaiwa(rt::PointerEvent& e);
-    SoundMaster* soundMaster() const;
+    SoundMaster& sound() const;
     // The block's rows, or an empty block (logged).
     void readBlock(int stageNo, const std::string& tag);
     void startStageFade(int step, double alpha);
 
     GameSceneLink& screen;
+    Main& main;
     Links links;
     std::shared_ptr<rt::Clip> kaiwaWindowMC, nameMC, nextMC, lightMC, spotMC, darkMC, stageFade;
     std::shared_ptr<rt::TextField> kaiwaTxt, nameTxt;

@@ -100,9 +100,9 @@ int GameScene::scenarioStep(int scenarioNo) {
     return STEP_END;
 }
 
-GameScene::GameScene() : BaseScene(SYMBOL) {
+GameScene::GameScene() : BaseScene(SYMBOL), main(Main::instance()) {
     setName(std::string(SYMBOL));
-    if (auto& pro = Main::instance().pro) saHeight = -pro->getStdY();
+    saHeight = -main.pro->getStdY();
     scenarioPlayer = std::make_unique<GameScenarioPlayer>(link());
     itemSlots = std::make_unique<GameItemSlots>(link());
     hakoCutIn = std::make_unique<GameHakoCutIn>(link());
@@ -117,8 +117,7 @@ const SceneClass& GameScene::cls() {
 }
 
 void GameScene::showFooter() {
-    auto& main = Main::instance();
-    if (main.adManager && main.TEST_MODE != TEST_MODE_NO_FOOTER) main.adManager->showFooter();
+    if (main.TEST_MODE != TEST_MODE_NO_FOOTER) main.adManager->showFooter();
 }
 
 bool GameScene::isTutorialStage() const {
@@ -148,30 +147,26 @@ void GameScene::releaseText(int delay) {
 
 void GameScene::_start() {
     started = true;
-    auto& main = Main::instance();
-    auto* clicks = main.myClickManager.get();
-    auto* buttons = main.buttonManager.get();
+    MyClickManager& clicks = *main.myClickManager;
+    ButtonManager& buttons = *main.buttonManager;
     auto self = std::static_pointer_cast<rt::DisplayObject>(shared_from_this());
 
     // 1
     addLoop();
     // 2
-    tutorialFlg = main.pro ? main.pro->getTutorialFlg() : Pro::TUTORIAL_END;
+    tutorialFlg = main.pro->getTutorialFlg();
     tutorialPop = child("_tutorialPop");
     tutorialPop->setVisible(false);
     tutorialBtn = tutorialPop->child("_btn");
-    if (buttons)
-        buttons->addEventListenerDownUp(
-            tutorialBtn, [this](rt::PointerEvent&) { onTutorial(); }, PRESS_SCALE);
+    buttons.addEventListenerDownUp(
+        tutorialBtn, [this](rt::PointerEvent&) { onTutorial(); }, PRESS_SCALE);
     // 3
     opMC = child("_opMC");
     opMC->setVisible(false);
     // 4
-    if (clicks) {
-        clicks->addEventListenerDown(self, [this](rt::PointerEvent& e) { itemSlots->onDown(e); });
-        clicks->addEventListenerUP(self, [this](rt::PointerEvent& e) { itemSlots->onUp(e); });
-        clicks->addEventListenerMove(self, [this](rt::PointerEvent& e) { itemSlots->onMove(e); });
-    }
+    clicks.addEventListenerDown(self, [this](rt::PointerEvent& e) { itemSlots->onDown(e); });
+    clicks.addEventListenerUP(self, [this](rt::PointerEvent& e) { itemSlots->onUp(e); });
+    clicks.addEventListenerMove(self, [this](rt::PointerEvent& e) { itemSlots->onMove(e); });
     // 5
     obiMC = child("_obiMC");
     Tutility::toEnabled(*obiMC, false);
@@ -205,7 +200,7 @@ void GameScene::_start() {
         {{menuBtn, BTN_MENU}, {logBtn, BTN_LOG}, {hintBtn, BTN_HINT}}};
     for (const auto& [btn, key] : topButtons) {
         btn->setY(btn->y() - saHeight);
-        if (buttons) buttons->addEventListenerDownUp(btn, onButton, PRESS_SCALE, key);
+        buttons.addEventListenerDownUp(btn, onButton, PRESS_SCALE, key);
     }
     hintBtn->setVisible(false);
     // 12
@@ -222,11 +217,9 @@ void GameScene::_start() {
                 hakoCutIn->workButton(),
                 itemSlots->swipeItem()};
     // 14
-    selectNo = main.pro ? main.pro->getStageSelectNo() : 0;
-    if (main._tables) {
-        stageName = main._tables->getStageName(selectNo);
-        stageTag = main._tables->getStageTag(selectNo);
-    }
+    selectNo = main.pro->getStageSelectNo();
+    stageName = main._tables->getStageName(selectNo);
+    stageTag = main._tables->getStageTag(selectNo);
     rt::trace("GameScene stage " + std::to_string(selectNo) + " " + stageTag);
     // 15
     if (!buildStage()) return;
@@ -277,12 +270,12 @@ void GameScene::_start() {
         fadeMC->setFadeIn(24, FadeMC::BG_BLACK, 1);
         headerMC->setVisible(false);
         logBtn->setVisible(false);
-        if (main.soundMaster) main.soundMaster->playBGM("BGM_MAIN");
+        main.soundMaster->playBGM("BGM_MAIN");
         scenarioPlayer->setLastBGM("BGM_MAIN");
         changeStageStat(STEP_OP_START);
     }
     // 25
-    const int startState = main.pro ? main.pro->getStageStartState() : Tables::JUDGE_NONE;
+    const int startState = main.pro->getStageStartState();
     if (startState > Tables::JUDGE_NONE) {
         judgeStat = startState;
         nowSceneJudgeStat = startState;
@@ -308,7 +301,7 @@ bool GameScene::buildStage() {
     if (!built) {
         Log::logWarning(kLog, "_start() @ " + (hako ? stageClass : hakoClass) +
                                   " がありません。ステージ選択に戻ります。");
-        if (auto& scenes = Main::instance().sceneController) scenes->toScene(SelectScene::cls());
+        main.sceneController->toScene(SelectScene::cls());
         return false;
     }
     stageMC = built;
@@ -346,7 +339,7 @@ void GameScene::play_loop() {
     menuLoop(btn);
     menuPop->play_loop();
     // 8
-    if (Main::instance().TEST_MODE > 0 && testLoop()) return;
+    if (main.TEST_MODE > 0 && testLoop()) return;
     // 9
     if (hakoCutIn->kuro_fade_loop()) return;
     // 10
@@ -361,8 +354,7 @@ void GameScene::play_loop() {
 }
 
 bool GameScene::stepLoop() {
-    auto& main = Main::instance();
-    auto* sound = main.soundMaster.get();
+    SoundMaster& sound = *main.soundMaster;
     auto& player = *scenarioPlayer;
     switch (stageStat) {
         case STEP_OP_START:
@@ -385,7 +377,7 @@ bool GameScene::stepLoop() {
         case STEP_START:
             startMC->setVisible(true);
             startMC->gotoAndPlay(2);
-            if (sound) sound->playSE("SE_NOISE");
+            sound.playSE("SE_NOISE");
             fadeMC->setVisible(false);
             player.showLights(false);
             stageFg->setVisible(true);
@@ -395,10 +387,8 @@ bool GameScene::stepLoop() {
         case STEP_START_ANIME:
             if (startMC->currentFrame() == startMC->totalFrames()) {
                 startMC->setVisible(false);
-                if (sound) {
-                    sound->stopSE("SE_NOISE");
-                    sound->playBGM("BGM_MAIN");
-                }
+                sound.stopSE("SE_NOISE");
+                sound.playBGM("BGM_MAIN");
                 player.setLastBGM("BGM_MAIN");
                 player.setScenario(1);
                 player.showDark(true);
@@ -413,7 +403,7 @@ bool GameScene::stepLoop() {
             if (cartMC->currentFrame() == cartMC->totalFrames()) {
                 cartMC->gotoAndStop(CART_PARKED);
                 cartLightMC->setVisible(true);
-                if (sound) sound->playSE("SE_LIGHT");
+                sound.playSE("SE_LIGHT");
             }
             return true;
         case STEP_NAZOTOKI_START:
@@ -435,7 +425,7 @@ bool GameScene::stepLoop() {
             if (hakoPop->clearFrameEndFlg > 0) player.textLoop();
             return true;
         case STEP_INTERSTITIAL:
-            if (main.sceneController) main.sceneController->showInterNow("HakoOpen");
+            main.sceneController->showInterNow("HakoOpen");
             changeStageStat(STEP_INTERSTITIAL_END);
             return true;
         case STEP_INTERSTITIAL_END:
@@ -596,7 +586,6 @@ bool GameScene::isBatsuClear() const {
 }
 
 bool GameScene::fage_loop() {
-    auto& main = Main::instance();
     switch (fadeFlg) {
         case FADE_FLG_END:
             fadeFlg = FADE_FLG_NONE;
@@ -642,9 +631,9 @@ bool GameScene::fage_loop() {
             return true;
         }
         case FADE_FLG_BGM: {
-            stageEndBgmNo = main._tables ? main._tables->getStageEndBgmNo(selectNo, judgeStat) : 1;
+            stageEndBgmNo = main._tables->getStageEndBgmNo(selectNo, judgeStat);
             const std::string bgm = "BGM_SOTO_" + std::to_string(stageEndBgmNo);
-            if (main.soundMaster) main.soundMaster->playFadeBGM(bgm, 1000);
+            main.soundMaster->playFadeBGM(bgm, 1000);
             scenarioPlayer->setLastBGM(bgm);
             fadeFlg = FADE_FLG_NONE;
             scenarioPlayer->showTalkWindow(true);
@@ -657,7 +646,7 @@ bool GameScene::fage_loop() {
 }
 
 void GameScene::setJudgeClear() {
-    if (auto& pro = Main::instance().pro) pro->setStageJudgeClearFlg(judgeStat);
+    main.pro->setStageJudgeClearFlg(judgeStat);
     if (nowSceneJudgeStat != judgeStat && nowSceneJudgeStat != Tables::JUDGE_COMPLETE)
         nowSceneJudgeStat += judgeStat;
     rt::trace("GameScene verdict recorded " + std::to_string(judgeStat) + " visit " +
@@ -666,7 +655,7 @@ void GameScene::setJudgeClear() {
 
 void GameScene::gotoAfter() {
     scenarioPlayer->pushSeparator();
-    if (auto& sound = Main::instance().soundMaster) sound->stopFadeBGM(1500);
+    main.soundMaster->stopFadeBGM(1500);
     if (dogaPop && dogaPop->isOpen()) dogaPop->closeCommon();
     if (resultPop && resultPop->isOpen()) resultPop->closeCommon();
     rt::trace("GameScene after-story " + std::to_string(judgeStat));
@@ -677,7 +666,7 @@ void GameScene::gotoAfterDoga() {
     gotoAfter();
     fadeFlg = FADE_FLG_REPLAY;
     setJudgeClear();
-    Main::instance().setIsInterAd(false);
+    main.setIsInterAd(false);
 }
 
 void GameScene::dogaCallBack(const std::string& _resultStr) {
@@ -732,7 +721,7 @@ int GameScene::womanChartPer() const {
 // --- handlers
 
 void GameScene::buttonEvent(rt::PointerEvent& e) {
-    if (auto& clicks = Main::instance().myClickManager) buttonStat = clicks->getKey(e);
+    buttonStat = main.myClickManager->getKey(e);
 }
 
 void GameScene::onTutorial() {
@@ -790,26 +779,18 @@ void GameScene::popCallBackFunc(const std::string& _tag) {
 
 void GameScene::_remove() {
     removeLoop();
-    auto& main = Main::instance();
-    auto* clicks = main.myClickManager.get();
-    auto* buttons = main.buttonManager.get();
-    if (clicks) clicks->removeEventListenerAll(*this);
-    if (main.adManager) main.adManager->hideAllAds();
-    if (main.soundMaster) {
-        main.soundMaster->stopFadeBGM(800);
-        main.soundMaster->stopSEAll();
-    }
+    MyClickManager& clicks = *main.myClickManager;
+    clicks.removeEventListenerAll(*this);
+    main.adManager->hideAllAds();
+    main.soundMaster->stopFadeBGM(800);
+    main.soundMaster->stopSEAll();
     Tutility::_stopAllClips(*this);
     itemSlots->unlisten();
     hakoCutIn->unlisten();
     scenarioPlayer->unlisten();
-    if (buttons) {
-        for (const auto& b : {menuBtn, logBtn, hintBtn, tutorialBtn})
-            if (b) buttons->removeEventListenerAll(*b);
-    }
-    if (clicks) {
-        if (cartMC) clicks->removeEventListener(cartMC);
-    }
+    for (const auto& b : {menuBtn, logBtn, hintBtn, tutorialBtn})
+        if (b) main.buttonManager->removeEventListenerAll(*b);
+    if (cartMC) clicks.removeEventListener(cartMC);
     judgeStand->unlisten();
 }
 
@@ -865,9 +846,8 @@ void GameScene::_delete() {
 
 void GameScene::_taiki() {
     removeLoop();
-    auto& main = Main::instance();
-    if (main.adManager) main.adManager->hideAllAds();
-    if (main.soundMaster) main.soundMaster->stopBGM();
+    main.adManager->hideAllAds();
+    main.soundMaster->stopBGM();
 }
 
 }  // namespace zemdo

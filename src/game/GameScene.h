@@ -39,6 +39,7 @@ class GameScenarioPlayer;
 class HakoCartMC;
 class HakoPop;
 class ItemPop;
+class Main;
 class STAGE_BASE;
 class HintPop;
 class LogPop;
@@ -270,6 +271,7 @@ private:
     std::unique_ptr<GameHakoCutIn> hakoCutIn;
     std::unique_ptr<GameJudgeStand> judgeStand;
     bool started = false;
+    Main& main;
 };
 
 }  // namespace zemdo

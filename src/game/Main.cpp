@@ -129,6 +129,7 @@ AppLinks linksOf(Main& app) {
     l.exiting = [&app] { app.exitCallback(); };
     l.rebooting = [&app] { app.rebootCallback(); };
     l.overlayShown = [&app] {
+        // The links are filled before start-up builds the ad manager.
         const auto& ads = app.adManager;
         return ads && (ads->_is_disp_interAdMC() || ads->_is_disp_jishaWall() ||
                        ads->_is_disp_jishaZengamen());

@@ -61,13 +61,14 @@ public:
     static constexpr std::string_view SYMBOL = "Main";
 
     // --- instance
-    // Null until the first constructor has registered itself.
-    static Main* getInstance() { return _instance; }
     // The registered application object; there is always one once start-up has begun.
     static Main& instance() {
         assert(_instance && "Main::instance() before the application object exists");
         return *_instance;
     }
+    // Whether one is registered: from the first constructor to that object's end. For checks of
+    // start-up and teardown; code that runs in the application uses instance().
+    static bool exists() { return _instance != nullptr; }
 
     // Runs start-up. A second one builds only its field initialisers and returns.
     Main();

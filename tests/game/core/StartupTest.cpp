@@ -66,7 +66,7 @@ TEST(Startup, StepsRunInOrderBeforeAnyTick) {
     EXPECT_EQ(got, expected);
 
     Main& app = run.app();
-    EXPECT_EQ(Main::getInstance(), &app);
+    EXPECT_EQ(&Main::instance(), &app);
     EXPECT_EQ(app.scheme, "bv-zemdo");
     EXPECT_EQ(app.push_app_id, "bv-zemdo");
     EXPECT_EQ(app.domain, "127.0.0.1:9");
@@ -107,7 +107,7 @@ TEST_P(IncompletePlatform, IsRefusedBeforeAnythingIsBuilt) {
     GameRun run;
     GetParam().drop(run.platform);
     EXPECT_THROW(run.start(), std::logic_error);
-    EXPECT_EQ(Main::getInstance(), nullptr);
+    EXPECT_FALSE(Main::exists());
     EXPECT_FALSE(std::filesystem::exists(run.working()));
 }
 
@@ -343,14 +343,20 @@ TEST(Startup, FrameRateThatNeverSettlesLiftsTheCoverAfterFiveSeconds) {
 }
 
 TEST(Startup, SecondApplicationObjectBuildsNothing) {
-    GameRun run;
-    Main& first = run.start();
-    auto second = std::make_shared<Main>();
-    EXPECT_EQ(Main::getInstance(), &first);
-    EXPECT_FALSE(second->so);
-    EXPECT_FALSE(second->sceneController);
-    EXPECT_EQ(MainShori::instance(), first.mainShori.get());
-    EXPECT_EQ(run.tracesWith("startup store").size(), 1u);
+    {
+        GameRun run;
+        Main& first = run.start();
+        auto second = std::make_shared<Main>();
+        EXPECT_EQ(&Main::instance(), &first);
+        EXPECT_FALSE(second->so);
+        EXPECT_FALSE(second->sceneController);
+        EXPECT_EQ(MainShori::instance(), first.mainShori.get());
+        EXPECT_EQ(run.tracesWith("startup store").size(), 1u);
+        // The second one's end leaves the first registered; the first one's end unregisters it.
+        second.reset();
+        EXPECT_EQ(&Main::instance(), &first);
+    }
+    EXPECT_FALSE(Main::exists());
 }
 
 TEST(Startup, KeepsTheThreeHostSettings) {

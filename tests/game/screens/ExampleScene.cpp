@@ -54,7 +54,7 @@ bool ExamplePop::play_loop() {
 
 // --- the screen
 
-ExampleScene::ExampleScene() : BaseScene(SYMBOL) {
+ExampleScene::ExampleScene() : BaseScene(SYMBOL), main(Main::instance()) {
     openBtn = child<rt::Clip>("_openBtn");
     dial = child<rt::Clip>("_dial");
     tapArea = child<rt::Clip>("_tapArea");
@@ -87,17 +87,16 @@ void ExampleScene::requestArt(rt::ArtRequests& wanted) {
 }
 
 void ExampleScene::_start() {
-    Main& app = Main::instance();
     addLoop();
     // Handlers only latch a code.
-    app.buttonManager->addEventListenerDownUp(
+    main.buttonManager->addEventListenerDownUp(
         openBtn, [this](rt::PointerEvent&) { buttonFlg = BTN_OPEN; }, 0.9);
-    app.buttonManager->addEventListenerDownUp(
+    main.buttonManager->addEventListenerDownUp(
         examplePop->closeBtn(), [this](rt::PointerEvent&) { buttonFlg = BTN_CLOSE; }, 0.9);
-    app.myClickManager->addEventListener(tapArea,
-                                         [this](rt::PointerEvent&) { buttonFlg = BTN_AREA; });
-    stageTxt->setText("最後のステージ：" + std::to_string(app.pro->getLastStageNo()) +
-                      (app.TEST_MODE > 0 ? " (テスト)" : ""));
+    main.myClickManager->addEventListener(tapArea,
+                                          [this](rt::PointerEvent&) { buttonFlg = BTN_AREA; });
+    stageTxt->setText("最後のステージ：" + std::to_string(main.pro->getLastStageNo()) +
+                      (main.TEST_MODE > 0 ? " (テスト)" : ""));
 }
 
 void ExampleScene::play_loop() {
@@ -128,9 +127,8 @@ void ExampleScene::play_loop() {
 
 void ExampleScene::_remove() {
     removeLoop();
-    Main& app = Main::instance();
-    app.myClickManager->removeEventListenerAll(*this);
-    app.buttonManager->removeEventListenerAll(*this);
+    main.myClickManager->removeEventListenerAll(*this);
+    main.buttonManager->removeEventListenerAll(*this);
 }
 
 }  // namespace zemdo::test

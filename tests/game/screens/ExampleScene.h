@@ -15,6 +15,10 @@ class ClassRegistry;
 class TextField;
 }  // namespace rt
 
+namespace zemdo {
+class Main;
+}  // namespace zemdo
+
 namespace zemdo::test {
 
 // A dialog on the dialog timeline: frame 1 closed, "POP_OPEN" opening up to "POP_ANIM_END",
@@ -68,6 +72,7 @@ public:
     void _taiki() override { removeLoop(); }
 
 private:
+    Main& main;  // Main::instance(), taken once
     int buttonFlg = 0;
     int sceneStat = STEP_TAIKI;
     std::shared_ptr<rt::Clip> openBtn, dial, tapArea;
