@@ -153,7 +153,15 @@ Main::Main()
     site_domain = hostSetting("site_host");
     reportMissingHosts();
     TEST_MODE = testModeSetting();
-    startUp();
+    try {
+        startUp();
+    } catch (...) {
+        // A constructor that throws runs no destructor: unregister here, or the accessor would
+        // hand out the half-built object.
+        _instance = nullptr;
+        AppLinks::unlink();
+        throw;
+    }
 }
 
 Main::~Main() {

@@ -109,6 +109,10 @@ TEST_P(IncompletePlatform, IsRefusedBeforeAnythingIsBuilt) {
     EXPECT_THROW(run.start(), std::logic_error);
     EXPECT_FALSE(Main::exists());
     EXPECT_FALSE(std::filesystem::exists(run.working()));
+    // Built directly, past the entry's own check, it refuses as well and stays unregistered.
+    EXPECT_THROW(Main{}, std::logic_error);
+    EXPECT_FALSE(Main::exists());
+    EXPECT_FALSE(std::filesystem::exists(run.working()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
