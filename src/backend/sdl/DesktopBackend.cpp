@@ -43,12 +43,6 @@ std::shared_ptr<TextField> inputFocus() {
 void DesktopBackend::SdlDeleter::operator()(SDL_Window* w) const {
     SDL_DestroyWindow(w);
 }
-void DesktopBackend::SdlDeleter::operator()(SDL_Renderer* r) const {
-    SDL_DestroyRenderer(r);
-}
-void DesktopBackend::SdlDeleter::operator()(SDL_Texture* t) const {
-    SDL_DestroyTexture(t);
-}
 
 // --- setup
 
@@ -106,16 +100,13 @@ bool DesktopBackend::open(std::string& error) {
     const int ww = std::max(1, static_cast<int>(std::lround(dw * scale_)));
     const int wh = std::max(1, static_cast<int>(std::lround(dh * scale_)));
 
-    // The frame is drawn in software already: SDL's software renderer copies it to the window's
-    // own surface. Left to itself SDL would back that surface with a GL texture, which loads a
-    // GL driver (tens of MB, a shader compiler with it) for nothing.
+    // The frame is drawn in software already and copied to the window's own surface. Left to
+    // itself SDL would back that surface with a GL texture, which loads a GL driver (tens of MB,
+    // a shader compiler with it) for nothing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, ww, wh, SDL_WINDOW_SHOWN));
-    if (window_) sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    // Whole-number scales keep pixels sharp; a fractional one would look ragged without filtering.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scale_ == std::floor(scale_) ? "nearest" : "linear");
-    if (!window_ || !sdlRenderer_) {
+    if (!window_ || !SDL_GetWindowSurface(window_.get())) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         logLine(LogLevel::Error, "DesktopBackend::open() @ " + error);
         closeWindow();
@@ -129,14 +120,11 @@ bool DesktopBackend::open(std::string& error) {
 }
 
 void DesktopBackend::closeWindow() {
-    if (window_ || sdlRenderer_) {
+    if (window_) {
         stage_->setRenderer({});
         SDL_StopTextInput();
     }
-    texture_.reset();
-    sdlRenderer_.reset();
     window_.reset();
-    textureW_ = textureH_ = 0;
     if (videoStarted_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted_ = false;
@@ -310,55 +298,69 @@ Point DesktopBackend::windowToStage(int x, int y) const {
 
 // --- frames and screenshots
 
-bool DesktopBackend::ensureTexture() {
-    if (texture_ && textureW_ == frame_.width && textureH_ == frame_.height) return true;
-    texture_.reset(SDL_CreateTexture(sdlRenderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                     SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height));
-    if (!texture_) {
-        logSdl("SDL_CreateTexture()");
-        textureW_ = textureH_ = 0;
+void DesktopBackend::draw() {
+    drawPending_ = false;
+    if (!window_) return;
+    renderer_.render(*stage_, frame_);
+    if (present() && SDL_UpdateWindowSurface(window_.get()) != 0)
+        logSdl("SDL_UpdateWindowSurface()");
+}
+
+bool DesktopBackend::present() {
+    SDL_Surface* target = SDL_GetWindowSurface(window_.get());
+    if (!target) {
+        logSdl("SDL_GetWindowSurface()");
         return false;
     }
-    textureW_ = frame_.width;
-    textureH_ = frame_.height;
+    if (SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0)) != 0) {
+        logSdl("SDL_FillRect()");
+        return false;
+    }
+    if (frame_.width <= 0 || frame_.height <= 0) return true;
+    // A view of the frame's pixels, not a copy; alpha-blended over the black as a texture of
+    // this format would be.
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> source(
+        SDL_CreateRGBSurfaceWithFormatFrom(frame_.rgba.data(), frame_.width, frame_.height, 32,
+                                           frame_.width * 4, SDL_PIXELFORMAT_RGBA32),
+        &SDL_FreeSurface);
+    if (!source) {
+        logSdl("SDL_CreateRGBSurfaceWithFormatFrom()");
+        return false;
+    }
+    int result = 0;
+    if (target->w == frame_.width && target->h == frame_.height) {
+        result = SDL_BlitSurface(source.get(), nullptr, target, nullptr);
+    } else if (scale_ == std::floor(scale_)) {
+        // Whole-number scales keep pixels sharp.
+        result = SDL_BlitScaled(source.get(), nullptr, target, nullptr);
+    } else {
+        // A fractional one would look ragged without filtering, which needs both in one format.
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> converted(
+            SDL_ConvertSurface(source.get(), target->format, 0), &SDL_FreeSurface);
+        result = converted ? SDL_SoftStretchLinear(converted.get(), nullptr, target, nullptr) : -1;
+    }
+    if (result != 0) {
+        logSdl("blit to the window");
+        return false;
+    }
     return true;
 }
 
-void DesktopBackend::draw() {
-    drawPending_ = false;
-    if (!sdlRenderer_) return;
-    renderer_.render(*stage_, frame_);
-    if (frame_.width <= 0 || frame_.height <= 0 || !ensureTexture()) return;
-    if (SDL_UpdateTexture(texture_.get(), nullptr, frame_.rgba.data(), frame_.width * 4) != 0) {
-        logSdl("SDL_UpdateTexture()");
-        return;
-    }
-    present();
-    SDL_RenderPresent(sdlRenderer_.get());
-}
-
-void DesktopBackend::present() {
-    SDL_SetRenderDrawColor(sdlRenderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_.get());
-    if (texture_) SDL_RenderCopy(sdlRenderer_.get(), texture_.get(), nullptr, nullptr);
-}
-
 render::PixelBuffer DesktopBackend::readWindow() {
-    if (!sdlRenderer_) return {};
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(sdlRenderer_.get(), &w, &h) != 0) {
-        logSdl("SDL_GetRendererOutputSize()");
+    if (!window_ || !present()) return {};
+    SDL_Surface* shown = SDL_GetWindowSurface(window_.get());
+    if (SDL_LockSurface(shown) != 0) {
+        logSdl("SDL_LockSurface()");
         return {};
     }
-    // Read before presenting: after a present the back buffer's content is undefined.
-    present();
-    render::PixelBuffer out(w, h);
-    if (SDL_RenderReadPixels(sdlRenderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
-                             w * 4) != 0) {
-        logSdl("SDL_RenderReadPixels()");
+    render::PixelBuffer out(shown->w, shown->h);
+    if (SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch,
+                          SDL_PIXELFORMAT_RGBA32, out.rgba.data(), shown->w * 4) != 0) {
+        logSdl("SDL_ConvertPixels()");
         out = {};
     }
-    SDL_RenderPresent(sdlRenderer_.get());
+    SDL_UnlockSurface(shown);
+    if (SDL_UpdateWindowSurface(window_.get()) != 0) logSdl("SDL_UpdateWindowSurface()");
     return out;
 }
 

@@ -3,8 +3,8 @@
 // clock.
 //
 // The window is the display size times a fit scale (fitScale of 90% of the screen's usable
-// bounds); the software renderer's frame goes to a streaming texture stretched over it by SDL's
-// software renderer onto the window's own surface (no GL).
+// bounds); the software renderer's frame is copied onto the window's own surface, converted to
+// its pixel format and stretched to it (no GL, and no copy of the frame in between).
 //
 // Each turn of the loop: take the window's events, deliver (timers, I/O, input), then as many
 // ticks as the time since the last turn allows (a fixed step of 1000/fps ms; at most
@@ -34,8 +34,6 @@
 
 union SDL_Event;
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace rt {
 class Stage;
@@ -100,8 +98,8 @@ private:
     void handle(const SDL_Event& e);
     void requestClose();
     void draw();
-    void present();
-    bool ensureTexture();
+    // The frame onto the window's surface; false (logged) when SDL cannot.
+    bool present();
     void closeWindow();
 
     EventLoop& loop_;
@@ -114,16 +112,10 @@ private:
 
     struct SdlDeleter {
         void operator()(SDL_Window* w) const;
-        void operator()(SDL_Renderer* r) const;
-        void operator()(SDL_Texture* t) const;
     };
 
     bool videoStarted_ = false;
-    // Declared window first: the texture goes before its renderer, the renderer before its window.
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
-    std::unique_ptr<SDL_Renderer, SdlDeleter> sdlRenderer_;
-    std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
-    int textureW_ = 0, textureH_ = 0;
     double scale_ = 1;
 
     double lastTurn_ = 0;

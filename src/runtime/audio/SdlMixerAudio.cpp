@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/audio/SoundStream.h"
 #include "runtime/core/Log.h"
 
 // Sections: audio-thread state and callbacks · open and close · play, stop, gain · completions
@@ -25,6 +27,10 @@ constexpr int kBufferFrames = 1024;
 std::array<std::atomic<bool>, AudioEngine::kMaxChannels> g_finished{};
 // Written by the loop, read by the audio thread.
 std::array<std::atomic<float>, AudioEngine::kMaxChannels> g_gain{};
+// Written by the loop while its mixer channel is idle, then used by the audio thread alone
+// until the channel has finished or been halted (Mix_PlayChannel and Mix_HaltChannel take the
+// mixer's lock, and a finish is seen through g_finished).
+std::array<SoundStream, AudioEngine::kMaxChannels> g_stream{};
 bool g_open = false;
 
 void SDLCALL onChannelFinished(int channel) {
@@ -32,12 +38,18 @@ void SDLCALL onChannelFinished(int channel) {
         g_finished[static_cast<std::size_t>(channel)].store(true, std::memory_order_release);
 }
 
-void SDLCALL applyGain(int channel, void* stream, int len, void* /*udata*/) {
+// The mixer hands each effect a copy of the chunk's next bytes: this one puts the channel's
+// synthesised samples there, then its gain.
+void SDLCALL playStream(int channel, void* stream, int len, void* /*udata*/) {
     if (channel < 0 || channel >= kSlots || len <= 0) return;
-    const float gain = g_gain[static_cast<std::size_t>(channel)].load(std::memory_order_relaxed);
+    const auto slot = static_cast<std::size_t>(channel);
+    auto* samples = static_cast<std::int16_t*>(stream);
+    const std::size_t frames =
+        static_cast<std::size_t>(len) / (sizeof(std::int16_t) * SoundAsset::kChannels);
+    g_stream[slot].fill(samples, frames);
+    const float gain = g_gain[slot].load(std::memory_order_relaxed);
     if (gain == 1.0f) return;
-    SdlMixerAudio::scaleSamples(static_cast<std::int16_t*>(stream),
-                                static_cast<std::size_t>(len) / sizeof(std::int16_t), gain);
+    SdlMixerAudio::scaleSamples(samples, frames * SoundAsset::kChannels, gain);
 }
 
 void deviceFault(const std::string& what) {
@@ -56,7 +68,10 @@ void SdlMixerAudio::scaleSamples(std::int16_t* samples, std::size_t count, float
 }
 
 void SdlMixerAudio::ChunkFree::operator()(Mix_Chunk* chunk) const {
-    Mix_FreeChunk(chunk);
+    const Uint32 bytes = chunk->alen;
+    void* span = chunk->abuf;
+    Mix_FreeChunk(chunk);  // halts the channel if it still plays; leaves abuf alone
+    munmap(span, bytes);
 }
 
 // --- open and close
@@ -156,17 +171,29 @@ bool SdlMixerAudio::start(const std::shared_ptr<SoundChannel>& channel) {
         g_finished[slot].store(true);
         return true;
     }
-    // The chunk points into the asset's PCM, which the voice's channel keeps alive.
-    const std::int16_t* data = asset.pcm().data() + first * SoundAsset::kChannels;
-    std::unique_ptr<Mix_Chunk, ChunkFree> chunk(Mix_QuickLoad_RAW(
-        reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(data)), static_cast<Uint32>(bytes)));
+    if (bytes > std::numeric_limits<Uint32>::max()) {
+        refuse("mixer", "sound " + asset.name() + " too long for the mixer");
+        return false;
+    }
+    // The mixer plays a chunk of the pass's length, and loops it, but never hears its bytes: the
+    // effect writes the synthesised samples over its copy of them. The chunk is a read-only span
+    // of never-written pages, which all read the kernel's one zero page and take no memory.
+    void* span = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (span == MAP_FAILED) {
+        refuse("mixer", "no address space for sound " + asset.name());
+        return false;
+    }
+    std::unique_ptr<Mix_Chunk, ChunkFree> chunk(
+        Mix_QuickLoad_RAW(static_cast<Uint8*>(span), static_cast<Uint32>(bytes)));
     if (!chunk) {
+        munmap(span, bytes);
         refuse("mixer", std::string("Mix_QuickLoad_RAW: ") + Mix_GetError());
         return false;
     }
     g_gain[slot].store(static_cast<float>(channel->volume()), std::memory_order_relaxed);
+    g_stream[slot] = SoundStream(asset, first);
     Mix_UnregisterAllEffects(mixSlot);
-    if (Mix_RegisterEffect(mixSlot, applyGain, nullptr, nullptr) == 0) {
+    if (Mix_RegisterEffect(mixSlot, playStream, nullptr, nullptr) == 0) {
         refuse("mixer", std::string("Mix_RegisterEffect: ") + Mix_GetError());
         return false;
     }

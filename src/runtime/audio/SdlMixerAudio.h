@@ -1,15 +1,18 @@
 #pragma once
 // The desktop engine on the SDL_mixer device (44.1 kHz, 16-bit stereo, kMaxChannels channels).
 //
-// Each play builds a chunk over the asset's synthesised PCM from the start offset (no copy) and
-// plays it on a mixer channel chosen by the engine. Gain is applied by a per-channel effect that
-// scales the mixed samples with saturation, so gains above 1 (up to 2.5) work and can change
-// while the sound plays; the mixer's own channel volume stays at full.
+// Each play gives a mixer channel, chosen by the engine, a chunk of the length from the start
+// offset to the end, looped as the channel's loops say; the chunk's bytes are never heard. A
+// per-channel effect writes the asset's samples over them as the mixer asks for them, made on
+// the audio thread by a SoundStream (so no sound is held whole in memory), then scales them by
+// the channel's gain with saturation, so gains above 1 (up to 2.5) work and can change while the
+// sound plays; the mixer's own channel volume stays at full.
 //
 // Positions follow the loop clock from play(). The mixer reports finished channels on its audio
 // thread: the callback only sets a per-channel atomic flag, and the engine, polled by the loop
 // as an IoSource, turns the flags into completions on the loop thread. The per-channel gain is
-// the other atomic the audio thread reads. Nothing else is shared between the threads.
+// the other atomic the audio thread reads; a channel's stream is set by the loop only while the
+// mixer channel is idle. Nothing else is shared between the threads.
 //
 // One instance at a time (the mixer is process-wide).
 

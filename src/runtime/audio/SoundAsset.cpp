@@ -33,50 +33,52 @@ double ramp(double x) {
 }  // namespace
 
 SoundAsset::SoundAsset(std::string name, double lengthMs)
-    : name_(std::move(name)), lengthMs_(lengthMs > 0 ? lengthMs : 0) {}
+    : name_(std::move(name)), lengthMs_(lengthMs > 0 ? lengthMs : 0), frames_(frameAt(lengthMs_)) {
+    const std::uint64_t h = fnv1a(name_);
+    // Root between A3 and G#5; chord shape and stereo placement from other bits of the hash.
+    const int root = 57 + static_cast<int>(h % 24);
+    const auto& chord = kChords[(h >> 8) % kChords.size()];
+    pan_ = (static_cast<double>((h >> 16) % 41) - 20.0) / 100.0;  // -0.2 .. 0.2
+    for (int semis : chord) {
+        if (semis < 0) continue;
+        const double hz = 440.0 * std::pow(2.0, (root + semis - 69) / 12.0);
+        step_[static_cast<std::size_t>(voices_++)] = 2.0 * std::numbers::pi * hz / kSampleRate;
+    }
+    // Each voice's share keeps the panned peak at kPeakLevel.
+    amp_ = kPeakLevel / (1.0 + std::abs(pan_)) / voices_;
+}
 
 std::size_t SoundAsset::frameAt(double ms) {
     if (!(ms > 0)) return 0;
     return static_cast<std::size_t>(std::llround(ms * kSampleRate / 1000.0));
 }
 
-const std::vector<std::int16_t>& SoundAsset::pcm() const {
-    if (synthesised_) return pcm_;
-    synthesised_ = true;
-
-    const std::uint64_t h = fnv1a(name_);
-    // Root between A3 and G#5; chord shape and stereo placement from other bits of the hash.
-    const int root = 57 + static_cast<int>(h % 24);
-    const auto& chord = kChords[(h >> 8) % kChords.size()];
-    const double pan = (static_cast<double>((h >> 16) % 41) - 20.0) / 100.0;  // -0.2 .. 0.2
-
-    std::array<double, 3> step{};  // phase increment per frame, radians
-    int voices = 0;
-    for (int semis : chord) {
-        if (semis < 0) continue;
-        const double hz = 440.0 * std::pow(2.0, (root + semis - 69) / 12.0);
-        step[static_cast<std::size_t>(voices++)] = 2.0 * std::numbers::pi * hz / kSampleRate;
-    }
-    // Each voice's share keeps the panned peak at kPeakLevel.
-    const double amp = kPeakLevel / (1.0 + std::abs(pan)) / voices;
-
-    const std::size_t frames = frameCount();
-    const double total = static_cast<double>(frames);
+void SoundAsset::synthesise(std::size_t first, std::size_t count, std::int16_t* out) const {
+    const double total = static_cast<double>(frames_);
     const double attack = std::min(0.010 * kSampleRate, total / 4);
     const double release = std::min(0.030 * kSampleRate, total / 4);
-    pcm_.resize(frames * kChannels);
-    for (std::size_t i = 0; i < frames; ++i) {
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = first + n;
+        if (i >= frames_) {
+            out[2 * n] = out[2 * n + 1] = 0;
+            continue;
+        }
         const double t = static_cast<double>(i);
         double env = 1.0 - 0.5 * (t / std::max(total, 1.0));  // gentle decay to half
         if (attack > 0) env *= ramp(t / attack);
         if (release > 0) env *= ramp((total - 1 - t) / release);
         double v = 0;
-        for (int k = 0; k < voices; ++k) v += std::sin(step[static_cast<std::size_t>(k)] * t);
-        v *= amp * env * 32767.0;
-        pcm_[2 * i] = static_cast<std::int16_t>(std::lround(v * (1.0 - pan)));
-        pcm_[2 * i + 1] = static_cast<std::int16_t>(std::lround(v * (1.0 + pan)));
+        for (int k = 0; k < voices_; ++k) v += std::sin(step_[static_cast<std::size_t>(k)] * t);
+        v *= amp_ * env * 32767.0;
+        out[2 * n] = static_cast<std::int16_t>(std::lround(v * (1.0 - pan_)));
+        out[2 * n + 1] = static_cast<std::int16_t>(std::lround(v * (1.0 + pan_)));
     }
-    return pcm_;
+}
+
+std::vector<std::int16_t> SoundAsset::pcm() const {
+    std::vector<std::int16_t> out(frames_ * kChannels);
+    synthesise(0, frames_, out.data());
+    return out;
 }
 
 }  // namespace rt

@@ -14,7 +14,8 @@ namespace rt {
 
 class SoundLibrary {
 public:
-    // Longest sound accepted (ten minutes): the PCM of a sound is held in memory.
+    // Longest sound accepted (ten minutes): a device channel maps a pass of its sound as
+    // address space (not memory).
     static constexpr double kMaxLengthMs = 600000;
 
     // Registers (or replaces) the sound. A length that is negative, not a number or above

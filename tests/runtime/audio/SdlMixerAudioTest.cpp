@@ -1,5 +1,7 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "runtime/audio/AudioEngine.h"
 #include "runtime/audio/SdlMixerAudio.h"
+#include "runtime/audio/SoundAsset.h"
 #include "runtime/audio/SoundLibrary.h"
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
@@ -134,6 +137,45 @@ TEST_F(DeviceFixture, DummyDriverPlaysStopsAndCompletesOnTheLoopThread) {
     bool emptyDone = false;
     empty->onComplete.connect([&] { emptyDone = true; });
     ASSERT_TRUE(turnUntil([&] { return emptyDone; }));
+}
+
+// What the device is fed, taken after the mix: one channel at the mixer's full volume mixes into
+// silence, so the samples are the channel's own.
+std::vector<std::int16_t> g_heard;
+void SDLCALL hear(void*, Uint8* stream, int len) {
+    const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+    g_heard.insert(g_heard.end(), s, s + len / 2);
+}
+
+TEST_F(DeviceFixture, TheDeviceHearsTheSoundFromItsStartForEveryLoopAtItsGain) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto engine = rt::createAudioEngine(loop, &rt::SdlMixerAudio::openDevice);
+    if (engine->backendName() == "null") GTEST_SKIP() << "no dummy audio driver in this SDL build";
+    const auto asset = sounds.registerSound("SE_MES", 120);
+    const double gain = 2.5;
+    // From 20 ms: the last 100 ms (4410 frames) twice, scaled as the gain effect always has.
+    const auto whole = asset->pcm();
+    std::vector<std::int16_t> pass(whole.begin() + 2 * 882, whole.end());
+    rt::SdlMixerAudio::scaleSamples(pass.data(), pass.size(), static_cast<float>(gain));
+    std::vector<std::int16_t> want = pass;
+    want.insert(want.end(), pass.begin(), pass.end());
+
+    g_heard.clear();
+    g_heard.reserve(44100 * 2 * 4);
+    Mix_SetPostMix(hear, nullptr);
+    auto channel = engine->play(asset, 20, 2, gain);
+    ASSERT_TRUE(channel);
+    bool completed = false;
+    channel->onComplete.connect([&] { completed = true; });
+    const bool finished = turnUntil([&] { return completed; });
+    Mix_SetPostMix(nullptr, nullptr);  // takes the mixer's lock: the callback is done
+    ASSERT_TRUE(finished);
+    const auto at = std::search(g_heard.begin(), g_heard.end(), want.begin(), want.end());
+    ASSERT_NE(at, g_heard.end()) << "the two passes were not heard as the sound's samples";
+    // Silence before and after: nothing else was heard.
+    EXPECT_TRUE(std::all_of(g_heard.begin(), at, [](std::int16_t v) { return v == 0; }));
+    EXPECT_TRUE(std::all_of(at + static_cast<std::ptrdiff_t>(want.size()), g_heard.end(),
+                            [](std::int16_t v) { return v == 0; }));
 }
 
 }  // namespace
