@@ -1,0 +1,63 @@
+# Fails when a file of the game includes a game header from a layer above its own
+# (docs/screens.md, "Layers"). Run by the build with -DROOT=<src/game> -DSTAMP=<file>.
+#   framework (tamblet/ system/ common/ lib/ ads/ extension/ art/): only the framework;
+#     tamblet/ only itself
+#   content (mc/ pop/ hako/ stage/ kakudaiItem/): the framework, the content, and of the top
+#     folder Main.h, ButtonManager.h and Tables.h
+#   screens (the top folder): anything
+cmake_minimum_required(VERSION 3.25)
+set(_framework tamblet system common lib ads extension art)
+set(_content mc pop hako stage kakudaiItem)
+set(_content_may_take Main.h ButtonManager.h Tables.h)
+
+function(_layer_of folder out)
+  if(folder IN_LIST _framework)
+    set(${out} framework PARENT_SCOPE)
+  elseif(folder IN_LIST _content)
+    set(${out} content PARENT_SCOPE)
+  else()
+    set(${out} screens PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(_faults)
+file(GLOB_RECURSE _files RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
+foreach(f ${_files})
+  if(NOT f MATCHES "/")
+    continue()  # the top folder may include anything
+  endif()
+  string(REGEX MATCH "^[^/]+" _folder "${f}")
+  _layer_of(${_folder} _layer)
+  file(STRINGS ${ROOT}/${f} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"game/")
+  foreach(line ${_includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"game/([^\"]+)\".*" "\\1" _target "${line}")
+    if(_target MATCHES "/")
+      string(REGEX MATCH "^[^/]+" _tfolder "${_target}")
+      _layer_of(${_tfolder} _tlayer)
+    else()
+      set(_tfolder "")
+      set(_tlayer screens)
+    endif()
+    set(_ok TRUE)
+    if(_layer STREQUAL "framework")
+      if(NOT _tlayer STREQUAL "framework")
+        set(_ok FALSE)
+      elseif(_folder STREQUAL "tamblet" AND NOT _tfolder STREQUAL "tamblet")
+        set(_ok FALSE)
+      endif()
+    elseif(_layer STREQUAL "content")
+      if(_tlayer STREQUAL "screens" AND NOT _target IN_LIST _content_may_take)
+        set(_ok FALSE)
+      endif()
+    endif()
+    if(NOT _ok)
+      list(APPEND _faults "src/game/${f} (${_layer}) includes game/${_target}")
+    endif()
+  endforeach()
+endforeach()
+
+if(_faults)
+  list(JOIN _faults "\n  " _text)
+  message(FATAL_ERROR "includes that run up a layer:\n  ${_text}")
+endif()
+file(WRITE ${STAMP} "")
