@@ -130,7 +130,7 @@ void Clip::prevFrame() {
 void Clip::gotoFrame(int frame, bool play) {
     auto keep = weak_from_this().lock();  // a script may drop the last outside reference
     frame = std::clamp(frame, 1, totalFrames());
-    playing_ = play;
+    setPlaying(play);
     bool entering = fresh_ || frame != frame_;
     fresh_ = false;
     if (!entering) return;
