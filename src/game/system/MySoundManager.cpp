@@ -409,18 +409,38 @@ void MySoundManager::loop() {
     if (chudan()) return;
     // Snapshots: a step may stop a sound, whose completion can change the current track. The
     // buffer is kept from tick to tick; what only it still holds goes at the end, effects first.
+    // Both tables are copied only when a first sound steps: until then nothing has changed, so
+    // the copies hold what a copy at the start of each pass would have held.
     std::vector<std::shared_ptr<MySound>> snapshot = std::move(stepping_);
     snapshot.clear();
-    for (const auto& [name, s] : mySoundBGMArr) snapshot.push_back(s);
-    const std::size_t music = snapshot.size();
-    for (std::size_t i = 0; i < music; ++i) {
-        const auto& s = snapshot[i];
-        if (s->isPlay() && (s->isLoop() || s->isFade())) s->sound_loop();
+    auto firstStepping = [](const Table& table, auto steps) {
+        std::size_t i = 0;
+        for (const auto& [name, s] : table) {
+            if (steps(*s)) break;
+            ++i;
+        }
+        return i;
+    };
+    auto musicSteps = [](const MySound& s) { return s.isPlay() && (s.isLoop() || s.isFade()); };
+    auto effectSteps = [](const MySound& s) { return s.isPlay() && s.isLoop(); };
+    std::size_t from = firstStepping(mySoundBGMArr, musicSteps);
+    if (from < mySoundBGMArr.size()) {
+        for (const auto& [name, s] : mySoundBGMArr) snapshot.push_back(s);
+        for (std::size_t i = from; i < snapshot.size(); ++i) {
+            const auto& s = snapshot[i];
+            if (musicSteps(*s)) s->sound_loop();
+        }
     }
-    for (const auto& [name, s] : mySoundSEArr) snapshot.push_back(s);
-    for (std::size_t i = music; i < snapshot.size(); ++i) {
-        const auto& s = snapshot[i];
-        if (s->isPlay() && s->isLoop()) s->sound_loop();
+    from = firstStepping(mySoundSEArr, effectSteps);
+    if (from < mySoundSEArr.size()) {
+        if (snapshot.empty())  // no music stepped: its table is as it was at the start
+            for (const auto& [name, s] : mySoundBGMArr) snapshot.push_back(s);
+        const std::size_t music = snapshot.size();
+        for (const auto& [name, s] : mySoundSEArr) snapshot.push_back(s);
+        for (std::size_t i = music + from; i < snapshot.size(); ++i) {
+            const auto& s = snapshot[i];
+            if (effectSteps(*s)) s->sound_loop();
+        }
     }
     while (!snapshot.empty()) snapshot.pop_back();
     stepping_ = std::move(snapshot);

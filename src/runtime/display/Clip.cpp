@@ -50,6 +50,8 @@ Clip::~Clip() = default;
 void Clip::build() {
     if (def_->frames < 1) throw std::invalid_argument("symbol '" + def_->name + "' has no frames");
     std::vector<const ClipDef::Child*> order;
+    order.reserve(def_->children.size());
+    placed_.reserve(def_->children.size());
     for (const auto& c : def_->children) order.push_back(&c);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto* l, const auto* r) { return l->depth < r->depth; });
@@ -130,7 +132,7 @@ void Clip::prevFrame() {
 void Clip::gotoFrame(int frame, bool play) {
     auto keep = weak_from_this().lock();  // a script may drop the last outside reference
     frame = std::clamp(frame, 1, totalFrames());
-    playing_ = play;
+    setPlaying(play);
     bool entering = fresh_ || frame != frame_;
     fresh_ = false;
     if (!entering) return;

@@ -62,7 +62,7 @@ public:
 
     // --- playback; frame numbers are clamped to 1..totalFrames
     bool isPlaying() const { return playing_; }
-    void play() { playing_ = true; }
+    void play() { setPlaying(true); }
     void stop() { playing_ = false; }
     void gotoAndStop(int frame);
     void gotoAndStop(std::string_view label) { gotoAndStop(frameOfLabel(label)); }
@@ -99,6 +99,8 @@ public:
     void advance(std::vector<std::weak_ptr<Clip>>& entered);
     // Step 3: runs the script of the frame entered in step 1, if no goto came in between.
     void runEnteredScript();
+    // Whether step 1 would do anything for this clip on the next tick.
+    bool willStep() const { return fresh_ || (playing_ && totalFrames() > 1); }
 
     // --- content: the placeholder rectangle of the symbol's look (hit only when filled)
     // The registration point: the point of the art (look and placed children) that lies at
@@ -127,6 +129,10 @@ private:
     std::shared_ptr<DisplayObject> makeChild(const ClipDef::Child& c);
     std::shared_ptr<DisplayObject> findPlaced(std::string_view name) const;
     std::string childError(std::string_view name, const char* what) const;
+    void setPlaying(bool play) {
+        if (play && !playing_) wakeStep();
+        playing_ = play;
+    }
     void gotoFrame(int frame, bool play);
     void setFrame(int frame);
     void updateSpans();

@@ -31,11 +31,14 @@ void Container::insertChild(std::shared_ptr<DisplayObject> child, int index) {
     child->parent_ = this;
     ++child->placements_;
     children_.insert(children_.begin() + index, std::move(child));
+    ++childEdits_;
+    wakeStep();
 }
 
 std::shared_ptr<DisplayObject> Container::detachAt(std::size_t index) {
     auto child = children_[index];
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    ++childEdits_;
     child->parent_ = nullptr;
     childRemoved(*child);
     return child;
@@ -76,6 +79,7 @@ void Container::setChildIndex(const DisplayObject* child, int index) {
     auto keep = children_[static_cast<std::size_t>(from)];
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(keep));
+    ++childEdits_;
 }
 
 std::shared_ptr<DisplayObject> Container::getChildByName(std::string_view name) const {
@@ -96,6 +100,10 @@ std::shared_ptr<DisplayObject> Container::findByPath(std::string_view path) cons
         at = static_cast<const Container*>(found.get());
         path.remove_prefix(slash + 1);
     }
+}
+
+void Container::wakeStep() {
+    for (Container* c = this; c; c = c->parent()) c->stepIdle_ = false;
 }
 
 bool Container::contains(const DisplayObject* obj) const {

@@ -7,6 +7,7 @@
 //
 // Sections: adding · removing · order · lookup · pointer switch
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,17 @@ public:
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
 
+    // Counts every change to the list (adding, removing, reordering), so a walker can tell
+    // that the list it reads in place has not moved under it.
+    std::uint32_t childEdits() const { return childEdits_; }
+
+    // Set by the stage's step when nothing in this subtree would move on the next tick (every
+    // clip in it stopped or of one frame, none new); anything that could change that (a child
+    // added, a clip set playing) clears it here and on every ancestor.
+    bool stepIdle() const { return stepIdle_; }
+    void setStepIdle(bool v) { stepIdle_ = v; }
+    void wakeStep();
+
 protected:
     explicit Container(DisplayKind kind) : DisplayObject(kind) {}
     // Called after a child left this container (removed or moved elsewhere).
@@ -84,6 +96,8 @@ private:
     std::shared_ptr<DisplayObject> detachAt(std::size_t index);
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
+    std::uint32_t childEdits_ = 0;
+    bool stepIdle_ = false;
     bool mouseChildren_ = true;
 };
 

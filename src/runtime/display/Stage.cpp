@@ -1,6 +1,7 @@
 #include "runtime/display/Stage.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "runtime/display/Clip.h"
 
@@ -37,29 +38,34 @@ Point Stage::displayToStage(Point display) const {
 }
 
 namespace {
-// Each container's children are taken onto `walk` before any of them steps (a clip's step edits
-// its list); one buffer serves the whole walk, so a tick allocates nothing once it has grown.
-void advanceTree(const DisplayObject& obj, std::vector<std::shared_ptr<DisplayObject>>& walk,
-                 std::vector<std::weak_ptr<Clip>>& entered) {
-    if (!obj.isContainer()) return;
-    const auto& kids = static_cast<const Container&>(obj).children();
-    const std::size_t base = walk.size();
-    for (const auto& c : kids)
-        if (c->isContainer()) walk.push_back(c);  // a leaf has nothing to step
-    const std::size_t end = walk.size();
-    for (std::size_t i = base; i < end; ++i) {
-        DisplayObject& c = *walk[i];  // the slot may move as the walk grows; the object stays
+// Step 1 runs no outside code, and a clip's step edits only its own list (its timeline's
+// children enter and leave; an entering child has no other parent), so each list is walked in
+// place: a list is read only after its owner has stepped, and no step below can change it.
+// An edit to a list while it is walked would break that rule; the walk stops with an error.
+// A subtree marked idle is passed over: no clip in it would move or enter a frame.
+void advanceTree(Container& obj, std::vector<std::weak_ptr<Clip>>& entered) {
+    const auto& kids = obj.children();
+    const std::uint32_t edits = obj.childEdits();
+    bool idle = true;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        DisplayObject& c = *kids[i];
+        if (!c.isContainer()) continue;  // a leaf has nothing to step
+        auto& sub = static_cast<Container&>(c);
+        if (sub.stepIdle()) continue;
         if (c.kind() == DisplayKind::Clip) static_cast<Clip&>(c).advance(entered);
-        advanceTree(c, walk, entered);
+        advanceTree(sub, entered);
+        if (obj.childEdits() != edits)
+            throw std::logic_error("display list changed while the clips stepped");
+        idle = idle && sub.stepIdle();
     }
-    walk.resize(base);
+    if (obj.kind() == DisplayKind::Clip && static_cast<const Clip&>(obj).willStep()) idle = false;
+    obj.setStepIdle(idle);
 }
 }  // namespace
 
 void Stage::advance() {
     entered_.clear();
-    walk_.clear();  // left over only when a step threw
-    advanceTree(*this, walk_, entered_);
+    advanceTree(*this, entered_);
 }
 
 void Stage::runFrameScripts() {

@@ -73,7 +73,6 @@ private:
     std::uint32_t background_ = 0x000000;
     Renderer renderer_;
     std::vector<std::weak_ptr<Clip>> entered_;
-    std::vector<std::shared_ptr<DisplayObject>> walk_;  // advance()'s buffer
 };
 
 }  // namespace rt

@@ -11,6 +11,14 @@ TextDocument::TextDocument(const TextFormat& base) : base_(base) {
     paras_.push_back({base.align, 0});
 }
 
+void TextDocument::reset(const TextFormat& base) {
+    base_ = base;
+    chars_.clear();
+    styleOf_.clear();
+    styles_.assign(1, base.style());
+    paras_.assign(1, {base.align, 0});
+}
+
 // --- content
 
 std::string TextDocument::plainText() const {

@@ -34,6 +34,8 @@ public:
 
     // base: the style of an empty document and the alignment of its first paragraph.
     explicit TextDocument(const TextFormat& base = {});
+    // Back to an empty document in `base`, as a new one would be, keeping the storage.
+    void reset(const TextFormat& base);
 
     // --- content
     std::size_t length() const { return chars_.size(); }

@@ -42,7 +42,7 @@ TextField::~TextField() = default;
 // --- content
 
 void TextField::setText(std::string_view utf8) {
-    doc_ = TextDocument(defaultFormat_);
+    doc_.reset(defaultFormat_);
     doc_.append(utf8ToU32(utf8), defaultFormat_.style());
     htmlState_.reset();
     caret_ = length();
@@ -86,7 +86,7 @@ void TextField::setDefaultTextFormat(const TextFormat& format) {
     htmlState_.reset();  // HTML read on from here starts over in the new format
     // An empty field shows (and reads back) the default format.
     if (doc_.empty()) {
-        doc_ = TextDocument(format);
+        doc_.reset(format);
         changed();
     }
 }
@@ -454,7 +454,8 @@ bool TextField::hitTestLocal(Point local) const {
 
 void registerTextFieldFactory() {
     setTextFieldFactory([](const ClipDef::Child& c) -> std::shared_ptr<DisplayObject> {
-        const ClipDef::TextProps props = c.text.value_or(ClipDef::TextProps{});
+        static const ClipDef::TextProps kPlain;
+        const ClipDef::TextProps& props = c.text ? *c.text : kPlain;
         TextFormat format;
         format.size = props.fontSize;
         format.color = props.color;

@@ -152,6 +152,85 @@ TEST_F(ClipTick, ThrowingScriptDoesNotStopOtherClips) {
     EXPECT_EQ(log, (std::vector<std::string>{"good"}));
 }
 
+// A subtree whose clips are all stopped is passed over by the tick; each way of setting a clip
+// in it going again must bring it back at once, in its place among the others.
+struct WakeCase {
+    const char* name;
+    // Sets a clip under `holder` going and answers it.
+    std::shared_ptr<Clip> (*wake)(Container& holder, Clip& deep, Stage& stage);
+    int moves;  // frames the next tick moves it (a new clip enters its first instead)
+};
+
+class IdleSubtree : public ClipTick, public ::testing::WithParamInterface<WakeCase> {
+protected:
+    void tagEveryFrame(Clip& clip, const std::string& tag) {
+        for (int f = 1; f <= clip.totalFrames(); ++f)
+            clip.addFrameScript(f, [this, tag] { log.push_back(tag); });
+    }
+};
+
+TEST_P(IdleSubtree, AClipSetGoingStepsAgainInTreeOrder) {
+    auto first = onStage(frames(2));
+    auto holder = stage->addChild(std::make_shared<Container>());
+    ClipDef deepDef = frames(4);
+    ClipDef::Action play;
+    play.op = ClipDef::Action::Op::Play;
+    deepDef.scripts = {{2, {play}}};
+    auto mid = holder->addChild(std::make_shared<Clip>(frames(3)));
+    auto deep = mid->addChild(std::make_shared<Clip>(deepDef));
+    auto last = onStage(frames(2));
+    tagEveryFrame(*first, "first");
+    tagEveryFrame(*last, "last");
+    mid->stop();
+    deep->stop();
+    for (int i = 0; i < 3; ++i) loop.tick();
+    ASSERT_EQ(deep->currentFrame(), 1);
+
+    auto woken = GetParam().wake(*holder, *deep, *stage);
+    tagEveryFrame(*woken, "woken");
+    const int before = woken->currentFrame();
+    log.clear();
+    loop.tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "woken", "last"}));
+    EXPECT_EQ(woken->currentFrame(), before + GetParam().moves);
+    loop.tick();
+    EXPECT_EQ(log.size(), 6u) << "the woken clip goes on stepping";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tick, IdleSubtree,
+    ::testing::Values(WakeCase{"Play",
+                               [](Container&, Clip& deep, Stage&) {
+                                   deep.play();
+                                   return std::static_pointer_cast<Clip>(deep.shared_from_this());
+                               },
+                               1},
+                      WakeCase{"GotoAndPlay",
+                               [](Container&, Clip& deep, Stage&) {
+                                   deep.gotoAndPlay(2);
+                                   return std::static_pointer_cast<Clip>(deep.shared_from_this());
+                               },
+                               1},
+                      WakeCase{"PlayFromADataAction",
+                               [](Container&, Clip& deep, Stage&) {
+                                   deep.gotoAndStop(2);  // frame 2 says play
+                                   return std::static_pointer_cast<Clip>(deep.shared_from_this());
+                               },
+                               1},
+                      WakeCase{"NewClipAdded",
+                               [](Container&, Clip& deep, Stage&) {
+                                   return deep.addChild(std::make_shared<Clip>(frames(2)));
+                               },
+                               0},
+                      WakeCase{"PlayingClipMovedIn",
+                               [](Container& holder, Clip&, Stage& stage) {
+                                   auto mover = stage.addChild(std::make_shared<Clip>(frames(3)));
+                                   stage.loop().tick();  // no longer new
+                                   return holder.addChildAt(mover, 0);
+                               },
+                               1}),
+    [](const ::testing::TestParamInfo<WakeCase>& row) { return std::string(row.param.name); });
+
 TEST(ClipPlayback, NextAndPrevStopAtTheEnds) {
     Clip clip(frames(3));
     clip.nextFrame();

@@ -302,4 +302,44 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A reset document must behave as a new one in the same format, whatever it held before.
+TEST(DocumentReset, BehavesAsANewDocument) {
+    rt::TextFormat wide = size10();
+    wide.bold = true;
+    wide.align = rt::TextAlign::Center;
+    rt::TextDocument used(size10());
+    used.append(U"abc\rdef\rg", wide);
+    used.setAlign(0, 4, rt::TextAlign::Right);
+    used.setLastParagraphStyle(wide);
+
+    rt::TextFormat next = size10();
+    next.color = 0xff0000;
+    next.align = rt::TextAlign::Right;
+    used.reset(next);
+    rt::TextDocument fresh(next);
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(used.chars(), fresh.chars());
+        EXPECT_EQ(used.base().style(), fresh.base().style());
+        EXPECT_EQ(used.base().align, fresh.base().align);
+        ASSERT_EQ(used.paragraphCount(), fresh.paragraphCount());
+        const auto a = used.paragraphs(), b = fresh.paragraphs();
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].begin, b[i].begin);
+            EXPECT_EQ(a[i].end, b[i].end);
+            EXPECT_EQ(a[i].align, b[i].align);
+            EXPECT_EQ(used.paragraphStyle(a[i]), fresh.paragraphStyle(b[i]));
+        }
+        const auto ra = used.runs(0, used.length()), rb = fresh.runs(0, fresh.length());
+        ASSERT_EQ(ra.size(), rb.size());
+        for (std::size_t i = 0; i < ra.size(); ++i) {
+            EXPECT_EQ(ra[i].end, rb[i].end);
+            EXPECT_EQ(*ra[i].style, *rb[i].style);
+        }
+    };
+    same("empty");
+    for (auto* d : {&used, &fresh}) d->append(U"xy\rz", size10().style());
+    same("written again");
+}
+
 }  // namespace
