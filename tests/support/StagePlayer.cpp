@@ -167,10 +167,18 @@ bool StagePlayer::shown(const std::string& path) const {
 }
 
 bool StagePlayer::traced(const std::string& text, std::size_t from) const {
+    constexpr std::size_t kScansKept = 8;  // more than any wait asks at once
+    TraceScan* scan = nullptr;
+    for (auto& s : scans_)
+        if (s.from == from && s.text == text) scan = &s;
+    if (!scan) {
+        if (scans_.size() >= kScansKept) scans_.erase(scans_.begin());
+        scan = &scans_.emplace_back(TraceScan{text, from, from, false});
+    }
     const auto& lines = driver_.traceLines();
-    for (std::size_t i = from; i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos) return true;
-    return false;
+    for (; !scan->found && scan->next < lines.size(); ++scan->next)
+        if (lines[scan->next].find(text) != std::string::npos) scan->found = true;
+    return scan->found;
 }
 
 void StagePlayer::waitTrace(const std::string& text, std::size_t from, int limit) {

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/Tables.h"
 
@@ -101,8 +102,18 @@ private:
     template <class F>
     void readUntil(F&& done, const char* what);
 
+    // A question traced() is asked tick after tick, with how far into the trace it has read
+    // and whether it was answered: the trace only grows, so neither is read twice.
+    struct TraceScan {
+        std::string text;
+        std::size_t from = 0;
+        std::size_t next = 0;
+        bool found = false;
+    };
+
     rt::headless::HeadlessDriver& driver_;
     Main& app_;
+    mutable std::vector<TraceScan> scans_;
     std::unique_ptr<rt::headless::ScriptRunner> runner_;
     std::string where_;  // "stage N (TAG) step"
 };
