@@ -1,6 +1,7 @@
 #include "backend/headless/ScriptRunner.h"
 
-#include <sstream>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "runtime/core/Log.h"
@@ -11,10 +12,12 @@
 namespace rt::headless {
 namespace {
 
+// A stream's default form of a number (six significant digits), without building a stream
+// for each: every tap and press of a play traces its point.
 std::string fmt(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%.6g", v);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 }  // namespace
