@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/Tables.h"
@@ -93,6 +94,9 @@ private:
     void tap(const std::string& path, int after = 0, double fy = 0.5);
     std::shared_ptr<rt::DisplayObject> find(const std::string& path) const;
     bool shown(const std::string& path) const;
+    // shown(prefix + "/" + path) for the object `from` that the prefix names: reads asked
+    // together each tick walk their shared prefix once.
+    static bool shownBelow(std::shared_ptr<rt::DisplayObject> from, std::string_view path);
     bool traced(const std::string& text, std::size_t from) const;
     void waitTrace(const std::string& text, std::size_t from, int limit);
     void waitShown(const std::string& path, int limit);
