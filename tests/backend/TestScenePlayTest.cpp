@@ -100,21 +100,46 @@ TEST(TestScenePlay, TraceIsStableAndMatchesTheGolden) {
     zemdo::test::expectGolden(first, "test_scene.trace");
 }
 
-TEST(TestScenePlay, PathThatNamesNothingFailsWithItsLine) {
-    fs::path data = fs::temp_directory_path() / ("zemdo-play-miss-" + std::to_string(::getpid()));
+// A path that names nothing fails with its line and the first name not found, below the
+// part of the path that was found.
+struct MissCase {
+    const char* name;
+    const char* path;
+    const char* why;
+};
+
+class PathThatNamesNothing : public ::testing::TestWithParam<MissCase> {};
+
+TEST_P(PathThatNamesNothing, FailsWithItsLineAndTheNameNotFound) {
+    const MissCase& c = GetParam();
+    fs::path data = fs::temp_directory_path() /
+                    ("zemdo-play-miss-" + std::string(c.name) + "-" + std::to_string(::getpid()));
     auto host = makeHost(data);
     ASSERT_TRUE(host);
     rt::headless::HeadlessDriver driver(*host);
     buildScene(*host);
-    auto parsed = rt::headless::PlayScript::parse("wait 1\ntap _face/_nothing\n", "miss.play");
+    auto parsed =
+        rt::headless::PlayScript::parse("wait 1\ntap " + std::string(c.path) + "\n", "miss.play");
     rt::headless::ScriptRunner runner(driver);
     auto err = runner.run(std::get<rt::headless::PlayScript>(parsed));
     fs::remove_all(data);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->line, 2);
-    EXPECT_EQ(err->describe(),
-              "miss.play:2: tap: \"_face/_nothing\": no child \"_nothing\" in \"_face\"");
+    EXPECT_EQ(err->describe(), "miss.play:2: tap: \"" + std::string(c.path) + "\": " + c.why);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathThatNamesNothing,
+    ::testing::Values(
+        MissCase{"FirstName", "_nothing", "no child \"_nothing\" in the stage"},
+        MissCase{"BelowTheRoot", "_face/_nothing", "no child \"_nothing\" in \"_face\""},
+        MissCase{"TwoDown", "_cover/_in/_nothing", "no child \"_nothing\" in \"_cover/_in\""},
+        MissCase{"FromTheStage", "root/_blinker/_nothing",
+                 "no child \"_nothing\" in \"root/_blinker\""},
+        MissCase{"BelowAPicture", "_picture/_x", "no child \"_x\" in \"_picture\""},
+        MissCase{"BeforeTheLastName", "_blinker/_lamp/_x/_y",
+                 "no child \"_x\" in \"_blinker/_lamp\""}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TestScenePlay, UnmetConditionFailsAtItsBound) {
     fs::path data = fs::temp_directory_path() / ("zemdo-play-wait-" + std::to_string(::getpid()));

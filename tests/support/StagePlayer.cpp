@@ -166,11 +166,31 @@ bool StagePlayer::shown(const std::string& path) const {
     return obj && rt::headless::ScriptRunner::shownOnStage(*obj);
 }
 
+bool StagePlayer::shownBelow(std::shared_ptr<rt::DisplayObject> from, std::string_view path) {
+    while (from) {
+        const std::size_t slash = path.find('/');
+        from = from->isContainer()
+                   ? static_cast<const rt::Container&>(*from).getChildByName(path.substr(0, slash))
+                   : nullptr;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return from && rt::headless::ScriptRunner::shownOnStage(*from);
+}
+
 bool StagePlayer::traced(const std::string& text, std::size_t from) const {
+    constexpr std::size_t kScansKept = 8;  // more than any wait asks at once
+    TraceScan* scan = nullptr;
+    for (auto& s : scans_)
+        if (s.from == from && s.text == text) scan = &s;
+    if (!scan) {
+        if (scans_.size() >= kScansKept) scans_.erase(scans_.begin());
+        scan = &scans_.emplace_back(TraceScan{text, from, from, false});
+    }
     const auto& lines = driver_.traceLines();
-    for (std::size_t i = from; i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos) return true;
-    return false;
+    for (; !scan->found && scan->next < lines.size(); ++scan->next)
+        if (lines[scan->next].find(text) != std::string::npos) scan->found = true;
+    return scan->found;
 }
 
 void StagePlayer::waitTrace(const std::string& text, std::size_t from, int limit) {
@@ -200,12 +220,13 @@ void StagePlayer::readUntil(F&& done, const char* what) {
     for (int i = 0; i < bound; ++i) {
         if (done()) return;
         GameScene* s = scene();
+        const auto screen = s ? find("GameScene") : nullptr;
         if (s && s->getItemPop() && s->getItemPop()->isOpen() &&
-            shown("GameScene/_itemPop/_dialogMC/_closeBtn")) {
+            shownBelow(screen, "_itemPop/_dialogMC/_closeBtn")) {
             tap("GameScene/_itemPop/_dialogMC/_closeBtn", 4);
-        } else if (s && shown("GameScene/_tutorialPop/_btn")) {
+        } else if (s && shownBelow(screen, "_tutorialPop/_btn")) {
             tap("GameScene/_tutorialPop/_btn", 4);
-        } else if (s && shown("GameScene/_kaiwaWindowMC/_nextMC")) {
+        } else if (s && shownBelow(screen, "_kaiwaWindowMC/_nextMC")) {
             tap("GameScene/_kaiwaWindowMC", 4);
         } else {
             step();
@@ -269,8 +290,9 @@ std::string StagePlayer::startFromSelect(int stage) {
         for (int i = 0; i < bound && !traced("SelectScene stage " + std::to_string(stage), mark);
              ++i) {
             int current = 0;
+            const auto slider = find("SelectScene/_container/SelectPageManager");
             for (int p = 1; p <= 11 && !current; ++p)
-                if (shown(pages + std::to_string(p))) current = p;
+                if (shownBelow(slider, "SelectPageMC" + std::to_string(p))) current = p;
             if (shown("SelectScene/ReviewPop/_dialogMC/_noBtn")) {
                 tap("SelectScene/ReviewPop/_dialogMC/_noBtn", 12);
             } else if (current && current != page) {

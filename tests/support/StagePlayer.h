@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/Tables.h"
 
@@ -92,6 +94,9 @@ private:
     void tap(const std::string& path, int after = 0, double fy = 0.5);
     std::shared_ptr<rt::DisplayObject> find(const std::string& path) const;
     bool shown(const std::string& path) const;
+    // shown(prefix + "/" + path) for the object `from` that the prefix names: reads asked
+    // together each tick walk their shared prefix once.
+    static bool shownBelow(std::shared_ptr<rt::DisplayObject> from, std::string_view path);
     bool traced(const std::string& text, std::size_t from) const;
     void waitTrace(const std::string& text, std::size_t from, int limit);
     void waitShown(const std::string& path, int limit);
@@ -101,8 +106,18 @@ private:
     template <class F>
     void readUntil(F&& done, const char* what);
 
+    // A question traced() is asked tick after tick, with how far into the trace it has read
+    // and whether it was answered: the trace only grows, so neither is read twice.
+    struct TraceScan {
+        std::string text;
+        std::size_t from = 0;
+        std::size_t next = 0;
+        bool found = false;
+    };
+
     rt::headless::HeadlessDriver& driver_;
     Main& app_;
+    mutable std::vector<TraceScan> scans_;
     std::unique_ptr<rt::headless::ScriptRunner> runner_;
     std::string where_;  // "stage N (TAG) step"
 };

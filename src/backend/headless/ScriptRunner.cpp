@@ -1,6 +1,8 @@
 #include "backend/headless/ScriptRunner.h"
 
-#include <sstream>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "runtime/core/Log.h"
 #include "runtime/display/Stage.h"
@@ -10,10 +12,12 @@
 namespace rt::headless {
 namespace {
 
+// A stream's default form of a number (six significant digits), without building a stream
+// for each: every tap and press of a play traces its point.
 std::string fmt(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%.6g", v);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 }  // namespace
@@ -23,41 +27,42 @@ ScriptRunner::ScriptRunner(HeadlessDriver& driver, SnapshotFn snapshot)
 
 std::shared_ptr<DisplayObject> ScriptRunner::resolve(const std::string& path,
                                                      std::string& why) const {
+    // Called for every wait and tap of a play, most of them once a tick: the walk takes the
+    // names in place and builds no strings unless it fails.
     const auto& stage = driver_.host().stage();
+    const std::string_view p(path);
+    std::size_t slash = p.find('/');
+    const std::string_view first = p.substr(0, slash);
     // Paths start at the stage, or below the application's root (the stage's first child).
-    std::shared_ptr<DisplayObject> at = stage;
-    std::string first = path.substr(0, path.find('/'));
-    if (!stage->getChildByName(first) && stage->numChildren() > 0) {
-        auto root = stage->getChildAt(0);
-        if (auto* c = dynamic_cast<Container*>(root.get()); c && c->getChildByName(first))
-            at = root;
+    std::shared_ptr<DisplayObject> at = stage->getChildByName(first);
+    if (!at && stage->numChildren() > 0) {
+        const auto& root = stage->children().front();
+        if (root->isContainer()) at = static_cast<const Container&>(*root).getChildByName(first);
     }
-    std::string walked;
     std::size_t start = 0;
     for (;;) {
-        std::size_t slash = path.find('/', start);
-        std::string part =
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        auto* c = dynamic_cast<Container*>(at.get());
-        auto next = c ? c->getChildByName(part) : nullptr;
-        if (!next) {
-            why = "no child \"" + part + "\" in " +
-                  (walked.empty() ? std::string("the stage") : "\"" + walked + "\"");
+        if (!at) {
+            const std::string_view part =
+                p.substr(start, slash == std::string_view::npos ? slash : slash - start);
+            why = "no child \"" + std::string(part) + "\" in " +
+                  (start == 0 ? std::string("the stage")
+                              : "\"" + std::string(p.substr(0, start - 1)) + "\"");
             return nullptr;
         }
-        walked += (walked.empty() ? "" : "/") + part;
-        at = next;
-        if (slash == std::string::npos) return at;
+        if (slash == std::string_view::npos) return at;
         start = slash + 1;
+        slash = p.find('/', start);
+        const std::string_view part =
+            p.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        at = at->isContainer() ? static_cast<const Container&>(*at).getChildByName(part) : nullptr;
     }
 }
 
 bool ScriptRunner::shownOnStage(const DisplayObject& obj) {
-    if (!obj.stage()) return false;
-    for (const DisplayObject* o = &obj; o; o = o->parent()) {
+    for (const DisplayObject* o = &obj;; o = o->parent()) {
         if (!o->visible()) return false;
+        if (!o->parent()) return o->stage() != nullptr;
     }
-    return true;
 }
 
 bool ScriptRunner::point(const Command& c, const Target& t, double& x, double& y,

@@ -8,11 +8,12 @@
 namespace zemdo {
 
 namespace {
+// Reads each list in place: stopping or playing a clip runs no script, so no list changes
+// under the walk.
 template <class Fn>
 void walk(rt::Container& c, const Fn& fn) {
     if (c.kind() == rt::DisplayKind::Clip) fn(static_cast<rt::Clip&>(c));
-    auto kids = c.children();
-    for (const auto& k : kids)
+    for (const auto& k : c.children())
         if (k->isContainer()) walk(static_cast<rt::Container&>(*k), fn);
 }
 }  // namespace

@@ -43,27 +43,29 @@ double MySoundManager::readNumber(std::string_view key) const {
 
 // ------------------------------------------------------------------------------ registration
 
-void MySoundManager::add(Table& table, const std::string& name,
+void MySoundManager::add(Table& table, Order& order, const std::string& name,
                          std::shared_ptr<const rt::SoundAsset> asset, double startTime, int loops,
                          double volume) {
     if (name.empty() || table.contains(name)) return;
     volume = std::min(volume, VOLME_250);
     table[name] = std::make_shared<MySound>(*link_.loop, *link_.audio, std::move(asset), startTime,
                                             loops, volume, name);
+    order.clear();
+    for (const auto& [key, s] : table) order.push_back(s.get());
 }
 
 void MySoundManager::addSE(const std::string& seName,
                            std::shared_ptr<const rt::SoundAsset> soundClass, double startTime,
                            int loops, double volume, bool sugu) {
     (void)sugu;
-    add(mySoundSEArr, seName, std::move(soundClass), startTime, loops, volume);
+    add(mySoundSEArr, seOrder_, seName, std::move(soundClass), startTime, loops, volume);
 }
 
 void MySoundManager::addBGM(const std::string& bgmName,
                             std::shared_ptr<const rt::SoundAsset> soundClass, double startTime,
                             int loops, double volume, bool sugu) {
     (void)sugu;
-    add(mySoundBGMArr, bgmName, std::move(soundClass), startTime, loops, volume);
+    add(mySoundBGMArr, bgmOrder_, bgmName, std::move(soundClass), startTime, loops, volume);
 }
 
 std::shared_ptr<MySound> MySoundManager::lookup(const Table& table, const std::string& name) {
@@ -413,17 +415,14 @@ void MySoundManager::loop() {
     // the copies hold what a copy at the start of each pass would have held.
     std::vector<std::shared_ptr<MySound>> snapshot = std::move(stepping_);
     snapshot.clear();
-    auto firstStepping = [](const Table& table, auto steps) {
+    auto firstStepping = [](const Order& order, auto steps) {
         std::size_t i = 0;
-        for (const auto& [name, s] : table) {
-            if (steps(*s)) break;
-            ++i;
-        }
+        while (i < order.size() && !steps(*order[i])) ++i;
         return i;
     };
     auto musicSteps = [](const MySound& s) { return s.isPlay() && (s.isLoop() || s.isFade()); };
     auto effectSteps = [](const MySound& s) { return s.isPlay() && s.isLoop(); };
-    std::size_t from = firstStepping(mySoundBGMArr, musicSteps);
+    std::size_t from = firstStepping(bgmOrder_, musicSteps);
     if (from < mySoundBGMArr.size()) {
         for (const auto& [name, s] : mySoundBGMArr) snapshot.push_back(s);
         for (std::size_t i = from; i < snapshot.size(); ++i) {
@@ -431,7 +430,7 @@ void MySoundManager::loop() {
             if (musicSteps(*s)) s->sound_loop();
         }
     }
-    from = firstStepping(mySoundSEArr, effectSteps);
+    from = firstStepping(seOrder_, effectSteps);
     if (from < mySoundSEArr.size()) {
         if (snapshot.empty())  // no music stepped: its table is as it was at the start
             for (const auto& [name, s] : mySoundBGMArr) snapshot.push_back(s);

@@ -149,8 +149,11 @@ private:
     using Table = std::map<std::string, std::shared_ptr<MySound>>;
 
     bool chudan() const { return link_.chudan && link_.chudan(); }
-    void add(Table& table, const std::string& name, std::shared_ptr<const rt::SoundAsset> asset,
-             double startTime, int loops, double volume);
+    using Order = std::vector<const MySound*>;
+
+    void add(Table& table, Order& order, const std::string& name,
+             std::shared_ptr<const rt::SoundAsset> asset, double startTime, int loops,
+             double volume);
     static std::shared_ptr<MySound> lookup(const Table& table, const std::string& name);
     void switchOff(Table& table);
     void switchOn(Table& table);
@@ -171,6 +174,10 @@ private:
     Table mySoundSEArr;
     Table mySoundBGMArr;
     Table cacheSEArray;
+    // Each table's sounds in its order: the tick asks every one whether it steps, and a list
+    // is quicker to read than the tree.
+    Order seOrder_;
+    Order bgmOrder_;
     std::vector<std::shared_ptr<MySound>> stepping_;  // loop()'s snapshot, kept for its room
     // Expires with the manager: a track's fade may end after it (callers can keep tracks).
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
