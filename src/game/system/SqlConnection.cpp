@@ -39,6 +39,30 @@ SqlError SqlConnection::open(const std::filesystem::path& file, Mode mode) {
     return err;
 }
 
+SqlError SqlConnection::openImage(std::span<std::uint8_t> bytes) {
+    close();
+    if (bytes.empty()) return SqlError{SQLITE_NOTADB, "the image is empty"};
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        auto size = static_cast<sqlite3_int64>(bytes.size());
+        rc = sqlite3_deserialize(db, "main", bytes.data(), size, size, SQLITE_DESERIALIZE_READONLY);
+    }
+    if (rc != SQLITE_OK) {
+        SqlError e{rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+        sqlite3_close(db);
+        return e;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    db_ = db;
+    file_.clear();
+    SqlError err;
+    if (std::string check = integrityCheck(); check != "ok")
+        err = SqlError{SQLITE_CORRUPT, "quick_check: " + check};
+    if (err) close();
+    return err;
+}
+
 void SqlConnection::close() {
     cache_.clear();
     if (db_) sqlite3_close(db_);

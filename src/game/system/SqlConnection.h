@@ -6,9 +6,11 @@
 // rollback journal (DELETE) at synchronous NORMAL; see the source for why. Statements made by
 // cached() live as long as the connection is open; close() finalizes them first.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,9 @@ public:
 
     // Opens and checks the file; on failure the connection stays closed.
     SqlError open(const std::filesystem::path& file, Mode mode);
+    // Opens the bytes of a database file, read-only in memory, and checks them as open() checks
+    // a file. The bytes must outlive the connection; an empty image is refused.
+    SqlError openImage(std::span<std::uint8_t> bytes);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::filesystem::path& file() const { return file_; }
