@@ -2,9 +2,11 @@
 // One SQLite connection on one file, closed when the object goes.
 //
 // open() includes a real read (a quick check of the file), because SQLite opens a file lazily
-// and would otherwise report a damaged file only at the first statement. Journal mode is the
-// rollback journal (DELETE) at synchronous NORMAL; see the source for why. Statements made by
-// cached() live as long as the connection is open; close() finalizes them first.
+// and would otherwise report a damaged file only at the first statement. A writer uses the
+// rollback journal, kept and cut to nothing at each commit (TRUNCATE), at synchronous NORMAL,
+// through a file layer that syncs the folder only after the journal is made; see the source for
+// why. Statements made by cached() live as long as the connection is open; close() finalizes
+// them first.
 
 #include <cstdint>
 #include <filesystem>
