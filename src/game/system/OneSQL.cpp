@@ -563,11 +563,18 @@ bool OneSQL::backupNow() {
     std::optional<std::vector<std::uint8_t>> bytes;
     if (!e) bytes = files_->readBytes(rt::FileRoot::Storage, dbFile_);
     if (!wasOpen) connIns.close();
-    // The bytes that go to the backup are checked, not the file before they are read.
+    // The bytes that go to the backup are checked, not the file before they are read. An empty
+    // file is an empty database, as the opening takes it: it replaces no backup holding data.
     SqlConnection image;
-    if (!e)
-        e = bytes ? image.openImage(*bytes)
-                  : SqlError{SQLITE_IOERR_READ, "the working file cannot be read"};
+    if (!e && !bytes) e = SqlError{SQLITE_IOERR_READ, "the working file cannot be read"};
+    if (!e && bytes->empty()) {
+        auto backupSize = files_->exists(rt::FileRoot::Storage, dbFileBackup_)
+                              ? files_->size(rt::FileRoot::Storage, dbFileBackup_)
+                              : std::optional<std::uint64_t>{};
+        if (backupSize && *backupSize > 0) e = SqlError{SQLITE_NOTADB, "the working file is empty"};
+    } else if (!e) {
+        e = image.openImage(*bytes);
+    }
     if (e) {
         // The working file no longer reads as a database (damage the flushes never touched):
         // storage stops under the save-data notice, as an opening failure of the writer would.
