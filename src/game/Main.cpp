@@ -299,8 +299,10 @@ void Main::seedDatabase() {
     const std::vector<std::uint8_t> bytes = fileBytes(path, ok);
     rt::FileSystem& files = *rt::Platform::current().files;
     // The engine's file names (OneSQL). Working file and backup both: the store opens the seed, and
-    // a recovery finds it too.
-    if (!ok || !files.writeBytes(appPrefix + "DB.db", bytes) ||
+    // a recovery finds it too. A journal a killed run left belongs to the old file: played back
+    // onto the seed it would damage it.
+    if (!ok || !files.remove(appPrefix + "DB.db-journal") ||
+        !files.writeBytes(appPrefix + "DB.db", bytes) ||
         !files.writeBytes(appPrefix + "DB_BACKUP.db", bytes)) {
         Log::logError("Main", "seedDatabase() @ " + path + " を複製できません。");
         return;

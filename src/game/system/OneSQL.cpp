@@ -555,19 +555,37 @@ bool OneSQL::backupNow() {
     // The copy is of the file on disk: the start-up's writes go there first.
     if (!commitStartUp()) return false;
     firstCopyDue_ = false;
-    bool wasOpen = connIns.isOpen();
-    if (wasOpen) connIns.close();
-    SqlError e = openWorking(connIns, SqlConnection::Mode::ReadWriteCreate);
+    // With the writer open and no transaction on it, the file on disk is the last commit whole
+    // (a journal a kill left was played back when it opened). A closed writer is opened for the
+    // copy, which plays such a journal back first.
+    const bool wasOpen = connIns.isOpen();
+    SqlError e = wasOpen ? SqlError{} : openWorking(connIns, SqlConnection::Mode::ReadWriteCreate);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (!e) bytes = files_->readBytes(rt::FileRoot::Storage, dbFile_);
+    if (!wasOpen) connIns.close();
+    // The bytes that go to the backup are checked, not the file before they are read. An empty
+    // file is an empty database, as the opening takes it: it replaces no backup holding data.
+    SqlConnection image;
+    if (!e && !bytes) e = SqlError{SQLITE_IOERR_READ, "the working file cannot be read"};
+    if (!e && bytes->empty()) {
+        auto backupSize = files_->exists(rt::FileRoot::Storage, dbFileBackup_)
+                              ? files_->size(rt::FileRoot::Storage, dbFileBackup_)
+                              : std::optional<std::uint64_t>{};
+        if (backupSize && *backupSize > 0) e = SqlError{SQLITE_NOTADB, "the working file is empty"};
+    } else if (!e) {
+        e = image.openImage(*bytes);
+    }
     if (e) {
-        // The working file no longer opens (damage the flushes never touched): storage stops
-        // under the save-data notice, as an opening failure of the writer would.
+        // The working file no longer reads as a database (damage the flushes never touched):
+        // storage stops under the save-data notice, as an opening failure of the writer would.
+        connIns.close();
         Log::logError(kLogName, "backupEXE() @ " + e.fullText());
         disp_err_pop(saveDataText(ERR_CONN_INS, backupDateText()), std::string(BACKUP_BUTTON),
                      [this] { _backup(); });
         return false;
     }
-    bool ok = files_->copy(rt::FileRoot::Storage, dbFile_, dbFileBackup_);
-    if (!wasOpen) connIns.close();
+    image.close();
+    bool ok = files_->writeBytes(dbFileBackup_, *bytes);
     if (ok) backUpupdFlg = 0;
     return ok;
 }

@@ -2,13 +2,17 @@
 // One SQLite connection on one file, closed when the object goes.
 //
 // open() includes a real read (a quick check of the file), because SQLite opens a file lazily
-// and would otherwise report a damaged file only at the first statement. Journal mode is the
-// rollback journal (DELETE) at synchronous NORMAL; see the source for why. Statements made by
-// cached() live as long as the connection is open; close() finalizes them first.
+// and would otherwise report a damaged file only at the first statement. A writer uses the
+// rollback journal, kept and cut to nothing at each commit (TRUNCATE), at synchronous NORMAL,
+// through a file layer that syncs the folder only after the journal is made; see the source for
+// why. Statements made by cached() live as long as the connection is open; close() finalizes
+// them first.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +42,9 @@ public:
 
     // Opens and checks the file; on failure the connection stays closed.
     SqlError open(const std::filesystem::path& file, Mode mode);
+    // Opens the bytes of a database file, read-only in memory, and checks them as open() checks
+    // a file. The bytes must outlive the connection; an empty image is refused.
+    SqlError openImage(std::span<std::uint8_t> bytes);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::filesystem::path& file() const { return file_; }

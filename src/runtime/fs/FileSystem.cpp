@@ -1,12 +1,13 @@
 #include "runtime/fs/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -155,18 +156,35 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readBytes(FileRoot root,
                                                                std::string_view relative) const {
     auto p = resolve(root, relative);
     if (!p) return std::nullopt;
-    std::error_code ec;
-    if (!fsys::is_regular_file(*p, ec)) {
+    // Not blocking: a pipe in a file's place is refused below instead of waiting for a writer.
+    int fd = ::open(p->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
         logError("readBytes()", "no such file: " + p->string());
         return std::nullopt;
     }
-    std::ifstream in(*p, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // One byte more than the file's size, so that the read which finds the end needs no larger
+    // buffer; a file that grew meanwhile is read to its end.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t done = 0;
+    bool ok = true;
+    while (true) {
+        if (done == bytes.size()) bytes.resize(done * 2);
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!ok) {
         logError("readBytes()", "read failed: " + p->string());
         return std::nullopt;
     }
+    bytes.resize(done);
     return bytes;
 }
 
@@ -182,13 +200,6 @@ bool FileSystem::writeBytes(std::string_view relative, std::span<const std::uint
 }
 
 bool FileSystem::copy(FileRoot fromRoot, std::string_view from, std::string_view to) const {
-    auto src = resolve(fromRoot, from);
-    if (!src) return false;
-    std::error_code ec;
-    if (!fsys::is_regular_file(*src, ec)) {
-        logError("copy()", "no such file: " + src->string());
-        return false;
-    }
     auto bytes = readBytes(fromRoot, from);
     if (!bytes) return false;
     return writeBytes(to, *bytes);

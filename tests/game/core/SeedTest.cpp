@@ -2,9 +2,11 @@
 // and the developer switch from the settings; bad seeds are refused with file and line.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 
@@ -14,6 +16,8 @@
 #include "game/Main.h"
 #include "game/common/Pro.h"
 #include "game/system/MySqlLite.h"
+#include "game/system/OneSQL.h"
+#include "game/system/SqlConnection.h"
 #include "game/system/StoreSeed.h"
 
 namespace zemdo::test {
@@ -120,6 +124,49 @@ TEST(SeededStart, DatabaseFixtureIsTheStoreOfTheNextStart) {
     EXPECT_EQ(app.so->data.get("lastStageNo").toInt(), 12);
     EXPECT_TRUE(fsys::exists(run.backup()));
     EXPECT_EQ(run.tracesWith("startup seed_db twelve.db").size(), 1u);
+}
+
+// The journal a run killed in the middle of a write leaves beside its file, whole: its header
+// is synced and the first pages of the transaction are in the file.
+std::string journalOfAKilledWrite(const fsys::path& store, const fsys::path& scratch) {
+    fsys::copy_file(store, scratch, fsys::copy_options::overwrite_existing);
+    SqlConnection c;
+    EXPECT_FALSE(c.open(scratch, SqlConnection::Mode::ReadWriteCreate));
+    // A cache of one page spills the transaction's pages into the file before its commit.
+    EXPECT_FALSE(
+        c.exec("UPDATE etc_data_zemdo SET value = '3' WHERE key = 'lastStageNo';"
+               "PRAGMA cache_size = 1; BEGIN; UPDATE etc_data_zemdo SET value = 'x';"
+               "CREATE TABLE filler (x TEXT);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+               "WHERE i < 200) INSERT INTO filler SELECT zeroblob(2000) FROM n;"));
+    std::ifstream in(scratch.string() + "-journal", std::ios::binary);
+    std::string journal{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_GT(journal.size(), 4096u);
+    EXPECT_FALSE(c.exec("ROLLBACK"));
+    return journal;
+}
+
+TEST(SeededStart, AJournalThatAKilledRunLeftIsNotPlayedOntoTheSeed) {
+    TempFolder fixtures;
+    const fsys::path fixture = fixtures.path / "twelve.db";
+    TempFolder data;
+    std::string journal;
+    {
+        GameRun first(*rt::DeviceProfile::named("desktop"), {}, RunFolders{true, data.path});
+        Main& app = first.start();
+        app.so->data.set("lastStageNo", rt::Value(12));
+        app.so->flush();
+        fsys::copy_file(first.working(), fixture);
+        journal = journalOfAKilledWrite(first.working(), fixtures.path / "scratch.db");
+    }
+    std::ofstream(data.path / "zemdoDB.db-journal", std::ios::binary) << journal;
+    GameRun run(*rt::DeviceProfile::named("desktop"),
+                {"api_host=127.0.0.1:9", "push_host=127.0.0.1:9", "seed_db=" + fixture.string()},
+                RunFolders{true, data.path});
+    Main& app = run.start();
+    EXPECT_EQ(app.so->data.get("lastStageNo").toInt(), 12);
+    EXPECT_EQ(OneSQL::current()->autoRekabari, 0) << "the seed opened as it was";
+    EXPECT_FALSE(OneSQL::current()->stopped());
 }
 
 TEST(SeededStart, BadSeedsAreRefusedBeforeStartUp) {

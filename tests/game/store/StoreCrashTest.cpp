@@ -29,7 +29,8 @@ struct Child {
     int out = -1;  // read end of its stdout
     std::string pending;
 
-    explicit Child(const fsys::path& root, const char* mode = nullptr) {
+    explicit Child(const fsys::path& root, const char* mode = nullptr,
+                   const char* point = nullptr) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         pid = ::fork();
@@ -38,7 +39,7 @@ struct Child {
             ::close(fds[0]);
             ::close(fds[1]);
             std::string arg = root.string();
-            ::execl(STORE_CRASH_CHILD, STORE_CRASH_CHILD, arg.c_str(), mode, nullptr);
+            ::execl(STORE_CRASH_CHILD, STORE_CRASH_CHILD, arg.c_str(), mode, point, nullptr);
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -191,6 +192,75 @@ TEST(StoreCrash, EveryKillLeavesAnOpenableStoreWithTheLastReturnedFlush) {
     }
     EXPECT_GT(acked, kTrials);
     EXPECT_EQ(restored, 0) << "no kill should have damaged the working file";
+}
+
+// A kill at each point of a commit. Up to the cut of the journal the flush has not returned and
+// the journal is left whole: the next opening plays it back. From the cut on, the commit stands.
+struct KillCase {
+    const char* name;
+    const char* point;
+    bool journalLeft;  // a journal with something in it is left beside the file
+    int generation;    // what the next opening finds
+};
+
+class CommitKillTest : public ::testing::TestWithParam<KillCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, CommitKillTest,
+    ::testing::Values(KillCase{"BeforeTheJournalSync", "journal-sync", true, 1},
+                      KillCase{"BeforeTheFileIsWritten", "database-write", true, 1},
+                      KillCase{"BeforeTheFileSync", "database-sync", true, 1},
+                      KillCase{"AsTheJournalIsCut", "cut", true, 1},
+                      KillCase{"AfterTheCut", "after-cut", false, 2}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_P(CommitKillTest, TheNextOpeningFindsTheLastCommitWhole) {
+    const KillCase& c = GetParam();
+    StoreRun run;
+    {
+        Child child(run.root, "kill-at", c.point);
+        ASSERT_GT(child.pid, 0);
+        ASSERT_EQ(child.line(), "1");
+        EXPECT_EQ(child.line(), std::nullopt) << "the flush of generation 2 returned";
+        int status = 0;
+        ::waitpid(child.pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    }
+    MySqlLite::forgetAll();
+    // A journal played back is deleted; one cut to nothing stays.
+    auto journalBytes = [&run] {
+        std::error_code ec;
+        auto n = fsys::file_size(run.storage / "zemdoDB.db-journal", ec);
+        return ec ? 0 : n;
+    };
+    EXPECT_EQ(journalBytes() > 0, c.journalLeft);
+    auto so = run.open();
+    ASSERT_EQ(run.engine().openErrFlg, 0);
+    EXPECT_EQ(run.engine().autoRekabari, 0);
+    EXPECT_EQ(integrityOf(run.working()), "ok");
+    expectGeneration(so->data, c.generation, c.name);
+    EXPECT_EQ(journalBytes(), 0u) << "played back";
+    so->data.set("gen", rt::Value(c.generation + 1));
+    EXPECT_TRUE(so->flush());
+    EXPECT_EQ(wholeGenerationIn(rowsIn(run.working())), -1) << "only gen moved";
+    EXPECT_EQ(rowsIn(run.working()).at("gen"), std::to_string(c.generation + 1));
+}
+
+// The writer's journal is opened without the right to create it only while it is the file the
+// folder was synced after: made anew (gone, or another file in its place), it is created again,
+// and its first sync syncs the folder again.
+TEST(StoreJournal, IsCreatedAgainWheneverItIsNotTheFileSyncedIntoTheFolder) {
+    StoreRun run;
+    Child child(run.root, "journal-opens");
+    ASSERT_GT(child.pid, 0);
+    std::vector<std::string> opens;
+    for (auto l = child.line(); l; l = child.line()) opens.push_back(*l);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // The opening made the journal (the table's creation); each flush is one commit.
+    EXPECT_EQ(opens,
+              (std::vector<std::string>{"keep", "keep", "create", "keep", "create", "keep"}));
 }
 
 // A first start killed anywhere: before its store opens, inside the one transaction of its

@@ -466,6 +466,18 @@ TEST(StoreBackup, WorkingFileThatNoLongerOpensStopsStorageWithTheSaveDataNotice)
     EXPECT_FALSE(so->flush());  // stopped, and the writer is closed
 }
 
+TEST(StoreBackup, AnEmptiedWorkingFileDoesNotReplaceTheBackup) {
+    StoreRun run;
+    auto so = run.open();
+    so->data.set("a", Value(1));
+    ASSERT_TRUE(so->flush());
+    ASSERT_TRUE(run.engine().backupNow());
+    fsys::resize_file(run.working(), 0);
+    EXPECT_FALSE(run.engine().backupNow());
+    EXPECT_EQ(run.engine().openErrFlg, OneSQL::ERR_NOTICE);
+    EXPECT_EQ(rowsOf(run.backup()).at("a"), (Row{"1", "P"}));
+}
+
 // --------------------------------------------------------------------------------- refusal
 
 TEST(StoreFlush, AfterAnImportMarkNothingIsWritten) {
