@@ -119,13 +119,14 @@ void TextField::setTextFormat(const TextFormat& format, int begin, int end) {
 
 // --- box
 
+// Only autoSize changes the box, so a fixed box is answered without laying the text out.
 double TextField::boxWidth() const {
-    ensureLayout();
+    if (autoSize_ != AutoSize::None) ensureLayout();
     return boxWidth_;
 }
 
 double TextField::boxHeight() const {
-    ensureLayout();
+    if (autoSize_ != AutoSize::None) ensureLayout();
     return boxHeight_;
 }
 
@@ -192,25 +193,33 @@ void TextField::relayout() const {
     // Text added at the end lays out again from the paragraph it joins.
     const std::size_t from = changedFrom_;
     changedFrom_ = kUnchanged;
-    auto layOut = [&](const TextLayout::Options& options, TextLayout::Cache& cache,
-                      std::vector<TextLine>& lines) {
-        if (from > 0 && from != kUnchanged)
-            TextLayout::layoutFrom(doc_, from, options, *metrics_, cache, lines);
-        else
-            lines = TextLayout::layout(doc_, options, *metrics_, &cache);
-    };
-    layOut({wordWrap_, room()}, layoutCache_, boxLines_);
+    const TextLayout::Options options{wordWrap_, room()};
+    if (from > 0 && from != kUnchanged)
+        TextLayout::layoutFrom(doc_, from, options, *metrics_, layoutCache_, boxLines_);
+    else
+        boxLines_ = TextLayout::layout(doc_, options, *metrics_, &layoutCache_);
     textWidth_ = TextLayout::textWidth(boxLines_);
     textHeight_ = TextLayout::textHeight(boxLines_);
     fitted_ = autoSize_ == AutoSize::Left && !wordWrap_;
+    // The lines aligned within the fitted width are laid out when they are asked for; until
+    // then the changes add up.
+    fitDirty_ = true;
+    fitFrom_ = std::min(fitFrom_, from);
     if (autoSize_ == AutoSize::Left) {
-        if (fitted_) {
-            boxWidth_ = textWidth_ + 2 * kGutter;
-            // Align the lines within the new width.
-            layOut({false, textWidth_}, fitCache_, fitLines_);
-        }
+        if (fitted_) boxWidth_ = textWidth_ + 2 * kGutter;
         boxHeight_ = textHeight_ + 2 * kGutter;
     }
+}
+
+void TextField::fitLayout() const {
+    fitDirty_ = false;
+    const std::size_t from = fitFrom_;
+    fitFrom_ = kUnchanged;
+    const TextLayout::Options options{false, textWidth_};
+    if (from > 0 && from != kUnchanged)
+        TextLayout::layoutFrom(doc_, from, options, *metrics_, fitCache_, fitLines_);
+    else
+        fitLines_ = TextLayout::layout(doc_, options, *metrics_, &fitCache_);
 }
 
 double TextField::textWidth() const {
@@ -229,7 +238,9 @@ int TextField::numLines() const {
 
 const std::vector<TextLine>& TextField::lines() const {
     ensureLayout();
-    return fitted_ ? fitLines_ : boxLines_;
+    if (!fitted_) return boxLines_;
+    if (fitDirty_) fitLayout();
+    return fitLines_;
 }
 
 std::string TextField::getLineText(int i) const {

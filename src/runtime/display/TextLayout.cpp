@@ -104,11 +104,10 @@ TextLine makeLine(const TextDocument& doc, std::size_t begin, std::size_t end, b
         ascent = std::max(ascent, m.ascent);
         descent = std::max(descent, m.descent);
         TextLineRun run;
-        const auto text = chars.substr(r.begin, r.end - r.begin);
-        run.text = u32ToUtf8(text);
+        run.text = u32ToUtf8(chars.substr(r.begin, r.end - r.begin));
         run.style = *r.style;
         run.x = x;
-        run.width = metrics.textWidth(text, r.style->size, r.style->bold);
+        run.width = metrics.textWidth(run.text, r.style->size, r.style->bold);
         x += run.width;
         line.runs.push_back(std::move(run));
     }
