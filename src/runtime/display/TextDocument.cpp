@@ -47,11 +47,16 @@ std::size_t TextDocument::paragraphOf(std::size_t index) const {
 
 void TextDocument::insert(std::size_t at, std::u32string_view text, const TextStyle& style) {
     at = std::min(at, chars_.size());
-    std::u32string clean;
-    clean.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
-        clean.push_back(text[i] == U'\n' ? kBreak : text[i]);
+    // Text without LF is taken as it is; else CR LF and LF become the break.
+    std::u32string cleaned;
+    std::u32string_view clean = text;
+    if (text.find(U'\n') != std::u32string_view::npos) {
+        cleaned.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+            cleaned.push_back(text[i] == U'\n' ? kBreak : text[i]);
+        }
+        clean = cleaned;
     }
     if (clean.empty()) return;
     const std::size_t para = paragraphOf(at);

@@ -194,10 +194,15 @@ void TextField::relayout() const {
     const std::size_t from = changedFrom_;
     changedFrom_ = kUnchanged;
     const TextLayout::Options options{wordWrap_, room()};
-    if (from > 0 && from != kUnchanged)
+    // Many fields are laid out once only (made with their text, measured, dropped): the first
+    // layout keeps nothing for the next.
+    if (!laidOut_)
+        boxLines_ = TextLayout::layout(doc_, options, *metrics_);
+    else if (from > 0 && from != kUnchanged)
         TextLayout::layoutFrom(doc_, from, options, *metrics_, layoutCache_, boxLines_);
     else
         boxLines_ = TextLayout::layout(doc_, options, *metrics_, &layoutCache_);
+    laidOut_ = true;
     textWidth_ = TextLayout::textWidth(boxLines_);
     textHeight_ = TextLayout::textHeight(boxLines_);
     fitted_ = autoSize_ == AutoSize::Left && !wordWrap_;
@@ -216,10 +221,13 @@ void TextField::fitLayout() const {
     const std::size_t from = fitFrom_;
     fitFrom_ = kUnchanged;
     const TextLayout::Options options{false, textWidth_};
-    if (from > 0 && from != kUnchanged)
+    if (!fitLaidOut_)
+        fitLines_ = TextLayout::layout(doc_, options, *metrics_);
+    else if (from > 0 && from != kUnchanged)
         TextLayout::layoutFrom(doc_, from, options, *metrics_, fitCache_, fitLines_);
     else
         fitLines_ = TextLayout::layout(doc_, options, *metrics_, &fitCache_);
+    fitLaidOut_ = true;
 }
 
 double TextField::textWidth() const {

@@ -179,6 +179,8 @@ private:
     mutable std::vector<TextLine> fitLines_;  // in the fitted width (autoSize without wrapping)
     mutable bool fitted_ = false;
     mutable bool fitDirty_ = true;
+    mutable bool laidOut_ = false;  // the layouts after the first keep what the next may reuse
+    mutable bool fitLaidOut_ = false;
     mutable std::size_t fitFrom_ = 0;
     mutable TextLayout::Cache layoutCache_;  // the layout in the box
     mutable TextLayout::Cache fitCache_;     // the layout in the fitted width (autoSize)
