@@ -2,7 +2,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_ADVANCES_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -467,7 +467,17 @@ public:
 
     const char* family() const { return face_->family_name ? face_->family_name : ""; }
     int sizeCount() const { return static_cast<int>(sizes_.size()); }
-    FT_UInt glyphOf(char32_t cp) const { return FT_Get_Char_Index(face_, cp); }
+    // The character map read once per character: most of a run's cost otherwise.
+    FT_UInt glyphOf(char32_t cp) {
+        const std::size_t page = cp >> 8;
+        if (page >= kGlyphPages) return FT_Get_Char_Index(face_, cp);
+        if (glyphPages_.empty()) glyphPages_.resize(kGlyphPages);
+        auto& entries = glyphPages_[page];
+        if (!entries) entries = std::make_unique<std::array<FT_UInt, 256>>();
+        FT_UInt& known = (*entries)[cp & 0xFF];  // the glyph + 1; 0 while not read
+        if (!known) known = FT_Get_Char_Index(face_, cp) + 1;
+        return known - 1;
+    }
 
     // The size of a pixel size, opened on first use; null (why says why) when FreeType refuses
     // it, which is remembered.
@@ -530,11 +540,9 @@ public:
             b.rows = ceil26(gm.height);
         }
         b.advance = slot->metrics.horiAdvance;
-        // The pen moves by the advance as FreeType reports it for layout (16.16, rounded to
-        // 26.6); this reloads the slot, so it comes last.
-        FT_Fixed pen = 0;
-        if (FT_Get_Advance(face_, glyph, FT_LOAD_DEFAULT, &pen) != 0) return b;
-        b.pen = (std::abs(pen) + (1 << 9)) >> 10;
+        // The pen moves by the advance FreeType reports for layout: the slot's hinted advance,
+        // which is what asking for the advance alone would load the glyph again to read.
+        b.pen = std::abs(slot->advance.x);
         b.ok = true;
         return b;
     }
@@ -916,6 +924,9 @@ private:
     std::map<int, Size> sizes_;
     std::vector<LigatureLookup> ligatures_;
     std::unordered_set<FT_UInt> marks_;
+    // The characters below U+30000 (every plane a text of ours uses) in pages of 256.
+    static constexpr std::size_t kGlyphPages = 0x300;
+    std::vector<std::unique_ptr<std::array<FT_UInt, 256>>> glyphPages_;
     std::vector<FT_UInt> shaped_;  // reused by layOut
     std::vector<Kind> kinds_;      // per glyph of shaped_
     // Per glyph of shaped_, the first and last character it stands for (one character, or the
