@@ -595,7 +595,8 @@ public:
         line.glyphs.clear();
         clearShaped();
         // The text ends at its first NUL, as a C string would.
-        for (char32_t cp : utf8ToU32(utf8.substr(0, utf8.find('\0')))) addCharacter(cp);
+        utf8ToU32(utf8.substr(0, utf8.find('\0')), decoded_);
+        for (char32_t cp : decoded_) addCharacter(cp);
         applyLigatures();
         FT_Pos x = 0;
         int minx = 0, maxx = 0, miny = 0, maxy = s.height;
@@ -927,6 +928,7 @@ private:
     // The characters below U+30000 (every plane a text of ours uses) in pages of 256.
     static constexpr std::size_t kGlyphPages = 0x300;
     std::vector<std::unique_ptr<std::array<FT_UInt, 256>>> glyphPages_;
+    std::u32string decoded_;       // reused by layOut
     std::vector<FT_UInt> shaped_;  // reused by layOut
     std::vector<Kind> kinds_;      // per glyph of shaped_
     // Per glyph of shaped_, the first and last character it stands for (one character, or the

@@ -12,6 +12,10 @@ TextDocument::TextDocument(const TextFormat& base) : base_(base) {
 }
 
 void TextDocument::reset(const TextFormat& base) {
+    // Already as new in this format (a field set again before anything was written).
+    if (chars_.empty() && styles_.size() == 1 && paras_.size() == 1 && paras_[0].style == 0 &&
+        paras_[0].align == base.align && base_ == base)
+        return;
     base_ = base;
     chars_.clear();
     styleOf_.clear();

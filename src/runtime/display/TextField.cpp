@@ -12,6 +12,13 @@ namespace rt {
 
 namespace {
 
+// The text being set or appended, decoded: one buffer for every field (one thread).
+std::u32string& decoded(std::string_view utf8) {
+    static std::u32string buffer;
+    utf8ToU32(utf8, buffer);
+    return buffer;
+}
+
 std::weak_ptr<TextField>& focusSlot() {
     static std::weak_ptr<TextField> focused;
     return focused;
@@ -43,7 +50,7 @@ TextField::~TextField() = default;
 
 void TextField::setText(std::string_view utf8) {
     doc_.reset(defaultFormat_);
-    doc_.append(utf8ToU32(utf8), defaultFormat_.style());
+    doc_.append(decoded(utf8), defaultFormat_.style());
     htmlState_.reset();
     caret_ = length();
     changed();
@@ -51,7 +58,7 @@ void TextField::setText(std::string_view utf8) {
 
 void TextField::appendText(std::string_view utf8) {
     const std::size_t from = doc_.length();
-    doc_.append(utf8ToU32(utf8), defaultFormat_.style());
+    doc_.append(decoded(utf8), defaultFormat_.style());
     htmlState_.reset();
     changed(from);
 }
