@@ -6,10 +6,8 @@
 
 namespace rt {
 
-TextDocument::TextDocument(const TextFormat& base) : base_(base) {
-    styles_.push_back(base.style());
-    paras_.push_back({base.align, 0});
-}
+TextDocument::TextDocument(const TextFormat& base)
+    : base_(base), styles_(base.style()), paras_({base.align, 0}) {}
 
 void TextDocument::reset(const TextFormat& base) {
     // Already as new in this format (a field set again before anything was written).
@@ -19,8 +17,8 @@ void TextDocument::reset(const TextFormat& base) {
     base_ = base;
     chars_.clear();
     styleOf_.clear();
-    styles_.assign(1, base.style());
-    paras_.assign(1, {base.align, 0});
+    styles_.reset(base.style());
+    paras_.reset({base.align, 0});
 }
 
 // --- content
@@ -66,8 +64,7 @@ void TextDocument::insert(std::size_t at, std::u32string_view text, const TextSt
     const std::size_t para = paragraphOf(at);
     const auto breaks = static_cast<std::size_t>(std::count(clean.begin(), clean.end(), kBreak));
     const std::uint32_t id = intern(style);
-    paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(para) + 1, breaks,
-                  ParagraphInfo{paras_[para].align, id});
+    paras_.insert(para + 1, breaks, ParagraphInfo{paras_[para].align, id});
     chars_.insert(at, clean);
     styleOf_.insert(styleOf_.begin() + static_cast<std::ptrdiff_t>(at), clean.size(), id);
 }
@@ -80,8 +77,7 @@ void TextDocument::erase(std::size_t begin, std::size_t end) {
         std::count(chars_.begin() + static_cast<std::ptrdiff_t>(begin),
                    chars_.begin() + static_cast<std::ptrdiff_t>(end), kBreak));
     // The joined paragraph keeps the alignment of the first.
-    const auto first = paras_.begin() + static_cast<std::ptrdiff_t>(para) + 1;
-    paras_.erase(first, first + static_cast<std::ptrdiff_t>(breaks));
+    paras_.erase(para + 1, breaks);
     chars_.erase(begin, end - begin);
     styleOf_.erase(styleOf_.begin() + static_cast<std::ptrdiff_t>(begin),
                    styleOf_.begin() + static_cast<std::ptrdiff_t>(end));
