@@ -2,7 +2,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_ADVANCES_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -467,7 +467,17 @@ public:
 
     const char* family() const { return face_->family_name ? face_->family_name : ""; }
     int sizeCount() const { return static_cast<int>(sizes_.size()); }
-    FT_UInt glyphOf(char32_t cp) const { return FT_Get_Char_Index(face_, cp); }
+    // The character map read once per character: most of a run's cost otherwise.
+    FT_UInt glyphOf(char32_t cp) {
+        const std::size_t page = cp >> 8;
+        if (page >= kGlyphPages) return FT_Get_Char_Index(face_, cp);
+        if (glyphPages_.empty()) glyphPages_.resize(kGlyphPages);
+        auto& entries = glyphPages_[page];
+        if (!entries) entries = std::make_unique<std::array<FT_UInt, 256>>();
+        FT_UInt& known = (*entries)[cp & 0xFF];  // the glyph + 1; 0 while not read
+        if (!known) known = FT_Get_Char_Index(face_, cp) + 1;
+        return known - 1;
+    }
 
     // The size of a pixel size, opened on first use; null (why says why) when FreeType refuses
     // it, which is remembered.
@@ -530,11 +540,9 @@ public:
             b.rows = ceil26(gm.height);
         }
         b.advance = slot->metrics.horiAdvance;
-        // The pen moves by the advance as FreeType reports it for layout (16.16, rounded to
-        // 26.6); this reloads the slot, so it comes last.
-        FT_Fixed pen = 0;
-        if (FT_Get_Advance(face_, glyph, FT_LOAD_DEFAULT, &pen) != 0) return b;
-        b.pen = (std::abs(pen) + (1 << 9)) >> 10;
+        // The pen moves by the advance FreeType reports for layout: the slot's hinted advance,
+        // which is what asking for the advance alone would load the glyph again to read.
+        b.pen = std::abs(slot->advance.x);
         b.ok = true;
         return b;
     }
@@ -585,10 +593,10 @@ public:
     // box that holds their ink and the final pen. False when a glyph cannot be loaded.
     bool layOut(std::string_view utf8, Size& s, bool bold, Line& line) {
         line.glyphs.clear();
-        shaped_.clear();
-        kinds_.clear();
+        clearShaped();
         // The text ends at its first NUL, as a C string would.
-        for (char32_t cp : utf8ToU32(utf8.substr(0, utf8.find('\0')))) addCharacter(cp);
+        utf8ToU32(utf8.substr(0, utf8.find('\0')), decoded_);
+        for (char32_t cp : decoded_) addCharacter(cp);
         applyLigatures();
         FT_Pos x = 0;
         int minx = 0, maxx = 0, miny = 0, maxy = s.height;
@@ -602,13 +610,84 @@ public:
             maxx = std::max(maxx, px + b.width + (bold ? s.overhang : 0));
             miny = std::min(miny, py);
             maxy = std::max(maxy, py + b.rows);
-            x += advanceOf(s, b, i);
+            x += advanceOf(s, b, shaped_[i], kinds_[i]);
         }
         maxx = std::max(maxx, floor26(x));
         line.xstart = minx < 0 ? -minx : 0;
         line.ystart = miny < 0 ? -miny : 0;
         line.width = maxx - minx;
         line.height = maxy - miny;
+        return true;
+    }
+
+    // What layOut gives as the width of `space` + the first k characters of text + `space`,
+    // for k = 1..n, from one shaping of the text: where the text's ligatures leave the prefix
+    // whole, its glyphs are those of the text's shaping, and where a prefix ends inside a
+    // ligature, only the characters since the ligature's start are shaped apart. False (and
+    // nothing to rely on) when a glyph cannot be loaded, the text holds a NUL or the space may
+    // join a ligature; the caller then measures each prefix.
+    bool prefixWidths(std::u32string_view text, char32_t space, Size& s, bool bold,
+                      std::vector<int>& widths) {
+        const FT_UInt spaceGlyph = glyphOf(space);
+        if (!spaceGlyph || joinsLigatures(spaceGlyph) ||
+            text.find(U'\0') != std::u32string_view::npos)
+            return false;
+        const Box& sb = box(s, spaceGlyph);
+        if (!sb.ok) return false;
+        const int over = bold ? s.overhang : 0;
+        const FT_Pos spen = advanceOf(s, sb, spaceGlyph, Kind::Own);
+        // The text's glyphs, the characters each stands for, and their pens after the space.
+        shape(text, 0);
+        const std::vector<FT_UInt> glyphs = shaped_;
+        const std::vector<std::uint32_t> firsts = first_, lasts = last_;
+        const std::size_t n = glyphs.size();
+        std::vector<FT_Pos> pens(n + 1, spen);
+        // The ink's extent of the leading space and the first g glyphs, for g = 0..n.
+        std::vector<int> lefts(n + 1), rights(n + 1);
+        lefts[0] = std::min(0, sb.left);
+        rights[0] = std::max(0, sb.left + sb.width + over);
+        for (std::size_t g = 0; g < n; ++g) {
+            const Box& b = box(s, glyphs[g]);
+            if (!b.ok) return false;
+            const int px = floor26(pens[g]) + b.left;
+            lefts[g + 1] = std::min(lefts[g], px);
+            rights[g + 1] = std::max(rights[g], px + b.width + over);
+            pens[g + 1] = pens[g] + advanceOf(s, b, glyphs[g], kinds_[g]);
+        }
+        // The trailing space at pen x after ink [left, right).
+        auto closed = [&](int left, int right, FT_Pos x) {
+            const int px = floor26(x) + sb.left;
+            left = std::min(left, px);
+            right = std::max(right, px + sb.width + over);
+            right = std::max(right, floor26(x + spen));
+            return right - left;
+        };
+        widths.clear();
+        widths.reserve(text.size());
+        std::size_t g = 0;  // the glyphs standing for characters before k
+        for (std::size_t k = 1; k <= text.size(); ++k) {
+            while (g < n && firsts[g] < k) ++g;
+            if (g == 0 || lasts[g - 1] < k) {
+                widths.push_back(closed(lefts[g], rights[g], pens[g]));
+                continue;
+            }
+            // Inside a ligature: the glyphs before it, then the rest shaped on its own.
+            std::size_t whole = g - 1;
+            while (whole > 0 && lasts[whole - 1] >= firsts[whole]) --whole;
+            const std::size_t begin = firsts[whole];
+            shape(text.substr(begin, k - begin), begin);
+            int left = lefts[whole], right = rights[whole];
+            FT_Pos x = pens[whole];
+            for (std::size_t i = 0; i < shaped_.size(); ++i) {
+                const Box& b = box(s, shaped_[i]);
+                if (!b.ok) return false;
+                const int px = floor26(x) + b.left;
+                left = std::min(left, px);
+                right = std::max(right, px + b.width + over);
+                x += advanceOf(s, b, shaped_[i], kinds_[i]);
+            }
+            widths.push_back(closed(left, right, x));
+        }
         return true;
     }
 
@@ -673,6 +752,40 @@ private:
     void push(FT_UInt glyph, Kind kind = Kind::Own) {
         shaped_.push_back(glyph);
         kinds_.push_back(kind);
+        first_.push_back(current_);
+        last_.push_back(current_);
+    }
+
+    void clearShaped() {
+        shaped_.clear();
+        kinds_.clear();
+        first_.clear();
+        last_.clear();
+    }
+
+    // The glyphs of text as layOut shapes them, each with the characters it stands for
+    // (numbered from `base`).
+    void shape(std::u32string_view text, std::size_t base) {
+        clearShaped();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            current_ = static_cast<std::uint32_t>(base + i);
+            const char32_t cp = text[i];
+            // As the text reads back from UTF-8: a code point it cannot hold is the replacement.
+            addCharacter(cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? U'\uFFFD' : cp);
+        }
+        current_ = 0;
+        applyLigatures();
+    }
+
+    // Whether the glyph takes part in any ligature.
+    bool joinsLigatures(FT_UInt glyph) const {
+        for (const LigatureLookup& lookup : ligatures_)
+            for (const auto& [firstGlyph, ligs] : lookup) {
+                if (firstGlyph == glyph) return true;
+                for (const Ligature& l : ligs)
+                    if (std::find(l.rest.begin(), l.rest.end(), glyph) != l.rest.end()) return true;
+            }
+        return false;
     }
 
     // A character as glyphs: its own; else, when the font lacks it, its canonical decomposition
@@ -706,16 +819,16 @@ private:
     }
 
     // How far the glyph at i moves the pen, 26.6.
-    FT_Pos advanceOf(Size& s, const Box& b, std::size_t i) {
+    FT_Pos advanceOf(Size& s, const Box& b, FT_UInt glyph, Kind kind) {
         auto penOf = [&](std::initializer_list<char32_t> options) -> FT_Pos {
             for (char32_t c : options)
                 if (const FT_UInt g = glyphOf(c)) return box(s, g).pen;
             return b.pen;
         };
         const FT_Pos em = s.em;
-        switch (kinds_[i]) {
+        switch (kind) {
             case Kind::Own:
-                return marks_.count(shaped_[i]) ? 0 : b.pen;
+                return marks_.count(glyph) ? 0 : b.pen;
             case Kind::Hidden:
                 return 0;
             case Kind::Em1:
@@ -793,10 +906,14 @@ private:
                 }
                 shaped_[out] = glyph;
                 kinds_[out] = kinds_[i];
+                first_[out] = first_[i];
+                last_[out] = last_[i + used - 1];
                 i += used;
             }
             shaped_.resize(out);
             kinds_.resize(out);
+            first_.resize(out);
+            last_.resize(out);
         }
     }
 
@@ -808,8 +925,16 @@ private:
     std::map<int, Size> sizes_;
     std::vector<LigatureLookup> ligatures_;
     std::unordered_set<FT_UInt> marks_;
+    // The characters below U+30000 (every plane a text of ours uses) in pages of 256.
+    static constexpr std::size_t kGlyphPages = 0x300;
+    std::vector<std::unique_ptr<std::array<FT_UInt, 256>>> glyphPages_;
+    std::u32string decoded_;       // reused by layOut
     std::vector<FT_UInt> shaped_;  // reused by layOut
     std::vector<Kind> kinds_;      // per glyph of shaped_
+    // Per glyph of shaped_, the first and last character it stands for (one character, or the
+    // components of a ligature), and the character being added.
+    std::vector<std::uint32_t> first_, last_;
+    std::uint32_t current_ = 0;
 };
 
 // --- setup
@@ -975,12 +1100,19 @@ std::vector<double> FontMetrics::caretStops(std::u32string_view text, int size, 
     const double em = textWidth(space, size, bold);
     const std::string all = u32ToUtf8(text);
     const double lead = textWidth(all, size, bold) - (textWidth(space + all, size, bold) - em);
+    stops[0] = lead;
+    // The prefixes' widths come from one shaping of the text, so a long run costs what its
+    // characters do; a text that shaping cannot read in one pass is measured prefix by prefix.
+    std::vector<int> widths;
+    if (face_->prefixWidths(text, U'\u3000', *face_->size(size, why), bold, widths)) {
+        for (int w : widths) stops.push_back(lead + w - 2 * em);
+        return stops;
+    }
     std::string prefix;
     for (char32_t cp : text) {
         prefix += u32ToUtf8(std::u32string_view(&cp, 1));
         stops.push_back(lead + textWidth(space + prefix + space, size, bold) - 2 * em);
     }
-    stops[0] = lead;
     return stops;
 }
 

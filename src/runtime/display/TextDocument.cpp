@@ -6,17 +6,19 @@
 
 namespace rt {
 
-TextDocument::TextDocument(const TextFormat& base) : base_(base) {
-    styles_.push_back(base.style());
-    paras_.push_back({base.align, 0});
-}
+TextDocument::TextDocument(const TextFormat& base)
+    : base_(base), styles_(base.style()), paras_({base.align, 0}) {}
 
 void TextDocument::reset(const TextFormat& base) {
+    // Already as new in this format (a field set again before anything was written).
+    if (chars_.empty() && styles_.size() == 1 && paras_.size() == 1 && paras_[0].style == 0 &&
+        paras_[0].align == base.align && base_ == base)
+        return;
     base_ = base;
     chars_.clear();
     styleOf_.clear();
-    styles_.assign(1, base.style());
-    paras_.assign(1, {base.align, 0});
+    styles_.reset(base.style());
+    paras_.reset({base.align, 0});
 }
 
 // --- content
@@ -47,18 +49,22 @@ std::size_t TextDocument::paragraphOf(std::size_t index) const {
 
 void TextDocument::insert(std::size_t at, std::u32string_view text, const TextStyle& style) {
     at = std::min(at, chars_.size());
-    std::u32string clean;
-    clean.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
-        clean.push_back(text[i] == U'\n' ? kBreak : text[i]);
+    // Text without LF is taken as it is; else CR LF and LF become the break.
+    std::u32string cleaned;
+    std::u32string_view clean = text;
+    if (text.find(U'\n') != std::u32string_view::npos) {
+        cleaned.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+            cleaned.push_back(text[i] == U'\n' ? kBreak : text[i]);
+        }
+        clean = cleaned;
     }
     if (clean.empty()) return;
     const std::size_t para = paragraphOf(at);
     const auto breaks = static_cast<std::size_t>(std::count(clean.begin(), clean.end(), kBreak));
     const std::uint32_t id = intern(style);
-    paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(para) + 1, breaks,
-                  ParagraphInfo{paras_[para].align, id});
+    paras_.insert(para + 1, breaks, ParagraphInfo{paras_[para].align, id});
     chars_.insert(at, clean);
     styleOf_.insert(styleOf_.begin() + static_cast<std::ptrdiff_t>(at), clean.size(), id);
 }
@@ -71,8 +77,7 @@ void TextDocument::erase(std::size_t begin, std::size_t end) {
         std::count(chars_.begin() + static_cast<std::ptrdiff_t>(begin),
                    chars_.begin() + static_cast<std::ptrdiff_t>(end), kBreak));
     // The joined paragraph keeps the alignment of the first.
-    const auto first = paras_.begin() + static_cast<std::ptrdiff_t>(para) + 1;
-    paras_.erase(first, first + static_cast<std::ptrdiff_t>(breaks));
+    paras_.erase(para + 1, breaks);
     chars_.erase(begin, end - begin);
     styleOf_.erase(styleOf_.begin() + static_cast<std::ptrdiff_t>(begin),
                    styleOf_.begin() + static_cast<std::ptrdiff_t>(end));

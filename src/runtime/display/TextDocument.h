@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/display/TextFormat.h"
@@ -74,18 +75,49 @@ public:
     const TextStyle& paragraphStyle(const Paragraph& p) const;
 
 private:
+    // A list that always holds its first element in place: most documents have one style and
+    // one paragraph, and so allocate neither.
+    template <class T>
+    class FirstInPlace {
+    public:
+        explicit FirstInPlace(T first) : first_(std::move(first)) {}
+        std::size_t size() const { return 1 + rest_.size(); }
+        T& operator[](std::size_t i) { return i == 0 ? first_ : rest_[i - 1]; }
+        const T& operator[](std::size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
+        T& back() { return rest_.empty() ? first_ : rest_.back(); }
+        void push_back(T v) { rest_.push_back(std::move(v)); }
+        // Back to the one element `first`, keeping the storage.
+        void reset(T first) {
+            first_ = std::move(first);
+            rest_.clear();
+        }
+        // n copies of v before element `at`, which is not the first.
+        void insert(std::size_t at, std::size_t n, const T& v) {
+            rest_.insert(rest_.begin() + static_cast<std::ptrdiff_t>(at - 1), n, v);
+        }
+        // n elements from `at`, which is not the first.
+        void erase(std::size_t at, std::size_t n) {
+            const auto from = rest_.begin() + static_cast<std::ptrdiff_t>(at - 1);
+            rest_.erase(from, from + static_cast<std::ptrdiff_t>(n));
+        }
+
+    private:
+        T first_;
+        std::vector<T> rest_;
+    };
+
     std::uint32_t intern(const TextStyle& style);
     std::size_t paragraphOf(std::size_t index) const;
 
     TextFormat base_;
     std::u32string chars_;
     std::vector<std::uint32_t> styleOf_;  // parallel to chars_, indexes into styles_
-    std::vector<TextStyle> styles_;       // styles_[0] is the base style
+    FirstInPlace<TextStyle> styles_;      // styles_[0] is the base style
     struct ParagraphInfo {
         TextAlign align;
         std::uint32_t style;  // shown while the paragraph is empty
     };
-    std::vector<ParagraphInfo> paras_;  // one per paragraph, never empty
+    FirstInPlace<ParagraphInfo> paras_;  // one per paragraph
 };
 
 }  // namespace rt

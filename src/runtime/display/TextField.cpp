@@ -12,6 +12,13 @@ namespace rt {
 
 namespace {
 
+// The text being set or appended, decoded: one buffer for every field (one thread).
+std::u32string& decoded(std::string_view utf8) {
+    static std::u32string buffer;
+    utf8ToU32(utf8, buffer);
+    return buffer;
+}
+
 std::weak_ptr<TextField>& focusSlot() {
     static std::weak_ptr<TextField> focused;
     return focused;
@@ -43,7 +50,7 @@ TextField::~TextField() = default;
 
 void TextField::setText(std::string_view utf8) {
     doc_.reset(defaultFormat_);
-    doc_.append(utf8ToU32(utf8), defaultFormat_.style());
+    doc_.append(decoded(utf8), defaultFormat_.style());
     htmlState_.reset();
     caret_ = length();
     changed();
@@ -51,7 +58,7 @@ void TextField::setText(std::string_view utf8) {
 
 void TextField::appendText(std::string_view utf8) {
     const std::size_t from = doc_.length();
-    doc_.append(utf8ToU32(utf8), defaultFormat_.style());
+    doc_.append(decoded(utf8), defaultFormat_.style());
     htmlState_.reset();
     changed(from);
 }
@@ -119,13 +126,14 @@ void TextField::setTextFormat(const TextFormat& format, int begin, int end) {
 
 // --- box
 
+// Only autoSize changes the box, so a fixed box is answered without laying the text out.
 double TextField::boxWidth() const {
-    ensureLayout();
+    if (autoSize_ != AutoSize::None) ensureLayout();
     return boxWidth_;
 }
 
 double TextField::boxHeight() const {
-    ensureLayout();
+    if (autoSize_ != AutoSize::None) ensureLayout();
     return boxHeight_;
 }
 
@@ -192,25 +200,41 @@ void TextField::relayout() const {
     // Text added at the end lays out again from the paragraph it joins.
     const std::size_t from = changedFrom_;
     changedFrom_ = kUnchanged;
-    auto layOut = [&](const TextLayout::Options& options, TextLayout::Cache& cache,
-                      std::vector<TextLine>& lines) {
-        if (from > 0 && from != kUnchanged)
-            TextLayout::layoutFrom(doc_, from, options, *metrics_, cache, lines);
-        else
-            lines = TextLayout::layout(doc_, options, *metrics_, &cache);
-    };
-    layOut({wordWrap_, room()}, layoutCache_, boxLines_);
+    const TextLayout::Options options{wordWrap_, room()};
+    // Many fields are laid out once only (made with their text, measured, dropped): the first
+    // layout keeps nothing for the next.
+    if (!laidOut_)
+        boxLines_ = TextLayout::layout(doc_, options, *metrics_);
+    else if (from > 0 && from != kUnchanged)
+        TextLayout::layoutFrom(doc_, from, options, *metrics_, layoutCache_, boxLines_);
+    else
+        boxLines_ = TextLayout::layout(doc_, options, *metrics_, &layoutCache_);
+    laidOut_ = true;
     textWidth_ = TextLayout::textWidth(boxLines_);
     textHeight_ = TextLayout::textHeight(boxLines_);
     fitted_ = autoSize_ == AutoSize::Left && !wordWrap_;
+    // The lines aligned within the fitted width are laid out when they are asked for; until
+    // then the changes add up.
+    fitDirty_ = true;
+    fitFrom_ = std::min(fitFrom_, from);
     if (autoSize_ == AutoSize::Left) {
-        if (fitted_) {
-            boxWidth_ = textWidth_ + 2 * kGutter;
-            // Align the lines within the new width.
-            layOut({false, textWidth_}, fitCache_, fitLines_);
-        }
+        if (fitted_) boxWidth_ = textWidth_ + 2 * kGutter;
         boxHeight_ = textHeight_ + 2 * kGutter;
     }
+}
+
+void TextField::fitLayout() const {
+    fitDirty_ = false;
+    const std::size_t from = fitFrom_;
+    fitFrom_ = kUnchanged;
+    const TextLayout::Options options{false, textWidth_};
+    if (!fitLaidOut_)
+        fitLines_ = TextLayout::layout(doc_, options, *metrics_);
+    else if (from > 0 && from != kUnchanged)
+        TextLayout::layoutFrom(doc_, from, options, *metrics_, fitCache_, fitLines_);
+    else
+        fitLines_ = TextLayout::layout(doc_, options, *metrics_, &fitCache_);
+    fitLaidOut_ = true;
 }
 
 double TextField::textWidth() const {
@@ -229,7 +253,9 @@ int TextField::numLines() const {
 
 const std::vector<TextLine>& TextField::lines() const {
     ensureLayout();
-    return fitted_ ? fitLines_ : boxLines_;
+    if (!fitted_) return boxLines_;
+    if (fitDirty_) fitLayout();
+    return fitLines_;
 }
 
 std::string TextField::getLineText(int i) const {

@@ -148,6 +148,7 @@ private:
     void changed(std::size_t from = 0);
     void ensureLayout() const;
     void relayout() const;
+    void fitLayout() const;
     double room() const;
     void scrollToCaret();
     bool eraseRange(std::size_t begin, std::size_t end);
@@ -177,6 +178,10 @@ private:
     mutable std::vector<TextLine> boxLines_;  // in the box
     mutable std::vector<TextLine> fitLines_;  // in the fitted width (autoSize without wrapping)
     mutable bool fitted_ = false;
+    mutable bool fitDirty_ = true;
+    mutable bool laidOut_ = false;  // the layouts after the first keep what the next may reuse
+    mutable bool fitLaidOut_ = false;
+    mutable std::size_t fitFrom_ = 0;
     mutable TextLayout::Cache layoutCache_;  // the layout in the box
     mutable TextLayout::Cache fitCache_;     // the layout in the fitted width (autoSize)
     mutable double textWidth_ = 0;

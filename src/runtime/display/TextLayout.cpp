@@ -104,11 +104,10 @@ TextLine makeLine(const TextDocument& doc, std::size_t begin, std::size_t end, b
         ascent = std::max(ascent, m.ascent);
         descent = std::max(descent, m.descent);
         TextLineRun run;
-        const auto text = chars.substr(r.begin, r.end - r.begin);
-        run.text = u32ToUtf8(text);
+        run.text = u32ToUtf8(chars.substr(r.begin, r.end - r.begin));
         run.style = *r.style;
         run.x = x;
-        run.width = metrics.textWidth(text, r.style->size, r.style->bold);
+        run.width = metrics.textWidth(run.text, r.style->size, r.style->bold);
         x += run.width;
         line.runs.push_back(std::move(run));
     }
@@ -136,15 +135,18 @@ bool cacheFits(const TextLayout::Cache& cache, const TextLayout::Options& option
 // Lays out `paras` (the document's paragraphs from some paragraph on), the first at `y`, onto
 // `lines`. With `next`, each paragraph's entry goes there, its lines taken over from `old`
 // (when `reuse`) where its content is that of the old entry at the same paragraph number.
+// `head`: the first lines of the first paragraph, known to stand as they are (begin and end
+// from the paragraph's start, y from its top); the paragraph is laid out on from the end of the
+// last.
 void layoutParagraphs(const TextDocument& doc, const std::vector<TextDocument::Paragraph>& paras,
                       double y, const TextLayout::Options& options, FontMetrics& metrics,
                       TextLayout::Cache* old, bool reuse, TextLayout::Cache* next,
-                      std::vector<TextLine>& lines) {
+                      std::vector<TextLine>& lines, std::vector<TextLine> head = {}) {
     for (const auto& p : paras) {
         const std::size_t k = p.index;
         const TextStyle& pstyle = doc.paragraphStyle(p);
         TextLayout::Cache::Paragraph entry;
-        if (next) {
+        if (next && head.empty()) {
             entry.chars.assign(doc.chars(), p.begin, p.end - p.begin);
             for (const auto& r : doc.runs(p.begin, p.end))
                 entry.runs.emplace_back(r.end - r.begin, *r.style);
@@ -166,6 +168,24 @@ void layoutParagraphs(const TextDocument& doc, const std::vector<TextDocument::P
         const std::size_t first = lines.size();
         const double top = y;
         std::size_t pos = p.begin;
+        if (!head.empty()) {
+            for (TextLine& line : head) {
+                line.begin += p.begin;
+                line.end += p.begin;
+                line.y += top;
+                lines.push_back(std::move(line));
+            }
+            head.clear();
+            pos = lines.back().end;
+            y = lines.back().y + lines.back().height;
+            if (next) {
+                entry.chars.assign(doc.chars(), p.begin, p.end - p.begin);
+                for (const auto& r : doc.runs(p.begin, p.end))
+                    entry.runs.emplace_back(r.end - r.begin, *r.style);
+                entry.emptyStyle = pstyle;
+                entry.align = p.align;
+            }
+        }
         do {
             const std::size_t end = options.wordWrap && pos < p.end
                                         ? lineEnd(doc, pos, p.end, options.width, metrics)
@@ -234,6 +254,24 @@ void TextLayout::layoutFrom(const TextDocument& doc, std::size_t from, const Opt
     }
     lines.resize(keptLines);
     const double y = lines.empty() ? 0 : lines.back().y + lines.back().height;
+    // Within the paragraph that holds `from`, a wrapped line stands as it is when the first
+    // break opportunity after its end came no later than `from`: that one did not fit, and any
+    // opportunity of the new text from there on is as wide or wider. (The paragraph's end was
+    // one; a character after `from` is not known from before.) Its last line is laid out again.
+    std::vector<TextLine> head;
+    if (options.wordWrap && kept < cache.paragraphs.size()) {
+        const std::u32string& chars = doc.chars();
+        auto& old = cache.paragraphs[kept];
+        const bool endedAtFrom = begin + old.chars.size() == from;
+        const std::size_t known = std::min(from, chars.size());
+        for (std::size_t i = 0; i + 1 < old.lines.size(); ++i) {
+            bool opportunity = endedAtFrom;
+            for (std::size_t at = begin + old.lines[i].end + 1; at < known && !opportunity; ++at)
+                opportunity = canBreakBefore(chars, at);
+            if (!opportunity) break;
+            head.push_back(std::move(old.lines[i]));
+        }
+    }
     Cache next;
     next.metrics = &metrics;
     next.fontGeneration = metrics.generation();
@@ -242,7 +280,7 @@ void TextLayout::layoutFrom(const TextDocument& doc, std::size_t from, const Opt
     for (std::size_t k = 0; k < kept; ++k)
         next.paragraphs.push_back(std::move(cache.paragraphs[k]));
     layoutParagraphs(doc, doc.paragraphsFrom(kept, begin), y, options, metrics, &cache, true, &next,
-                     lines);
+                     lines, std::move(head));
     cache = std::move(next);
 }
 

@@ -29,6 +29,12 @@ std::size_t utf8CharLength(std::string_view text, std::size_t i) {
 
 std::u32string utf8ToU32(std::string_view text) {
     std::u32string out;
+    utf8ToU32(text, out);
+    return out;
+}
+
+void utf8ToU32(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -67,7 +73,6 @@ std::u32string utf8ToU32(std::string_view text) {
         out.push_back(cp);
         i += static_cast<std::size_t>(len);
     }
-    return out;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {

@@ -8,6 +8,8 @@ namespace rt {
 
 // Malformed sequences decode to U+FFFD, one per bad byte; nothing is dropped silently.
 std::u32string utf8ToU32(std::string_view text);
+// The same into `out`, replacing what it held (its storage is reused).
+void utf8ToU32(std::string_view text, std::u32string& out);
 std::string u32ToUtf8(std::u32string_view text);
 void appendUtf8(std::string& out, char32_t cp);
 // Bytes of the character that starts at byte i (a stray or cut-off byte counts as one).

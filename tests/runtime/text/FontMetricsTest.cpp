@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/Log.h"
@@ -15,6 +16,8 @@
 #include "runtime/display/TextUtf8.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 struct FontFixture : ::testing::Test {
     std::vector<std::string> logs;
@@ -146,6 +149,80 @@ TEST_F(FontFixture, CaretStopsStandWhereTheRunDrawsEachGlyph) {
         EXPECT_EQ(stops[2] - stops[1], prefix[2] - prefix[1]) << bold;
     }
 }
+
+// The caret stops are what measuring each prefix between ideographic spaces gives (the pen
+// after the prefix, free of any glyph's overhang), also where a ligature of the font joins
+// characters and a prefix ends inside it.
+struct StopsCase {
+    const char* name;
+    std::u32string_view text;
+    int size;
+    bool bold;
+};
+
+void PrintTo(const StopsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CaretStops : public FontFixture, public ::testing::WithParamInterface<StopsCase> {};
+
+std::vector<double> prefixMeasuredStops(rt::FontMetrics& m, std::u32string_view text, int size,
+                                        bool bold) {
+    const std::string space = "\u3000";
+    const double em = m.textWidth(space, size, bold);
+    const std::string all = rt::u32ToUtf8(text);
+    const double lead = m.textWidth(all, size, bold) - (m.textWidth(space + all, size, bold) - em);
+    std::vector<double> stops{lead};
+    for (std::size_t k = 1; k <= text.size(); ++k)
+        stops.push_back(lead +
+                        m.textWidth(space + rt::u32ToUtf8(text.substr(0, k)) + space, size, bold) -
+                        2 * em);
+    return stops;
+}
+
+TEST_P(CaretStops, AreThePensAfterEachPrefix) {
+    const auto& c = GetParam();
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    const auto stops = m.caretStops(c.text, c.size, c.bold);
+    EXPECT_EQ(stops.size(), c.text.size() + 1);
+    EXPECT_EQ(stops, prefixMeasuredStops(m, c.text, c.size, c.bold));
+}
+
+const StopsCase kStopsCases[] = {
+    {"Latin", U"AVb Wolf, fly!", 24, false},
+    {"LatinBold", U"AVb Wolf, fly!", 24, true},
+    {"Kana", U"ひらがなとカタカナ", 16, false},
+    // A kana and a combining sound mark become the voiced kana: the stop between them is the
+    // pen after the kana alone.
+    {"SoundMarks", U"か\u3099き\u3099く\u309Aは\u309Aテ\u3099", 24, false},
+    {"SoundMarksBold", U"か\u3099き\u3099く\u309Aは\u309Aテ\u3099", 24, true},
+    {"SoundMarkAfterJoiner", U"か\u200D\u3099さ\u3099", 20, false},
+    {"SpacingSoundMarks", U"か\u309Bは\u309C", 20, false},
+    {"Mixed", U"スコア 1,250点！ Next: ステージ3", 18, false},
+    {"MixedBold", U"スコア 1,250点！ Next: ステージ3", 30, true},
+    {"Decomposed", U"\u0114\u1EA4e\u0301 \u2009x\u00A0y", 24, false},
+    {"Small", U"がぎぐげご AVAV", 9, false},
+    {"Large", U"がぎぐげご AVAV", 64, true},
+    {"Unencodable",
+     U"a\xD800\x110000"
+     U"b",
+     24, false},
+    {"NulInside", U"ab\0cd"sv, 24, false},
+};
+
+// What the sound-mark rows rest on: the font draws a kana and a combining sound mark as the
+// voiced kana.
+TEST_F(FontFixture, AKanaAndACombiningSoundMarkDrawAsTheVoicedKana) {
+    rt::FontMetrics m;
+    ASSERT_TRUE(m.hasFont());
+    EXPECT_EQ(m.renderRun("か\u3099", 24, false, 0xFFFFFF).rgba,
+              m.renderRun("が", 24, false, 0xFFFFFF).rgba);
+    EXPECT_NE(m.textWidth("か\u3099", 24), m.textWidth("か", 24) + m.textWidth("\u3099", 24));
+}
+
+INSTANTIATE_TEST_SUITE_P(Font, CaretStops, ::testing::ValuesIn(kStopsCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FontFixture, OneFaceServesEverySizeAndBothWeights) {
     rt::FontMetrics m;
