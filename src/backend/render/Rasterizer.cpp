@@ -23,13 +23,11 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t d) {
     return q;
 }
 
-std::int64_t ceilDiv(std::int64_t a, std::int64_t d) {
-    return -floorDiv(-a, d);
-}
-
-// The first pixel (row or column) whose centre is at or after v.
+// The first pixel (row or column) whose centre is at or after v: ceil((v - kHalf) / kOne), the
+// shift rounding down (C++20 defines it so for negative values too).
 std::int64_t firstCentreAtOrAfter(std::int64_t v) {
-    return ceilDiv(v - kHalf, kOne);
+    static_assert(kOne == 256);
+    return (v - kHalf + kOne - 1) >> 8;
 }
 }  // namespace
 
@@ -137,12 +135,12 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
         for (std::size_t i = 0; i < active.size(); ++i) {
             Crossing c = active[i];
             if (c.y1 <= yc) continue;
-            c.x += c.stepX;
             c.rem += c.stepRem;
-            if (c.rem >= c.dy) {
-                c.rem -= c.dy;
-                ++c.x;
-            }
+            // Whether the remainder carries follows the edge's slope, not a pattern a branch
+            // predicts well.
+            const bool carry = c.rem >= c.dy;
+            c.rem -= carry ? c.dy : 0;
+            c.x += c.stepX + (carry ? 1 : 0);
             active[kept++] = c;
         }
         active.resize(kept);
