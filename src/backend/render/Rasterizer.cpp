@@ -133,7 +133,7 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
         // Edges ending above this centre leave; the others step down a row.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < active.size(); ++i) {
-            Crossing c = active[i];
+            Crossing& c = active[i];
             if (c.y1 <= yc) continue;
             c.rem += c.stepRem;
             // Whether the remainder carries follows the edge's slope, not a pattern a branch
@@ -141,7 +141,8 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
             const bool carry = c.rem >= c.dy;
             c.rem -= carry ? c.dy : 0;
             c.x += c.stepX + (carry ? 1 : 0);
-            active[kept++] = c;
+            if (kept != i) active[kept] = c;  // moved only once an edge before it has left
+            ++kept;
         }
         active.resize(kept);
         while (next < order.size() && order[next]->y0 <= yc) {
