@@ -46,18 +46,31 @@ std::uint32_t opaquePixel(std::uint32_t rgb) {
     return v;
 }
 
-// [first, end) of the steps k where start + k * step lies in [lo, hi), for step != 0.
-std::pair<std::int64_t, std::int64_t> stepRange(std::int64_t start, std::int64_t step,
-                                                std::int64_t lo, std::int64_t hi) {
-    auto ceilDiv = [](std::int64_t a, std::int64_t d) {
-        std::int64_t q = a / d;
-        if ((a % d != 0) && ((a < 0) == (d < 0))) ++q;
+// ceil(a / d) for one d > 0 and many a, without dividing: a guess from the reciprocal put right
+// by the exact test (the guess is off by one at most, as |a| stays far below 2^53).
+class CeilDivider {
+public:
+    explicit CeilDivider(std::int64_t d) : d_(d), inverse_(1.0 / static_cast<double>(d)) {}
+    std::int64_t operator()(std::int64_t a) const {
+        auto q = static_cast<std::int64_t>(static_cast<double>(a) * inverse_);
+        while (q * d_ < a) ++q;
+        while ((q - 1) * d_ >= a) --q;
         return q;
-    };
-    if (step > 0) return {ceilDiv(lo - start, step), ceilDiv(hi - start, step)};
+    }
+
+private:
+    std::int64_t d_;
+    double inverse_;
+};
+
+// [first, end) of the steps k where start + k * step lies in [lo, hi), for step != 0; byStep
+// divides by |step|.
+std::pair<std::int64_t, std::int64_t> stepRange(std::int64_t start, std::int64_t step,
+                                                const CeilDivider& byStep, std::int64_t lo,
+                                                std::int64_t hi) {
+    if (step > 0) return {byStep(lo - start), byStep(hi - start)};
     // start + k*step >= lo  <=>  k <= (start - lo) / -step; < hi  <=>  k > (start - hi) / -step
-    const std::int64_t s = -step;
-    return {ceilDiv(start - hi + 1, s), ceilDiv(start - lo + 1, s)};
+    return {byStep(start - hi + 1), byStep(start - lo + 1)};
 }
 
 constexpr std::size_t kLine = 64;  // bytes of a cache line
@@ -172,6 +185,7 @@ void Canvas::drawSampled(int w, int h, const Matrix& toDevice, const Rect& sourc
     // Where row y's run of pixels starts and how many it has: pixel k of the row samples
     // (uStart + k du, vStart + k dv); only the steps that land inside the source on both axes
     // are visited.
+    const CeilDivider byDu(du == 0 ? 1 : std::abs(du)), byDv(dv == 0 ? 1 : std::abs(dv));
     struct Run {
         std::size_t first = 0;
         std::int64_t n = 0, u = 0, v = 0;
@@ -181,18 +195,18 @@ void Canvas::drawSampled(int w, int h, const Matrix& toDevice, const Rect& sourc
         const std::int64_t uStart = toFixed(inv->a * cx + inv->c * cy + inv->tx);
         const std::int64_t vStart = toFixed(inv->b * cx + inv->d * cy + inv->ty);
         std::int64_t k0 = 0, k1 = x1 - x0;
-        auto keepInside = [&](std::int64_t start, std::int64_t step, std::int64_t lo,
-                              std::int64_t hi) {
+        auto keepInside = [&](std::int64_t start, std::int64_t step, const CeilDivider& byStep,
+                              std::int64_t lo, std::int64_t hi) {
             if (step == 0) {
                 if (start < lo || start >= hi) k1 = k0;
                 return;
             }
-            const auto [first, end] = stepRange(start, step, lo, hi);
+            const auto [first, end] = stepRange(start, step, byStep, lo, hi);
             k0 = std::max(k0, first);
             k1 = std::min(k1, end);
         };
-        keepInside(uStart, du, u0, u1);
-        keepInside(vStart, dv, v0, v1);
+        keepInside(uStart, du, byDu, u0, u1);
+        keepInside(vStart, dv, byDv, v0, v1);
         Run r;
         if (k0 >= k1) return r;
         r.first = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0 + k0);
