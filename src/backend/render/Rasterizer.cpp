@@ -127,6 +127,10 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
     const std::int64_t rowEnd = std::min<std::int64_t>(height_, firstCentreAtOrAfter(bottom));
 
     std::vector<Crossing> active;  // sorted by (x, dir) once a row's crossings are placed
+    active.reserve(edges_.size());
+    // Most outlines give a span or two a row; growing one span at a time would copy them over
+    // and over.
+    if (rowEnd > rowBegin) out.reserve(static_cast<std::size_t>(rowEnd - rowBegin) * 2);
     std::size_t next = 0;
     for (std::int64_t row = rowBegin; row < rowEnd; ++row) {
         const std::int64_t yc = row * kOne + kHalf;
