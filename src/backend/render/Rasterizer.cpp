@@ -97,7 +97,8 @@ void addSpans(const std::vector<Crossing>& active, int y, std::int64_t width,
             const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(enter));
             const std::int64_t c1 = std::min<std::int64_t>(width, firstCentreAtOrAfter(x));
             if (c0 >= c1) continue;
-            if (!out.empty() && out.back().y == y && out.back().x1 >= c0)
+            // One test, rarely true: whether the row has a span already is not predictable.
+            if (!out.empty() && ((out.back().y == y) & (out.back().x1 >= c0)))
                 out.back().x1 = std::max(out.back().x1, static_cast<int>(c1));
             else
                 out.push_back({y, static_cast<int>(c0), static_cast<int>(c1)});
@@ -142,9 +143,9 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
             c.rem += c.stepRem;
             // Whether the remainder carries follows the edge's slope, not a pattern a branch
             // predicts well.
-            const bool carry = c.rem >= c.dy;
-            c.rem -= carry ? c.dy : 0;
-            c.x += c.stepX + (carry ? 1 : 0);
+            const std::int64_t carry = c.rem >= c.dy ? 1 : 0;
+            c.rem -= c.dy & -carry;
+            c.x += c.stepX + carry;
             if (kept != i) active[kept] = c;  // moved only once an edge before it has left
             ++kept;
         }
@@ -158,6 +159,16 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
             active.push_back({e->x0 + q, n - q * dy, sq, step - sq * dy, dy, e->y1, e->dir});
         }
 
+        if (active.size() == 2) {
+            // Closed outlines cross a row as often upwards as downwards, so two crossings enter
+            // and leave under either rule: the row's one span lies between them.
+            const auto [l, r] = std::minmax(active[0].x, active[1].x);
+            const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(l));
+            const std::int64_t c1 = std::min<std::int64_t>(width_, firstCentreAtOrAfter(r));
+            if (c0 < c1)
+                out.push_back({static_cast<int>(row), static_cast<int>(c0), static_cast<int>(c1)});
+            continue;
+        }
         sortCrossings(active);
         if (rule == FillRule::NonZero)
             addSpans<FillRule::NonZero>(active, static_cast<int>(row), width_, out);
