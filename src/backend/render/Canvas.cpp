@@ -47,14 +47,15 @@ std::uint32_t opaquePixel(std::uint32_t rgb) {
 }
 
 // ceil(a / d) for one d > 0 and many a, without dividing: a guess from the reciprocal put right
-// by the exact test (the guess is off by one at most, as |a| stays far below 2^53).
+// by the exact test. |a| stays below 2^48 (coordinates are clamped), so the product is off by
+// far less than one and its truncation by one at most either way: one step each way suffices.
 class CeilDivider {
 public:
     explicit CeilDivider(std::int64_t d) : d_(d), inverse_(1.0 / static_cast<double>(d)) {}
     std::int64_t operator()(std::int64_t a) const {
         auto q = static_cast<std::int64_t>(static_cast<double>(a) * inverse_);
-        while (q * d_ < a) ++q;
-        while ((q - 1) * d_ >= a) --q;
+        q += q * d_ < a ? 1 : 0;
+        q -= (q - 1) * d_ >= a ? 1 : 0;
         return q;
     }
 
