@@ -84,9 +84,11 @@ void prefetchRead(const std::uint8_t* p, std::size_t n) {
     for (std::size_t i = 0; i < n; i += kLine) __builtin_prefetch(p + i, 0);
 }
 
+// Every cache line that [p, p + n) touches.
 void prefetchWrite(std::uint8_t* p, std::size_t n) {
-    // The last line is fetched too when n does not end on a line.
-    for (std::size_t i = 0; i < n + kLine - 1; i += kLine) __builtin_prefetch(p + i, 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p + n);
+    for (std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1); a < end; a += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
 }
 }  // namespace
 
