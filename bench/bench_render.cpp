@@ -1,12 +1,17 @@
 // Drawing one 640 x 1270 frame: 200 placeholder clips and 20 Japanese text fields, upright or
-// turned (the general sampling path). BM_LongTextRun: one field of one line holding a run of
-// state.range(0) characters, scrolled so its middle shows; the counter cache_KiB is what the
-// run cache holds afterwards.
+// turned (the general sampling path). BM_TurnedOverUpright draws the two in turns, ten frames
+// each, and gives the ratio of their median CPU times: on a busy machine the separate runs
+// above drift by more than the difference they measure. BM_LongTextRun: one field of one line
+// holding a run of state.range(0) characters, scrolled so its middle shows; the counter
+// cache_KiB is what the run cache holds afterwards.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/render/PixelBuffer.h"
 #include "backend/render/SoftwareRenderer.h"
@@ -71,6 +76,46 @@ void BM_RenderFrameTurned(benchmark::State& state) {
     renderFrame(state, 30);
 }
 
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_TurnedOverUpright(benchmark::State& state) {
+    constexpr int kFrames = 10;
+    struct Side {
+        explicit Side(double degrees) : scene(degrees) {}
+        Scene scene;
+        rt::render::SoftwareRenderer renderer;
+        rt::render::PixelBuffer frame;
+        std::vector<double> ms;
+
+        void draw() {
+            const double start = threadMs();
+            for (int i = 0; i < kFrames; ++i) {
+                renderer.render(*scene.stage, frame);
+                benchmark::DoNotOptimize(frame.rgba.data());
+                benchmark::ClobberMemory();
+            }
+            ms.push_back((threadMs() - start) / kFrames);
+        }
+        double median() {
+            std::sort(ms.begin(), ms.end());
+            return ms[ms.size() / 2];
+        }
+    };
+    Side upright(0), turned(30);
+    for (auto _ : state) {
+        upright.draw();
+        turned.draw();
+    }
+    const double u = upright.median(), t = turned.median();
+    state.counters["upright_ms"] = u;
+    state.counters["turned_ms"] = t;
+    state.counters["ratio"] = t / u;
+}
+
 }  // namespace
 
 void BM_LongTextRun(benchmark::State& state) {
@@ -101,3 +146,4 @@ void BM_LongTextRun(benchmark::State& state) {
 BENCHMARK(BM_RenderFrameUpright)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongTextRun)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameTurned)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedOverUpright)->Iterations(200)->Unit(benchmark::kMillisecond);

@@ -228,6 +228,11 @@ std::vector<Point> turnedBox(double cx, double cy, double w, double h, double de
             m.apply({-w / 2, h / 2})};
 }
 
+std::vector<Point> reversed(std::vector<Point> points) {
+    std::reverse(points.begin(), points.end());
+    return points;
+}
+
 class SpanCases : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpanCases, EqualsDividingAtEveryRow) {
@@ -259,6 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"CrossingsJustPastPixelCentres",
                  {{{1 / 256.0, 0}, {10 + 1 / 256.0, 30}, {30, 30}, {30, 0}}},
                  FillRule::NonZero},
+        // rows of two crossings above and below the hole, of four beside it
+        SpanCase{"HoleWoundTheOtherWay",
+                 {turnedBox(24, 20, 36, 30, 15), reversed(turnedBox(24, 20, 16, 10, 15))},
+                 FillRule::NonZero},
+        SpanCase{"TwoOutlinesOneAboveTheOther",
+                 {turnedBox(15, 10, 20, 12, 40), reversed(turnedBox(30, 27, 20, 12, -25))},
+                 FillRule::EvenOdd},
         SpanCase{"NearlyHorizontalLongEdge",
                  {{{-5, 10}, {60, 10.7}, {60, 30}, {-5, 12}}},
                  FillRule::EvenOdd}),

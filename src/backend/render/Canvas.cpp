@@ -46,18 +46,49 @@ std::uint32_t opaquePixel(std::uint32_t rgb) {
     return v;
 }
 
-// [first, end) of the steps k where start + k * step lies in [lo, hi), for step != 0.
-std::pair<std::int64_t, std::int64_t> stepRange(std::int64_t start, std::int64_t step,
-                                                std::int64_t lo, std::int64_t hi) {
-    auto ceilDiv = [](std::int64_t a, std::int64_t d) {
-        std::int64_t q = a / d;
-        if ((a % d != 0) && ((a < 0) == (d < 0))) ++q;
+// ceil(a / d) for one d > 0 and many a, without dividing: a guess from the reciprocal put right
+// by the exact test. |a| stays below 2^48 (coordinates are clamped), so the product is off by
+// far less than one and its truncation by one at most either way: one step each way suffices.
+class CeilDivider {
+public:
+    explicit CeilDivider(std::int64_t d) : d_(d), inverse_(1.0 / static_cast<double>(d)) {}
+    std::int64_t operator()(std::int64_t a) const {
+        auto q = static_cast<std::int64_t>(static_cast<double>(a) * inverse_);
+        q += q * d_ < a ? 1 : 0;
+        q -= (q - 1) * d_ >= a ? 1 : 0;
         return q;
-    };
-    if (step > 0) return {ceilDiv(lo - start, step), ceilDiv(hi - start, step)};
+    }
+
+private:
+    std::int64_t d_;
+    double inverse_;
+};
+
+// [first, end) of the steps k where start + k * step lies in [lo, hi), for step != 0; byStep
+// divides by |step|.
+std::pair<std::int64_t, std::int64_t> stepRange(std::int64_t start, std::int64_t step,
+                                                const CeilDivider& byStep, std::int64_t lo,
+                                                std::int64_t hi) {
+    if (step > 0) return {byStep(lo - start), byStep(hi - start)};
     // start + k*step >= lo  <=>  k <= (start - lo) / -step; < hi  <=>  k > (start - hi) / -step
-    const std::int64_t s = -step;
-    return {ceilDiv(start - hi + 1, s), ceilDiv(start - lo + 1, s)};
+    return {byStep(start - hi + 1), byStep(start - lo + 1)};
+}
+
+constexpr std::size_t kLine = 64;  // bytes of a cache line
+// Bytes of image rows fetched ahead of a turned draw; more would push out what it reads first.
+constexpr std::size_t kWarmBytes = 256u << 10;
+// Rows of a turned draw whose target pixels are fetched before they are painted.
+constexpr int kRowsAhead = 4;
+
+void prefetchRead(const std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; i += kLine) __builtin_prefetch(p + i, 0);
+}
+
+// Every cache line that [p, p + n) touches.
+void prefetchWrite(std::uint8_t* p, std::size_t n) {
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p + n);
+    for (std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1); a < end; a += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
 }
 }  // namespace
 
@@ -111,7 +142,7 @@ void Canvas::fill(const std::vector<Span>& spans, std::uint32_t rgb, int alpha) 
 
 template <class Fetch>
 void Canvas::drawSampled(int w, int h, const Matrix& toDevice, const Rect& source,
-                         const ColorLut& lut, Fetch fetch) {
+                         const ColorLut& lut, const SourceRows& rows, Fetch fetch) {
     if (w <= 0 || h <= 0) return;
     const double sx0 = std::max(0.0, source.x), sy0 = std::max(0.0, source.y);
     const double sx1 = std::min(static_cast<double>(w), source.right());
@@ -154,42 +185,85 @@ void Canvas::drawSampled(int w, int h, const Matrix& toDevice, const Rect& sourc
         }
     };
 
-    for (int y = y0; y < y1; ++y) {
+    // Where row y's run of pixels starts and how many it has: pixel k of the row samples
+    // (uStart + k du, vStart + k dv); only the steps that land inside the source on both axes
+    // are visited.
+    const CeilDivider byDu(du == 0 ? 1 : std::abs(du)), byDv(dv == 0 ? 1 : std::abs(dv));
+    struct Run {
+        std::size_t first = 0;
+        std::int64_t n = 0, u = 0, v = 0;
+    };
+    auto place = [&](int y) {
         const double cy = y + 0.5, cx = x0 + 0.5;
         const std::int64_t uStart = toFixed(inv->a * cx + inv->c * cy + inv->tx);
         const std::int64_t vStart = toFixed(inv->b * cx + inv->d * cy + inv->ty);
-        // Pixel k of the row samples (uStart + k du, vStart + k dv); only the steps that land
-        // inside the source on both axes are visited.
         std::int64_t k0 = 0, k1 = x1 - x0;
-        auto keepInside = [&](std::int64_t start, std::int64_t step, std::int64_t lo,
-                              std::int64_t hi) {
+        auto keepInside = [&](std::int64_t start, std::int64_t step, const CeilDivider& byStep,
+                              std::int64_t lo, std::int64_t hi) {
             if (step == 0) {
                 if (start < lo || start >= hi) k1 = k0;
                 return;
             }
-            const auto [first, end] = stepRange(start, step, lo, hi);
+            const auto [first, end] = stepRange(start, step, byStep, lo, hi);
             k0 = std::max(k0, first);
             k1 = std::min(k1, end);
         };
-        keepInside(uStart, du, u0, u1);
-        keepInside(vStart, dv, v0, v1);
-        if (k0 >= k1) continue;
-        const std::size_t first =
-            static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0 + k0);
-        const std::int64_t u = uStart + k0 * du, v = vStart + k0 * dv;
+        keepInside(uStart, du, byDu, u0, u1);
+        keepInside(vStart, dv, byDv, v0, v1);
+        Run r;
+        if (k0 >= k1) return r;
+        r.first = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0 + k0);
+        r.n = k1 - k0;
+        r.u = uStart + k0 * du;
+        r.v = vStart + k0 * dv;
+        return r;
+    };
+    auto paint = [&](const Run& r) {
+        if (r.n <= 0) return;
         if (plane)
-            row(std::integral_constant<Mode, kRecord>{}, first, k1 - k0, u, v);
+            row(std::integral_constant<Mode, kRecord>{}, r.first, r.n, r.u, r.v);
         else if (lut.identity)
-            row(std::integral_constant<Mode, kPlain>{}, first, k1 - k0, u, v);
+            row(std::integral_constant<Mode, kPlain>{}, r.first, r.n, r.u, r.v);
         else
-            row(std::integral_constant<Mode, kMapped>{}, first, k1 - k0, u, v);
+            row(std::integral_constant<Mode, kMapped>{}, r.first, r.n, r.u, r.v);
+    };
+
+    if (dv == 0) {
+        // Each row reads one image row in memory order, which the cache fetches ahead by itself.
+        for (int y = y0; y < y1; ++y) paint(place(y));
+        return;
+    }
+    // A turned row crosses the image's rows, touching each cache line of the image far from the
+    // last, and covers a short piece of each target row: the cache fetches neither ahead, so
+    // every line would be waited for. The image's rows are asked for at once, in memory order,
+    // and the target's (and clip's) pixels a few rows before they are painted.
+    const auto firstRow = static_cast<std::size_t>(sy0);
+    const auto endRow = static_cast<std::size_t>(std::ceil(sy1));
+    if (rows.data && (endRow - firstRow) * rows.bytes <= kWarmBytes)
+        prefetchRead(rows.data + firstRow * rows.bytes, (endRow - firstRow) * rows.bytes);
+    Run ahead[kRowsAhead];
+    auto fetchAhead = [&](int y) {
+        Run& r = ahead[(y - y0) % kRowsAhead];
+        r = place(y);
+        if (r.n <= 0) return;
+        if (clip) prefetchRead(clip + r.first, static_cast<std::size_t>(r.n));
+        if (plane)
+            prefetchWrite(plane + r.first, static_cast<std::size_t>(r.n));
+        else
+            prefetchWrite(dst + r.first * 4, static_cast<std::size_t>(r.n) * 4);
+    };
+    for (int y = y0; y < std::min(y1, y0 + kRowsAhead); ++y) fetchAhead(y);
+    for (int y = y0; y < y1; ++y) {
+        const Run r = ahead[(y - y0) % kRowsAhead];
+        if (y + kRowsAhead < y1) fetchAhead(y + kRowsAhead);
+        paint(r);
     }
 }
 
 void Canvas::drawRgba(const std::uint8_t* rgba, int w, int h, const Matrix& toDevice,
                       const Rect& source, const ColorLut& lut) {
     const auto stride = static_cast<std::size_t>(w);
-    drawSampled(w, h, toDevice, source, lut, [rgba, stride](int x, int y) {
+    drawSampled(w, h, toDevice, source, lut, {rgba, stride * 4}, [rgba, stride](int x, int y) {
         return rgba + (static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)) * 4;
     });
 }
@@ -198,7 +272,8 @@ void Canvas::drawArgb(const std::uint32_t* argb, int w, int h, const Matrix& toD
                       const Rect& source, const ColorLut& lut) {
     const auto stride = static_cast<std::size_t>(w);
     std::uint8_t px[4];
-    drawSampled(w, h, toDevice, source, lut, [&](int x, int y) -> const std::uint8_t* {
+    const SourceRows rows{reinterpret_cast<const std::uint8_t*>(argb), stride * 4};
+    drawSampled(w, h, toDevice, source, lut, rows, [&](int x, int y) -> const std::uint8_t* {
         const std::uint32_t v =
             argb[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
         px[0] = static_cast<std::uint8_t>(v >> 16);

@@ -51,10 +51,16 @@ private:
         std::vector<std::vector<std::uint8_t>> outerClips;  // put back by endCoverage
     };
 
+    // An image's pixel rows in memory, for reading them in ahead of sampling.
+    struct SourceRows {
+        const std::uint8_t* data = nullptr;
+        std::size_t bytes = 0;  // a row's, rows back to back
+    };
+
     void put(std::size_t pixel, std::uint8_t r, std::uint8_t g, std::uint8_t b, int a);
     template <class Fetch>
     void drawSampled(int w, int h, const Matrix& toDevice, const Rect& source, const ColorLut& lut,
-                     Fetch fetch);
+                     const SourceRows& rows, Fetch fetch);
 
     PixelBuffer* target_;
     std::vector<std::vector<std::uint8_t>> clips_;  // each already intersected with the one below

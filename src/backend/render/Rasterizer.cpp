@@ -23,13 +23,11 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t d) {
     return q;
 }
 
-std::int64_t ceilDiv(std::int64_t a, std::int64_t d) {
-    return -floorDiv(-a, d);
-}
-
-// The first pixel (row or column) whose centre is at or after v.
+// The first pixel (row or column) whose centre is at or after v: ceil((v - kHalf) / kOne), the
+// shift rounding down (C++20 defines it so for negative values too).
 std::int64_t firstCentreAtOrAfter(std::int64_t v) {
-    return ceilDiv(v - kHalf, kOne);
+    static_assert(kOne == 256);
+    return (v - kHalf + kOne - 1) >> 8;
 }
 }  // namespace
 
@@ -99,7 +97,8 @@ void addSpans(const std::vector<Crossing>& active, int y, std::int64_t width,
             const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(enter));
             const std::int64_t c1 = std::min<std::int64_t>(width, firstCentreAtOrAfter(x));
             if (c0 >= c1) continue;
-            if (!out.empty() && out.back().y == y && out.back().x1 >= c0)
+            // One test, rarely true: whether the row has a span already is not predictable.
+            if (!out.empty() && ((out.back().y == y) & (out.back().x1 >= c0)))
                 out.back().x1 = std::max(out.back().x1, static_cast<int>(c1));
             else
                 out.push_back({y, static_cast<int>(c0), static_cast<int>(c1)});
@@ -129,21 +128,26 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
     const std::int64_t rowEnd = std::min<std::int64_t>(height_, firstCentreAtOrAfter(bottom));
 
     std::vector<Crossing> active;  // sorted by (x, dir) once a row's crossings are placed
+    active.reserve(edges_.size());
+    // Most outlines give a span or two a row; growing one span at a time would copy them over
+    // and over.
+    if (rowEnd > rowBegin) out.reserve(static_cast<std::size_t>(rowEnd - rowBegin) * 2);
     std::size_t next = 0;
     for (std::int64_t row = rowBegin; row < rowEnd; ++row) {
         const std::int64_t yc = row * kOne + kHalf;
         // Edges ending above this centre leave; the others step down a row.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < active.size(); ++i) {
-            Crossing c = active[i];
+            Crossing& c = active[i];
             if (c.y1 <= yc) continue;
-            c.x += c.stepX;
             c.rem += c.stepRem;
-            if (c.rem >= c.dy) {
-                c.rem -= c.dy;
-                ++c.x;
-            }
-            active[kept++] = c;
+            // Whether the remainder carries follows the edge's slope, not a pattern a branch
+            // predicts well.
+            const std::int64_t carry = c.rem >= c.dy ? 1 : 0;
+            c.rem -= c.dy & -carry;
+            c.x += c.stepX + carry;
+            if (kept != i) active[kept] = c;  // moved only once an edge before it has left
+            ++kept;
         }
         active.resize(kept);
         while (next < order.size() && order[next]->y0 <= yc) {
@@ -155,6 +159,16 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
             active.push_back({e->x0 + q, n - q * dy, sq, step - sq * dy, dy, e->y1, e->dir});
         }
 
+        if (active.size() == 2) {
+            // Closed outlines cross a row as often upwards as downwards, so two crossings enter
+            // and leave under either rule: the row's one span lies between them.
+            const auto [l, r] = std::minmax(active[0].x, active[1].x);
+            const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(l));
+            const std::int64_t c1 = std::min<std::int64_t>(width_, firstCentreAtOrAfter(r));
+            if (c0 < c1)
+                out.push_back({static_cast<int>(row), static_cast<int>(c0), static_cast<int>(c1)});
+            continue;
+        }
         sortCrossings(active);
         if (rule == FillRule::NonZero)
             addSpans<FillRule::NonZero>(active, static_cast<int>(row), width_, out);
