@@ -21,7 +21,9 @@ std::shared_ptr<DisplayObject> ClassRegistry::create(std::string_view name) cons
 
 std::vector<std::string> ClassRegistry::classNames() const {
     std::vector<std::string> names;
+    names.reserve(classes_.size());
     for (const auto& [name, f] : classes_) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -29,7 +31,9 @@ void ClassRegistry::registerFrameScript(std::string symbol, int frame, FrameScri
     std::string who = "frame script of \"" + symbol + "\" on frame " + std::to_string(frame);
     if (!fn) throw std::logic_error(who + ": empty function");
     if (frame < 1) throw std::logic_error(who + ": frames start at 1");
-    auto& list = scripts_[std::move(symbol)];
+    auto [node, added] = scripts_.try_emplace(std::move(symbol));
+    auto& list = node->second;
+    if (added) scriptsByName_.emplace(node->first, &list);
     auto at = std::lower_bound(list.begin(), list.end(), frame,
                                [](const CodeScript& s, int f) { return s.frame < f; });
     if (at != list.end() && at->frame == frame) throw std::logic_error(who + " registered twice");
@@ -39,8 +43,8 @@ void ClassRegistry::registerFrameScript(std::string symbol, int frame, FrameScri
 const std::vector<ClassRegistry::CodeScript>& ClassRegistry::frameScripts(
     std::string_view symbol) const {
     static const std::vector<CodeScript> none;
-    auto it = scripts_.find(symbol);
-    return it == scripts_.end() ? none : it->second;
+    auto it = scriptsByName_.find(symbol);
+    return it == scriptsByName_.end() ? none : *it->second;
 }
 
 void ClassRegistry::attachFrameScripts(Clip& clip, std::string_view symbol) const {

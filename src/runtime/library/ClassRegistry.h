@@ -8,12 +8,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
 
 class Clip;
 class DisplayObject;
+
+// Hashes names by their text, so a map keyed by std::string is searched with a string_view.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 class ClassRegistry {
 public:
@@ -53,8 +60,11 @@ public:
     void attachFrameScripts(Clip& clip, std::string_view symbol) const;
 
 private:
-    std::map<std::string, Factory, std::less<>> classes_;
+    // Looked up for every object the library builds: hashed, not ordered.
+    std::unordered_map<std::string, Factory, NameHash, std::equal_to<>> classes_;
     std::map<std::string, std::vector<CodeScript>, std::less<>> scripts_;
+    // The lists of scripts_ by name (its nodes stay put), for the same lookups.
+    std::unordered_map<std::string_view, const std::vector<CodeScript>*, NameHash> scriptsByName_;
 };
 
 }  // namespace rt

@@ -335,7 +335,9 @@ Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r) {
     for (const auto& s : fresh) defs.push_back(toClipDef(s, index));
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         std::string name = fresh[i].name;
-        entries_.emplace(std::move(name), Entry{std::move(fresh[i]), std::move(defs[i])});
+        auto [at, added] =
+            entries_.emplace(std::move(name), Entry{std::move(fresh[i]), std::move(defs[i])});
+        if (added) byName_.emplace(at->first, &at->second);
     }
     return r;
 }
@@ -343,14 +345,14 @@ Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r) {
 // --- lookup
 
 const ArtSymbol* Library::symbol(std::string_view name) const {
-    auto it = entries_.find(name);
-    return it == entries_.end() ? nullptr : &it->second.art;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second->art;
 }
 
 const ClipDef* Library::find(std::string_view name) const {
-    auto it = entries_.find(name);
-    if (it == entries_.end() || it->second.art.kind == SymbolKind::Sound) return nullptr;
-    return &it->second.def;
+    auto it = byName_.find(name);
+    if (it == byName_.end() || it->second->art.kind == SymbolKind::Sound) return nullptr;
+    return &it->second->def;
 }
 
 const ClipDef* Library::picture(std::string_view name) const {

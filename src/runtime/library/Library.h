@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,9 @@ private:
     LoadReport load(std::vector<ArtSymbol> fresh, LoadReport r);
 
     std::map<std::string, Entry, std::less<>> entries_;
+    // The entries by name (the map's keys and nodes stay put): every object built looks its
+    // symbol up a few times.
+    std::unordered_map<std::string_view, const Entry*, NameHash> byName_;
     ClassRegistry classes_;
 };
 
