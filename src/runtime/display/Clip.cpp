@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
@@ -49,13 +48,22 @@ Clip::~Clip() = default;
 
 void Clip::build() {
     if (def_->frames < 1) throw std::invalid_argument("symbol '" + def_->name + "' has no frames");
+    const auto& children = def_->children;
+    auto byDepth = [](const ClipDef::Child& l, const ClipDef::Child& r) {
+        return l.depth < r.depth;
+    };
+    // Art lists its children back to front as a rule: then the list is the order.
     std::vector<const ClipDef::Child*> order;
-    order.reserve(def_->children.size());
-    placed_.reserve(def_->children.size());
-    for (const auto& c : def_->children) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto* l, const auto* r) { return l->depth < r->depth; });
-    for (const ClipDef::Child* c : order) {
+    if (!std::is_sorted(children.begin(), children.end(), byDepth)) {
+        order.reserve(children.size());
+        for (const auto& c : children) order.push_back(&c);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const auto* l, const auto* r) { return byDepth(*l, *r); });
+    }
+    placed_.reserve(children.size());
+    reserveChildren(children.size());
+    for (std::size_t k = 0; k < children.size(); ++k) {
+        const ClipDef::Child* c = order.empty() ? &children[k] : order[k];
         auto obj = makeChild(*c);
         if (!obj) {
             logLine(LogLevel::Error, "[display] symbol '" + def_->name + "': child '" + c->name +
@@ -79,7 +87,10 @@ void Clip::build() {
                                              c->name + "': a registration point needs a clip");
         }
         const std::uint32_t placements = obj->placements();
-        placed_.push_back({c, std::move(obj), true, placements});
+        obj->timelineOwner_ = this;
+        obj->timelineRank_ = static_cast<std::uint32_t>(placed_.size());
+        const int last = c->lastFrame > 0 ? c->lastFrame : def_->frames;
+        placed_.push_back({c, std::move(obj), c->firstFrame, last, true, placements});
     }
     updateSpans();
 }
@@ -228,9 +239,11 @@ std::string Clip::childError(std::string_view name, const char* what) const {
     return "symbol '" + def_->name + "' " + what + " '" + std::string(name) + "'";
 }
 
-bool Clip::inSpan(const ClipDef::Child& c) const {
-    int last = c.lastFrame > 0 ? c.lastFrame : totalFrames();
-    return frame_ >= c.firstFrame && frame_ <= last;
+std::size_t Clip::rankOf(const DisplayObject* child) const {
+    const std::size_t r = child->timelineRank_;
+    if (child->timelineOwner_ != this || r >= placed_.size()) return placed_.size();
+    const Placed& p = placed_[r];
+    return p.managed && p.obj.get() == child ? r : placed_.size();
 }
 
 void Clip::updateSpans() {
@@ -244,19 +257,13 @@ void Clip::updateSpans() {
             p.managed = false;
             continue;
         }
-        change = change || here != inSpan(*p.def);
+        change = change || here != p.inSpan(frame_);
     }
     if (!change) return;
 
-    // Linear in the children: ranks looked up once, leavers taken out back to front, then the
-    // entering ones merged in by rank in one pass.
-    std::unordered_map<const DisplayObject*, std::size_t> rank;
-    for (std::size_t i = 0; i < placed_.size(); ++i)
-        if (placed_[i].managed) rank.emplace(placed_[i].obj.get(), i);
-    auto rankOf = [&](const DisplayObject* o) {
-        auto it = rank.find(o);
-        return it == rank.end() ? placed_.size() : it->second;
-    };
+    // Linear in the children: leavers taken out back to front, then the entering ones merged
+    // in by rank in one pass.
+    const std::size_t none = placed_.size();
     timelineEdit_ = true;
     struct Edit {
         bool& flag;
@@ -264,7 +271,7 @@ void Clip::updateSpans() {
     } edit{timelineEdit_};
     for (int k = numChildren() - 1; k >= 0; --k) {
         const std::size_t r = rankOf(children()[static_cast<std::size_t>(k)].get());
-        if (r == placed_.size() || inSpan(*placed_[r].def)) continue;
+        if (r == none || placed_[r].inSpan(frame_)) continue;
         Placed& p = placed_[r];
         removeChildAt(k);
         p.placements = p.obj->placements();
@@ -274,11 +281,11 @@ void Clip::updateSpans() {
     int scan = 0, at = 0;
     for (std::size_t i = 0; i < placed_.size(); ++i) {
         Placed& p = placed_[i];
-        if (!p.managed || p.obj->parent() == this || !inSpan(*p.def)) continue;
+        if (!p.managed || p.obj->parent() == this || !p.inSpan(frame_)) continue;
         while (scan < numChildren()) {
             const std::size_t r = rankOf(children()[static_cast<std::size_t>(scan)].get());
-            if (r != placed_.size() && r > i) break;
-            if (r != placed_.size()) at = scan + 1;
+            if (r != none && r > i) break;
+            if (r != none) at = scan + 1;
             ++scan;
         }
         addChildAt(p.obj, at);

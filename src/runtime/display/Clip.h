@@ -121,8 +121,10 @@ private:
     struct Placed {
         const ClipDef::Child* def;
         std::shared_ptr<DisplayObject> obj;
+        int first = 1, last = 1;  // the frame span, the last frame resolved
         bool managed = true;
         std::uint32_t placements = 0;  // obj->placements() when the timeline last took it out
+        bool inSpan(int frame) const { return frame >= first && frame <= last; }
     };
 
     void build();
@@ -136,7 +138,8 @@ private:
     void gotoFrame(int frame, bool play);
     void setFrame(int frame);
     void updateSpans();
-    bool inSpan(const ClipDef::Child& c) const;
+    // The place in placed_ of a child of this clip that the timeline manages, or placed_.size().
+    std::size_t rankOf(const DisplayObject* child) const;
     void runScript(int frame);
     void runAction(const ClipDef::Action& a);
 

@@ -90,6 +90,7 @@ protected:
     explicit Container(DisplayKind kind) : DisplayObject(kind) {}
     // Called after a child left this container (removed or moved elsewhere).
     virtual void childRemoved(DisplayObject& child) { (void)child; }
+    void reserveChildren(std::size_t n) { children_.reserve(n); }
 
 private:
     void insertChild(std::shared_ptr<DisplayObject> child, int index);
