@@ -44,7 +44,9 @@ Clip::Clip(const ClipDef& def)
     build();
 }
 
-Clip::~Clip() = default;
+Clip::~Clip() {
+    if (enteredIn_) enteredIn_->clips_[enteredAt_] = nullptr;
+}
 
 void Clip::build() {
     if (def_->frames < 1) throw std::invalid_argument("symbol '" + def_->name + "' has no frames");
@@ -302,21 +304,54 @@ void Clip::childRemoved(DisplayObject& child) {
 
 // --- tick steps
 
-void Clip::advance(std::vector<std::weak_ptr<Clip>>& entered) {
+bool Clip::stepTimeline() {
     if (fresh_) {
         fresh_ = false;
     } else {
-        if (!playing_ || totalFrames() <= 1) return;
+        if (!playing_ || totalFrames() <= 1) return false;
         setFrame(frame_ == totalFrames() ? 1 : frame_ + 1);
     }
     pendingScript_ = true;
-    entered.push_back(std::static_pointer_cast<Clip>(shared_from_this()));
+    return true;
+}
+
+void Clip::advance(std::vector<std::weak_ptr<Clip>>& entered) {
+    if (stepTimeline()) entered.push_back(std::static_pointer_cast<Clip>(shared_from_this()));
 }
 
 void Clip::runEnteredScript() {
     if (!pendingScript_) return;
     pendingScript_ = false;
     runScript(frame_);
+}
+
+bool Clip::hasEnteredScript() const {
+    if (!pendingScript_) return false;
+    for (const auto& s : def_->scripts)
+        if (s.frame == frame_ && !s.actions.empty()) return true;
+    return scripts_.contains(frame_);
+}
+
+void EnteredClips::add(Clip& clip) {
+    if (clip.enteredIn_) clip.enteredIn_->clips_[clip.enteredAt_] = nullptr;
+    clip.enteredIn_ = this;
+    clip.enteredAt_ = static_cast<std::uint32_t>(clips_.size());
+    clips_.push_back(&clip);
+}
+
+Clip* EnteredClips::take(std::size_t i) {
+    Clip* c = clips_[i];
+    if (c) {
+        c->enteredIn_ = nullptr;
+        clips_[i] = nullptr;
+    }
+    return c;
+}
+
+void EnteredClips::clear() {
+    for (Clip* c : clips_)
+        if (c) c->enteredIn_ = nullptr;
+    clips_.clear();
 }
 
 // --- content

@@ -31,6 +31,28 @@
 
 namespace rt {
 
+class Clip;
+
+// The clips that entered a frame in step 1, in order, for step 3 (the Stage keeps them). A clip
+// is in at most one such list; one that dies leaves an empty slot behind.
+class EnteredClips {
+public:
+    EnteredClips() = default;
+    EnteredClips(const EnteredClips&) = delete;
+    EnteredClips& operator=(const EnteredClips&) = delete;
+    ~EnteredClips() { clear(); }
+
+    void add(Clip& clip);
+    void clear();
+    std::size_t size() const { return clips_.size(); }
+    // Null for a clip that died; the clip is out of the list once it has been taken.
+    Clip* take(std::size_t i);
+
+private:
+    friend class Clip;
+    std::vector<Clip*> clips_;
+};
+
 class Clip : public Container {
 public:
     using FrameScript = std::function<void()>;
@@ -97,8 +119,15 @@ public:
     // --- tick steps (called by the Stage)
     // Step 1 for this clip alone; a clip that enters a frame adds itself to `entered`.
     void advance(std::vector<std::weak_ptr<Clip>>& entered);
+    void advance(EnteredClips& entered) {
+        if (stepTimeline()) entered.add(*this);
+    }
     // Step 3: runs the script of the frame entered in step 1, if no goto came in between.
     void runEnteredScript();
+    // Whether step 3 would run anything for this clip (a script on the entered frame).
+    bool hasEnteredScript() const;
+    // Step 3 without running anything, for a clip that has no script there.
+    void passEnteredScript() { pendingScript_ = false; }
     // Whether step 1 would do anything for this clip on the next tick.
     bool willStep() const { return fresh_ || (playing_ && totalFrames() > 1); }
 
@@ -127,6 +156,10 @@ private:
         bool inSpan(int frame) const { return frame >= first && frame <= last; }
     };
 
+    friend class EnteredClips;
+
+    // Step 1; true when the clip entered a frame.
+    bool stepTimeline();
     void build();
     std::shared_ptr<DisplayObject> makeChild(const ClipDef::Child& c);
     std::shared_ptr<DisplayObject> findPlaced(std::string_view name) const;
@@ -153,6 +186,8 @@ private:
     bool pendingScript_ = false;
     bool timelineEdit_ = false;
     int scriptDepth_ = 0;
+    EnteredClips* enteredIn_ = nullptr;  // the list of step 3 this clip waits in
+    std::uint32_t enteredAt_ = 0;
 };
 
 }  // namespace rt
