@@ -92,7 +92,7 @@ void Clip::build() {
         obj->timelineOwner_ = this;
         obj->timelineRank_ = static_cast<std::uint32_t>(placed_.size());
         const int last = c->lastFrame > 0 ? c->lastFrame : def_->frames;
-        placed_.push_back({c, std::move(obj), c->firstFrame, last, true, placements});
+        placed_.push_back({c, std::move(obj), c->firstFrame, last, true, false, placements});
     }
     updateSpans();
 }
@@ -254,6 +254,10 @@ void Clip::updateSpans() {
     bool change = false;
     for (Placed& p : placed_) {
         if (!p.managed) continue;
+        if (p.in) {
+            change = change || !p.inSpan(frame_);
+            continue;
+        }
         const bool here = p.obj->parent() == this;
         if (!here && (p.obj->parent() || p.obj->placements() != p.placements)) {
             p.managed = false;
@@ -276,6 +280,7 @@ void Clip::updateSpans() {
         if (r == none || placed_[r].inSpan(frame_)) continue;
         Placed& p = placed_[r];
         removeChildAt(k);
+        p.in = false;
         p.placements = p.obj->placements();
     }
     // Each entering child goes after the last child placed before it and before any placed
@@ -283,7 +288,7 @@ void Clip::updateSpans() {
     int scan = 0, at = 0;
     for (std::size_t i = 0; i < placed_.size(); ++i) {
         Placed& p = placed_[i];
-        if (!p.managed || p.obj->parent() == this || !p.inSpan(frame_)) continue;
+        if (!p.managed || p.in || !p.inSpan(frame_) || p.obj->parent() == this) continue;
         while (scan < numChildren()) {
             const std::size_t r = rankOf(children()[static_cast<std::size_t>(scan)].get());
             if (r != none && r > i) break;
@@ -291,6 +296,7 @@ void Clip::updateSpans() {
             ++scan;
         }
         addChildAt(p.obj, at);
+        p.in = true;
         ++at;
         ++scan;
     }

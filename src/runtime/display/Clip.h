@@ -152,6 +152,9 @@ private:
         std::shared_ptr<DisplayObject> obj;
         int first = 1, last = 1;  // the frame span, the last frame resolved
         bool managed = true;
+        // Put in by the timeline and not taken out since. While it stays managed it is still
+        // here: any removal makes it unmanaged (childRemoved).
+        bool in = false;
         std::uint32_t placements = 0;  // obj->placements() when the timeline last took it out
         bool inSpan(int frame) const { return frame >= first && frame <= last; }
     };
