@@ -44,6 +44,12 @@ Clip::Clip(const ClipDef& def)
     build();
 }
 
+Clip::Clip(SharedDef shared)
+    : Container(DisplayKind::Clip),
+      def_(std::shared_ptr<const ClipDef>(std::shared_ptr<const ClipDef>{}, &shared.def)) {
+    build();
+}
+
 Clip::~Clip() {
     if (enteredIn_) enteredIn_->clips_[enteredAt_] = nullptr;
 }

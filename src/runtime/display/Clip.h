@@ -66,6 +66,12 @@ public:
     // The same from a definition given directly (the clip keeps its own copy); placed
     // children are still built through the resolver (text fields through the text factory).
     explicit Clip(const ClipDef& def);
+    // A definition that the resolver keeps for the whole run, shared instead of copied; the
+    // code frame scripts of its symbol are left to the caller (the resolver's instantiate).
+    struct SharedDef {
+        const ClipDef& def;
+    };
+    explicit Clip(SharedDef shared);
     ~Clip() override;
 
     const std::string& symbol() const { return def_->name; }

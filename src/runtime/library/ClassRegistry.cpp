@@ -12,11 +12,17 @@ void ClassRegistry::registerClass(std::string name, Factory factory) {
     if (!factory) throw std::logic_error("class \"" + name + "\": empty factory");
     if (classes_.contains(name)) throw std::logic_error("class \"" + name + "\" registered twice");
     classes_.emplace(std::move(name), std::move(factory));
+    ++registrations_;
 }
 
 std::shared_ptr<DisplayObject> ClassRegistry::create(std::string_view name) const {
+    const Factory* f = factory(name);
+    return f ? (*f)() : nullptr;
+}
+
+const ClassRegistry::Factory* ClassRegistry::factory(std::string_view name) const {
     auto it = classes_.find(name);
-    return it == classes_.end() ? nullptr : it->second();
+    return it == classes_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> ClassRegistry::classNames() const {
@@ -38,6 +44,7 @@ void ClassRegistry::registerFrameScript(std::string symbol, int frame, FrameScri
                                [](const CodeScript& s, int f) { return s.frame < f; });
     if (at != list.end() && at->frame == frame) throw std::logic_error(who + " registered twice");
     list.insert(at, CodeScript{frame, std::move(fn)});
+    ++registrations_;
 }
 
 const std::vector<ClassRegistry::CodeScript>& ClassRegistry::frameScripts(
@@ -55,10 +62,10 @@ void ClassRegistry::attachFrameScripts(Clip& clip, std::string_view symbol) cons
     }
 }
 
-void ClassRegistry::attachFrameScripts(const std::shared_ptr<Clip>& clip,
-                                       std::string_view symbol) const {
+void ClassRegistry::attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol,
+                                       const std::vector<CodeScript>& scripts) const {
     std::weak_ptr<Clip> weak = clip;
-    for (const auto& s : frameScripts(symbol)) {
+    for (const auto& s : scripts) {
         if (s.frame > clip->totalFrames()) {
             logLine(LogLevel::Error, "frame script of \"" + std::string(symbol) + "\" on frame " +
                                          std::to_string(s.frame) + " is beyond the frame count " +

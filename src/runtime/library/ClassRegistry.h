@@ -3,6 +3,7 @@
 // are code, by symbol name. Filled by explicit registration functions (one per folder of the
 // game); nothing registers itself.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +41,11 @@ public:
         registerClass(std::move(name), [] { return std::make_shared<T>(); });
     }
     bool hasClass(std::string_view name) const { return classes_.contains(name); }
+    // The factory of a class, null when not registered; stays valid while the registry lives.
+    const Factory* factory(std::string_view name) const;
+    // Counts the registrations, so a holder of factory() and frameScripts() answers can tell
+    // whether they still stand.
+    std::uint64_t registrations() const { return registrations_; }
     // Null when the name is not registered or the factory answers null.
     std::shared_ptr<DisplayObject> create(std::string_view name) const;
     std::vector<std::string> classNames() const;
@@ -55,7 +61,12 @@ public:
         return scripts_;
     }
     // Adds the symbol's code scripts to the clip; each runs only while the clip lives.
-    void attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol) const;
+    void attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol) const {
+        attachFrameScripts(clip, symbol, frameScripts(symbol));
+    }
+    // The same with the symbol's scripts already looked up.
+    void attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol,
+                            const std::vector<CodeScript>& scripts) const;
     // The same for a clip under construction; the scripts it owns may hold it directly.
     void attachFrameScripts(Clip& clip, std::string_view symbol) const;
 
@@ -65,6 +76,7 @@ private:
     std::map<std::string, std::vector<CodeScript>, std::less<>> scripts_;
     // The lists of scripts_ by name (its nodes stay put), for the same lookups.
     std::unordered_map<std::string_view, const std::vector<CodeScript>*, NameHash> scriptsByName_;
+    std::uint64_t registrations_ = 0;
 };
 
 }  // namespace rt
