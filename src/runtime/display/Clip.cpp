@@ -52,6 +52,11 @@ Clip::Clip(SharedDef shared)
 
 Clip::~Clip() {
     if (enteredIn_) enteredIn_->clips_[enteredAt_] = nullptr;
+    // A child held elsewhere too outlives this clip: it must not call back here.
+    for (const Placed& p : placed_) {
+        const long own = p.obj->parent_ == this ? 2 : 1;
+        if (p.obj.use_count() > own) p.obj->timelineOwner_ = nullptr;
+    }
 }
 
 void Clip::build() {
@@ -98,7 +103,7 @@ void Clip::build() {
         obj->timelineOwner_ = this;
         obj->timelineRank_ = static_cast<std::uint32_t>(placed_.size());
         const int last = c->lastFrame > 0 ? c->lastFrame : def_->frames;
-        placed_.push_back({c, std::move(obj), c->firstFrame, last, true, false, placements});
+        placed_.push_back({c, std::move(obj), c->firstFrame, last, true, false, false, placements});
     }
     updateSpans();
 }
@@ -264,6 +269,10 @@ void Clip::updateSpans() {
             change = change || !p.inSpan(frame_);
             continue;
         }
+        if (!p.moved) {  // still in no container, placed as often as when taken out
+            change = change || p.inSpan(frame_);
+            continue;
+        }
         const bool here = p.obj->parent() == this;
         if (!here && (p.obj->parent() || p.obj->placements() != p.placements)) {
             p.managed = false;
@@ -287,6 +296,7 @@ void Clip::updateSpans() {
         Placed& p = placed_[r];
         removeChildAt(k);
         p.in = false;
+        p.moved = false;
         p.placements = p.obj->placements();
     }
     // Each entering child goes after the last child placed before it and before any placed
@@ -306,6 +316,12 @@ void Clip::updateSpans() {
         ++at;
         ++scan;
     }
+}
+
+void Clip::timelineChildPlaced(DisplayObject& child) {
+    if (timelineEdit_) return;
+    const std::size_t r = child.timelineRank_;
+    if (r < placed_.size() && placed_[r].obj.get() == &child) placed_[r].moved = true;
 }
 
 void Clip::childRemoved(DisplayObject& child) {

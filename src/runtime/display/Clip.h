@@ -151,6 +151,7 @@ public:
 
 protected:
     void childRemoved(DisplayObject& child) override;
+    void timelineChildPlaced(DisplayObject& child) override;
 
 private:
     struct Placed {
@@ -161,6 +162,9 @@ private:
         // Put in by the timeline and not taken out since. While it stays managed it is still
         // here: any removal makes it unmanaged (childRemoved).
         bool in = false;
+        // Taken into a container since the timeline last took it out (or built it): only
+        // then can its parent or placements differ from what they were.
+        bool moved = false;
         std::uint32_t placements = 0;  // obj->placements() when the timeline last took it out
         bool inSpan(int frame) const { return frame >= first && frame <= last; }
     };

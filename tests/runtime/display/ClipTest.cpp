@@ -432,6 +432,35 @@ INSTANTIATE_TEST_SUITE_P(Timeline, MovedWhileOut,
                                            MovedCase{"TakenOutAgain", true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(ClipSymbols, CodePuttingAnOutChildBackMakesItTheTimelinesAgain) {
+    symbols->add("Dot");
+    auto& def = symbols->add("Scene", 3);
+    def.children = {placed("_tip", "Dot", 1, 1)};
+    auto clip = std::make_shared<Clip>("Scene");
+    auto tip = clip->child("_tip");
+    clip->gotoAndStop(2);
+    clip->addChild(tip);
+    clip->gotoAndStop(3);  // out of its span: the timeline takes it out again
+    EXPECT_EQ(tip->parent(), nullptr);
+    clip->gotoAndStop(1);
+    EXPECT_EQ(tip->parent(), clip.get());
+}
+
+TEST_F(ClipSymbols, ChildrenThatOutliveTheirClipArePlacedElsewhere) {
+    symbols->add("Dot");
+    auto& def = symbols->add("Scene", 3);
+    def.children = {placed("_tip", "Dot", 1, 1), placed("_always", "Dot")};
+    auto clip = std::make_shared<Clip>("Scene");
+    auto tip = clip->child("_tip");
+    auto always = clip->child("_always");
+    clip->gotoAndStop(2);  // _tip out, _always in
+    clip.reset();
+    auto other = std::make_shared<Container>();
+    other->addChild(tip);
+    other->addChild(always);
+    EXPECT_EQ(names(*other), (std::vector<std::string>{"_tip", "_always"}));
+}
+
 TEST_F(ClipSymbols, PlacementFromTheDefinition) {
     auto& pic = symbols->add("Pic");
     pic.kind = ClipDef::Kind::Picture;
