@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "runtime/core/EventLoop.h"
 #include "runtime/core/Log.h"
@@ -45,17 +44,39 @@ Clip::Clip(const ClipDef& def)
     build();
 }
 
-Clip::~Clip() = default;
+Clip::Clip(SharedDef shared)
+    : Container(DisplayKind::Clip),
+      def_(std::shared_ptr<const ClipDef>(std::shared_ptr<const ClipDef>{}, &shared.def)) {
+    build();
+}
+
+Clip::~Clip() {
+    if (enteredIn_) enteredIn_->clips_[enteredAt_] = nullptr;
+    // A child held elsewhere too outlives this clip: it must not call back here.
+    for (const Placed& p : placed_) {
+        const long own = p.obj->parent_ == this ? 2 : 1;
+        if (p.obj.use_count() > own) p.obj->timelineOwner_ = nullptr;
+    }
+}
 
 void Clip::build() {
     if (def_->frames < 1) throw std::invalid_argument("symbol '" + def_->name + "' has no frames");
+    const auto& children = def_->children;
+    auto byDepth = [](const ClipDef::Child& l, const ClipDef::Child& r) {
+        return l.depth < r.depth;
+    };
+    // Art lists its children back to front as a rule: then the list is the order.
     std::vector<const ClipDef::Child*> order;
-    order.reserve(def_->children.size());
-    placed_.reserve(def_->children.size());
-    for (const auto& c : def_->children) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto* l, const auto* r) { return l->depth < r->depth; });
-    for (const ClipDef::Child* c : order) {
+    if (!std::is_sorted(children.begin(), children.end(), byDepth)) {
+        order.reserve(children.size());
+        for (const auto& c : children) order.push_back(&c);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const auto* l, const auto* r) { return byDepth(*l, *r); });
+    }
+    placed_.reserve(children.size());
+    reserveChildren(children.size());
+    for (std::size_t k = 0; k < children.size(); ++k) {
+        const ClipDef::Child* c = order.empty() ? &children[k] : order[k];
         auto obj = makeChild(*c);
         if (!obj) {
             logLine(LogLevel::Error, "[display] symbol '" + def_->name + "': child '" + c->name +
@@ -79,7 +100,10 @@ void Clip::build() {
                                              c->name + "': a registration point needs a clip");
         }
         const std::uint32_t placements = obj->placements();
-        placed_.push_back({c, std::move(obj), true, placements});
+        obj->timelineOwner_ = this;
+        obj->timelineRank_ = static_cast<std::uint32_t>(placed_.size());
+        const int last = c->lastFrame > 0 ? c->lastFrame : def_->frames;
+        placed_.push_back({c, std::move(obj), c->firstFrame, last, true, false, false, placements});
     }
     updateSpans();
 }
@@ -228,9 +252,11 @@ std::string Clip::childError(std::string_view name, const char* what) const {
     return "symbol '" + def_->name + "' " + what + " '" + std::string(name) + "'";
 }
 
-bool Clip::inSpan(const ClipDef::Child& c) const {
-    int last = c.lastFrame > 0 ? c.lastFrame : totalFrames();
-    return frame_ >= c.firstFrame && frame_ <= last;
+std::size_t Clip::rankOf(const DisplayObject* child) const {
+    const std::size_t r = child->timelineRank_;
+    if (child->timelineOwner_ != this || r >= placed_.size()) return placed_.size();
+    const Placed& p = placed_[r];
+    return p.managed && p.obj.get() == child ? r : placed_.size();
 }
 
 void Clip::updateSpans() {
@@ -239,24 +265,26 @@ void Clip::updateSpans() {
     bool change = false;
     for (Placed& p : placed_) {
         if (!p.managed) continue;
+        if (p.in) {
+            change = change || !p.inSpan(frame_);
+            continue;
+        }
+        if (!p.moved) {  // still in no container, placed as often as when taken out
+            change = change || p.inSpan(frame_);
+            continue;
+        }
         const bool here = p.obj->parent() == this;
         if (!here && (p.obj->parent() || p.obj->placements() != p.placements)) {
             p.managed = false;
             continue;
         }
-        change = change || here != inSpan(*p.def);
+        change = change || here != p.inSpan(frame_);
     }
     if (!change) return;
 
-    // Linear in the children: ranks looked up once, leavers taken out back to front, then the
-    // entering ones merged in by rank in one pass.
-    std::unordered_map<const DisplayObject*, std::size_t> rank;
-    for (std::size_t i = 0; i < placed_.size(); ++i)
-        if (placed_[i].managed) rank.emplace(placed_[i].obj.get(), i);
-    auto rankOf = [&](const DisplayObject* o) {
-        auto it = rank.find(o);
-        return it == rank.end() ? placed_.size() : it->second;
-    };
+    // Linear in the children: leavers taken out back to front, then the entering ones merged
+    // in by rank in one pass.
+    const std::size_t none = placed_.size();
     timelineEdit_ = true;
     struct Edit {
         bool& flag;
@@ -264,9 +292,11 @@ void Clip::updateSpans() {
     } edit{timelineEdit_};
     for (int k = numChildren() - 1; k >= 0; --k) {
         const std::size_t r = rankOf(children()[static_cast<std::size_t>(k)].get());
-        if (r == placed_.size() || inSpan(*placed_[r].def)) continue;
+        if (r == none || placed_[r].inSpan(frame_)) continue;
         Placed& p = placed_[r];
         removeChildAt(k);
+        p.in = false;
+        p.moved = false;
         p.placements = p.obj->placements();
     }
     // Each entering child goes after the last child placed before it and before any placed
@@ -274,17 +304,24 @@ void Clip::updateSpans() {
     int scan = 0, at = 0;
     for (std::size_t i = 0; i < placed_.size(); ++i) {
         Placed& p = placed_[i];
-        if (!p.managed || p.obj->parent() == this || !inSpan(*p.def)) continue;
+        if (!p.managed || p.in || !p.inSpan(frame_) || p.obj->parent() == this) continue;
         while (scan < numChildren()) {
             const std::size_t r = rankOf(children()[static_cast<std::size_t>(scan)].get());
-            if (r != placed_.size() && r > i) break;
-            if (r != placed_.size()) at = scan + 1;
+            if (r != none && r > i) break;
+            if (r != none) at = scan + 1;
             ++scan;
         }
         addChildAt(p.obj, at);
+        p.in = true;
         ++at;
         ++scan;
     }
+}
+
+void Clip::timelineChildPlaced(DisplayObject& child) {
+    if (timelineEdit_) return;
+    const std::size_t r = child.timelineRank_;
+    if (r < placed_.size() && placed_[r].obj.get() == &child) placed_[r].moved = true;
 }
 
 void Clip::childRemoved(DisplayObject& child) {
@@ -295,21 +332,54 @@ void Clip::childRemoved(DisplayObject& child) {
 
 // --- tick steps
 
-void Clip::advance(std::vector<std::weak_ptr<Clip>>& entered) {
+bool Clip::stepTimeline() {
     if (fresh_) {
         fresh_ = false;
     } else {
-        if (!playing_ || totalFrames() <= 1) return;
+        if (!playing_ || totalFrames() <= 1) return false;
         setFrame(frame_ == totalFrames() ? 1 : frame_ + 1);
     }
     pendingScript_ = true;
-    entered.push_back(std::static_pointer_cast<Clip>(shared_from_this()));
+    return true;
+}
+
+void Clip::advance(std::vector<std::weak_ptr<Clip>>& entered) {
+    if (stepTimeline()) entered.push_back(std::static_pointer_cast<Clip>(shared_from_this()));
 }
 
 void Clip::runEnteredScript() {
     if (!pendingScript_) return;
     pendingScript_ = false;
     runScript(frame_);
+}
+
+bool Clip::hasEnteredScript() const {
+    if (!pendingScript_) return false;
+    for (const auto& s : def_->scripts)
+        if (s.frame == frame_ && !s.actions.empty()) return true;
+    return scripts_.contains(frame_);
+}
+
+void EnteredClips::add(Clip& clip) {
+    if (clip.enteredIn_) clip.enteredIn_->clips_[clip.enteredAt_] = nullptr;
+    clip.enteredIn_ = this;
+    clip.enteredAt_ = static_cast<std::uint32_t>(clips_.size());
+    clips_.push_back(&clip);
+}
+
+Clip* EnteredClips::take(std::size_t i) {
+    Clip* c = clips_[i];
+    if (c) {
+        c->enteredIn_ = nullptr;
+        clips_[i] = nullptr;
+    }
+    return c;
+}
+
+void EnteredClips::clear() {
+    for (Clip* c : clips_)
+        if (c) c->enteredIn_ = nullptr;
+    clips_.clear();
 }
 
 // --- content

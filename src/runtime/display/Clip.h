@@ -31,6 +31,28 @@
 
 namespace rt {
 
+class Clip;
+
+// The clips that entered a frame in step 1, in order, for step 3 (the Stage keeps them). A clip
+// is in at most one such list; one that dies leaves an empty slot behind.
+class EnteredClips {
+public:
+    EnteredClips() = default;
+    EnteredClips(const EnteredClips&) = delete;
+    EnteredClips& operator=(const EnteredClips&) = delete;
+    ~EnteredClips() { clear(); }
+
+    void add(Clip& clip);
+    void clear();
+    std::size_t size() const { return clips_.size(); }
+    // Null for a clip that died; the clip is out of the list once it has been taken.
+    Clip* take(std::size_t i);
+
+private:
+    friend class Clip;
+    std::vector<Clip*> clips_;
+};
+
 class Clip : public Container {
 public:
     using FrameScript = std::function<void()>;
@@ -44,6 +66,12 @@ public:
     // The same from a definition given directly (the clip keeps its own copy); placed
     // children are still built through the resolver (text fields through the text factory).
     explicit Clip(const ClipDef& def);
+    // A definition that the resolver keeps for the whole run, shared instead of copied; the
+    // code frame scripts of its symbol are left to the caller (the resolver's instantiate).
+    struct SharedDef {
+        const ClipDef& def;
+    };
+    explicit Clip(SharedDef shared);
     ~Clip() override;
 
     const std::string& symbol() const { return def_->name; }
@@ -97,8 +125,15 @@ public:
     // --- tick steps (called by the Stage)
     // Step 1 for this clip alone; a clip that enters a frame adds itself to `entered`.
     void advance(std::vector<std::weak_ptr<Clip>>& entered);
+    void advance(EnteredClips& entered) {
+        if (stepTimeline()) entered.add(*this);
+    }
     // Step 3: runs the script of the frame entered in step 1, if no goto came in between.
     void runEnteredScript();
+    // Whether step 3 would run anything for this clip (a script on the entered frame).
+    bool hasEnteredScript() const;
+    // Step 3 without running anything, for a clip that has no script there.
+    void passEnteredScript() { pendingScript_ = false; }
     // Whether step 1 would do anything for this clip on the next tick.
     bool willStep() const { return fresh_ || (playing_ && totalFrames() > 1); }
 
@@ -116,15 +151,28 @@ public:
 
 protected:
     void childRemoved(DisplayObject& child) override;
+    void timelineChildPlaced(DisplayObject& child) override;
 
 private:
     struct Placed {
         const ClipDef::Child* def;
         std::shared_ptr<DisplayObject> obj;
+        int first = 1, last = 1;  // the frame span, the last frame resolved
         bool managed = true;
+        // Put in by the timeline and not taken out since. While it stays managed it is still
+        // here: any removal makes it unmanaged (childRemoved).
+        bool in = false;
+        // Taken into a container since the timeline last took it out (or built it): only
+        // then can its parent or placements differ from what they were.
+        bool moved = false;
         std::uint32_t placements = 0;  // obj->placements() when the timeline last took it out
+        bool inSpan(int frame) const { return frame >= first && frame <= last; }
     };
 
+    friend class EnteredClips;
+
+    // Step 1; true when the clip entered a frame.
+    bool stepTimeline();
     void build();
     std::shared_ptr<DisplayObject> makeChild(const ClipDef::Child& c);
     std::shared_ptr<DisplayObject> findPlaced(std::string_view name) const;
@@ -136,7 +184,8 @@ private:
     void gotoFrame(int frame, bool play);
     void setFrame(int frame);
     void updateSpans();
-    bool inSpan(const ClipDef::Child& c) const;
+    // The place in placed_ of a child of this clip that the timeline manages, or placed_.size().
+    std::size_t rankOf(const DisplayObject* child) const;
     void runScript(int frame);
     void runAction(const ClipDef::Action& a);
 
@@ -150,6 +199,8 @@ private:
     bool pendingScript_ = false;
     bool timelineEdit_ = false;
     int scriptDepth_ = 0;
+    EnteredClips* enteredIn_ = nullptr;  // the list of step 3 this clip waits in
+    std::uint32_t enteredAt_ = 0;
 };
 
 }  // namespace rt

@@ -30,6 +30,7 @@ void Container::insertChild(std::shared_ptr<DisplayObject> child, int index) {
     if (child->parent_) child->parent_->removeChild(child.get());
     child->parent_ = this;
     ++child->placements_;
+    if (child->timelineOwner_) child->timelineOwner_->timelineChildPlaced(*child);
     children_.insert(children_.begin() + index, std::move(child));
     ++childEdits_;
     wakeStep();

@@ -90,6 +90,9 @@ protected:
     explicit Container(DisplayKind kind) : DisplayObject(kind) {}
     // Called after a child left this container (removed or moved elsewhere).
     virtual void childRemoved(DisplayObject& child) { (void)child; }
+    void reserveChildren(std::size_t n) { children_.reserve(n); }
+    // Called on the clip whose timeline built `child` when any container takes it in.
+    virtual void timelineChildPlaced(DisplayObject& child) { (void)child; }
 
 private:
     void insertChild(std::shared_ptr<DisplayObject> child, int index);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_set>
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
@@ -18,10 +17,13 @@ namespace {
 // Masks and hit areas set on live objects. While there are none, only children lead anywhere,
 // so reaches() is a walk up from the target.
 int gLinks = 0;
+// Numbers the walks of reaches(): an object marked with the current walk has been seen in it.
+std::uint64_t gReachWalks = 0;
 }  // namespace
 
 DisplayObject::~DisplayObject() {
     if (mask_) --mask_->maskUsers_;
+    if (hitArea_) --hitArea_->hitAreaUsers_;
     gLinks -= (mask_ ? 1 : 0) + (hitArea_ ? 1 : 0);
 }
 
@@ -140,8 +142,10 @@ void DisplayObject::setHitArea(std::shared_ptr<DisplayObject> area) {
         throw std::invalid_argument(
             "setHitArea: the hit area leads back to its object (a cycle through masks, hit "
             "areas or children)");
+    if (hitArea_) --hitArea_->hitAreaUsers_;
     gLinks += (area ? 1 : 0) - (hitArea_ ? 1 : 0);
     hitArea_ = std::move(area);
+    if (hitArea_) ++hitArea_->hitAreaUsers_;
 }
 
 // --- tree
@@ -169,11 +173,20 @@ bool DisplayObject::reaches(const DisplayObject* target) const {
             if (o == this) return true;
         return false;
     }
-    std::vector<const DisplayObject*> todo{this};
-    std::unordered_set<const DisplayObject*> seen{this};
+    // Only a child, mask or hit area edge leads to an object: one in no container that masks
+    // nothing and is no hit area (a clip being built) is reached from nowhere else.
+    if (target && !target->parent_ && target->maskUsers_ == 0 && target->hitAreaUsers_ == 0)
+        return false;
+    // Reused between walks: one walk runs at a time and calls nothing outside.
+    static std::vector<const DisplayObject*> todo;
+    todo.clear();
+    const std::uint64_t walk = ++gReachWalks;
     auto visit = [&](const DisplayObject* o) {
-        if (o && seen.insert(o).second) todo.push_back(o);
+        if (!o || o->reachWalk_ == walk) return;
+        o->reachWalk_ = walk;
+        todo.push_back(o);
     };
+    visit(this);
     while (!todo.empty()) {
         const DisplayObject* o = todo.back();
         todo.pop_back();

@@ -159,6 +159,7 @@ protected:
 
 private:
     friend class Container;
+    friend class Clip;
 
     struct Listener {
         PointerEventType type;
@@ -179,8 +180,14 @@ private:
     std::shared_ptr<DisplayObject> mask_;
     std::shared_ptr<DisplayObject> hitArea_;
     int maskUsers_ = 0;
+    int hitAreaUsers_ = 0;
     std::uint32_t placements_ = 0;
     Container* parent_ = nullptr;
+    // The clip whose timeline built this object (null once that clip is gone), and its place
+    // in that clip's list.
+    Container* timelineOwner_ = nullptr;
+    std::uint32_t timelineRank_ = 0;
+    mutable std::uint64_t reachWalk_ = 0;  // the last reaches() walk that visited this object
     std::vector<std::shared_ptr<Listener>> listeners_;
 };
 

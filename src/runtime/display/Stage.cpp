@@ -43,7 +43,7 @@ namespace {
 // place: a list is read only after its owner has stepped, and no step below can change it.
 // An edit to a list while it is walked would break that rule; the walk stops with an error.
 // A subtree marked idle is passed over: no clip in it would move or enter a frame.
-void advanceTree(Container& obj, std::vector<std::weak_ptr<Clip>>& entered) {
+void advanceTree(Container& obj, EnteredClips& entered) {
     const auto& kids = obj.children();
     const std::uint32_t edits = obj.childEdits();
     bool idle = true;
@@ -64,17 +64,28 @@ void advanceTree(Container& obj, std::vector<std::weak_ptr<Clip>>& entered) {
 }  // namespace
 
 void Stage::advance() {
-    entered_.clear();
-    advanceTree(*this, entered_);
+    entered_->clear();
+    advanceTree(*this, *entered_);
 }
 
 void Stage::runFrameScripts() {
-    auto entered = std::move(entered_);
-    entered_.clear();
-    for (const auto& w : entered) {
-        auto clip = w.lock();
+    // A script may drop the stage: the running list is held here, the stage checked at the end.
+    const std::weak_ptr<const DisplayObject> self = weak_from_this();
+    std::unique_ptr<EnteredClips> running = std::move(entered_);
+    entered_ = spare_ ? std::move(spare_) : std::make_unique<EnteredClips>();
+    for (std::size_t i = 0; i < running->size(); ++i) {
+        Clip* c = running->take(i);
+        if (!c) continue;  // died meanwhile
+        if (!c->hasEnteredScript()) {
+            c->passEnteredScript();
+            continue;
+        }
+        // The clip lives through its own script.
+        auto clip = std::static_pointer_cast<Clip>(c->weak_from_this().lock());
         if (clip) EventLoop::guard("frame script", [&] { clip->runEnteredScript(); });
     }
+    running->clear();
+    if (!self.expired()) spare_ = std::move(running);
 }
 
 void Stage::draw() {

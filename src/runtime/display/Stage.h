@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "runtime/core/EventLoop.h"
+#include "runtime/display/Clip.h"
 #include "runtime/display/Container.h"
 
 namespace rt {
-
-class Clip;
 
 enum class ScaleMode {
     NoScale,  // stage pixels are display pixels, anchored top-left
@@ -72,7 +71,11 @@ private:
     ScaleMode scaleMode_ = ScaleMode::ShowAll;
     std::uint32_t background_ = 0x000000;
     Renderer renderer_;
-    std::vector<std::weak_ptr<Clip>> entered_;
+    // Step 1 fills entered_; step 3 works through it as the running list while step 1 of a
+    // tick inside a script would fill a fresh one. Each list is held by pointer so that the
+    // clips in it can find it.
+    std::unique_ptr<EnteredClips> entered_ = std::make_unique<EnteredClips>();
+    std::unique_ptr<EnteredClips> spare_;
 };
 
 }  // namespace rt

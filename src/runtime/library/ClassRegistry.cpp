@@ -12,16 +12,24 @@ void ClassRegistry::registerClass(std::string name, Factory factory) {
     if (!factory) throw std::logic_error("class \"" + name + "\": empty factory");
     if (classes_.contains(name)) throw std::logic_error("class \"" + name + "\" registered twice");
     classes_.emplace(std::move(name), std::move(factory));
+    ++registrations_;
 }
 
 std::shared_ptr<DisplayObject> ClassRegistry::create(std::string_view name) const {
+    const Factory* f = factory(name);
+    return f ? (*f)() : nullptr;
+}
+
+const ClassRegistry::Factory* ClassRegistry::factory(std::string_view name) const {
     auto it = classes_.find(name);
-    return it == classes_.end() ? nullptr : it->second();
+    return it == classes_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> ClassRegistry::classNames() const {
     std::vector<std::string> names;
+    names.reserve(classes_.size());
     for (const auto& [name, f] : classes_) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -29,18 +37,21 @@ void ClassRegistry::registerFrameScript(std::string symbol, int frame, FrameScri
     std::string who = "frame script of \"" + symbol + "\" on frame " + std::to_string(frame);
     if (!fn) throw std::logic_error(who + ": empty function");
     if (frame < 1) throw std::logic_error(who + ": frames start at 1");
-    auto& list = scripts_[std::move(symbol)];
+    auto [node, added] = scripts_.try_emplace(std::move(symbol));
+    auto& list = node->second;
+    if (added) scriptsByName_.emplace(node->first, &list);
     auto at = std::lower_bound(list.begin(), list.end(), frame,
                                [](const CodeScript& s, int f) { return s.frame < f; });
     if (at != list.end() && at->frame == frame) throw std::logic_error(who + " registered twice");
     list.insert(at, CodeScript{frame, std::move(fn)});
+    ++registrations_;
 }
 
 const std::vector<ClassRegistry::CodeScript>& ClassRegistry::frameScripts(
     std::string_view symbol) const {
     static const std::vector<CodeScript> none;
-    auto it = scripts_.find(symbol);
-    return it == scripts_.end() ? none : it->second;
+    auto it = scriptsByName_.find(symbol);
+    return it == scriptsByName_.end() ? none : *it->second;
 }
 
 void ClassRegistry::attachFrameScripts(Clip& clip, std::string_view symbol) const {
@@ -51,10 +62,10 @@ void ClassRegistry::attachFrameScripts(Clip& clip, std::string_view symbol) cons
     }
 }
 
-void ClassRegistry::attachFrameScripts(const std::shared_ptr<Clip>& clip,
-                                       std::string_view symbol) const {
+void ClassRegistry::attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol,
+                                       const std::vector<CodeScript>& scripts) const {
     std::weak_ptr<Clip> weak = clip;
-    for (const auto& s : frameScripts(symbol)) {
+    for (const auto& s : scripts) {
         if (s.frame > clip->totalFrames()) {
             logLine(LogLevel::Error, "frame script of \"" + std::string(symbol) + "\" on frame " +
                                          std::to_string(s.frame) + " is beyond the frame count " +

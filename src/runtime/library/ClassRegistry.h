@@ -3,17 +3,25 @@
 // are code, by symbol name. Filled by explicit registration functions (one per folder of the
 // game); nothing registers itself.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
 
 class Clip;
 class DisplayObject;
+
+// Hashes names by their text, so a map keyed by std::string is searched with a string_view.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 class ClassRegistry {
 public:
@@ -33,6 +41,11 @@ public:
         registerClass(std::move(name), [] { return std::make_shared<T>(); });
     }
     bool hasClass(std::string_view name) const { return classes_.contains(name); }
+    // The factory of a class, null when not registered; stays valid while the registry lives.
+    const Factory* factory(std::string_view name) const;
+    // Counts the registrations, so a holder of factory() and frameScripts() answers can tell
+    // whether they still stand.
+    std::uint64_t registrations() const { return registrations_; }
     // Null when the name is not registered or the factory answers null.
     std::shared_ptr<DisplayObject> create(std::string_view name) const;
     std::vector<std::string> classNames() const;
@@ -48,13 +61,22 @@ public:
         return scripts_;
     }
     // Adds the symbol's code scripts to the clip; each runs only while the clip lives.
-    void attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol) const;
+    void attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol) const {
+        attachFrameScripts(clip, symbol, frameScripts(symbol));
+    }
+    // The same with the symbol's scripts already looked up.
+    void attachFrameScripts(const std::shared_ptr<Clip>& clip, std::string_view symbol,
+                            const std::vector<CodeScript>& scripts) const;
     // The same for a clip under construction; the scripts it owns may hold it directly.
     void attachFrameScripts(Clip& clip, std::string_view symbol) const;
 
 private:
-    std::map<std::string, Factory, std::less<>> classes_;
+    // Looked up for every object the library builds: hashed, not ordered.
+    std::unordered_map<std::string, Factory, NameHash, std::equal_to<>> classes_;
     std::map<std::string, std::vector<CodeScript>, std::less<>> scripts_;
+    // The lists of scripts_ by name (its nodes stay put), for the same lookups.
+    std::unordered_map<std::string_view, const std::vector<CodeScript>*, NameHash> scriptsByName_;
+    std::uint64_t registrations_ = 0;
 };
 
 }  // namespace rt

@@ -335,7 +335,9 @@ Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r) {
     for (const auto& s : fresh) defs.push_back(toClipDef(s, index));
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         std::string name = fresh[i].name;
-        entries_.emplace(std::move(name), Entry{std::move(fresh[i]), std::move(defs[i])});
+        auto [at, added] =
+            entries_.emplace(std::move(name), Entry{std::move(fresh[i]), std::move(defs[i])});
+        if (added) byName_.emplace(at->first, &at->second);
     }
     return r;
 }
@@ -343,14 +345,14 @@ Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r) {
 // --- lookup
 
 const ArtSymbol* Library::symbol(std::string_view name) const {
-    auto it = entries_.find(name);
-    return it == entries_.end() ? nullptr : &it->second.art;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second->art;
 }
 
 const ClipDef* Library::find(std::string_view name) const {
-    auto it = entries_.find(name);
-    if (it == entries_.end() || it->second.art.kind == SymbolKind::Sound) return nullptr;
-    return &it->second.def;
+    auto it = byName_.find(name);
+    if (it == byName_.end() || it->second->art.kind == SymbolKind::Sound) return nullptr;
+    return &it->second->def;
 }
 
 const ClipDef* Library::picture(std::string_view name) const {
@@ -361,8 +363,24 @@ const ClipDef* Library::picture(std::string_view name) const {
 // --- building
 
 std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
-    std::shared_ptr<DisplayObject> obj = classes_.create(name);
-    const ClipDef* def = find(name);
+    auto it = byName_.find(name);
+    if (it == byName_.end()) {
+        // No symbol: a registered class may still make the object.
+        std::shared_ptr<DisplayObject> obj = classes_.create(name);
+        if (auto clip = std::dynamic_pointer_cast<Clip>(obj))
+            classes_.attachFrameScripts(clip, name);
+        return obj;
+    }
+    Entry& e = *it->second;
+    auto refresh = [&] {
+        if (e.registrations == classes_.registrations()) return;
+        e.factory = classes_.factory(name);
+        e.scripts = &classes_.frameScripts(name);
+        e.registrations = classes_.registrations();
+    };
+    refresh();
+    std::shared_ptr<DisplayObject> obj = e.factory ? (*e.factory)() : nullptr;
+    const ClipDef* def = e.art.kind == SymbolKind::Sound ? nullptr : &e.def;
     if (!obj && def) {
         switch (def->kind) {
             case ClipDef::Kind::Text: {
@@ -384,14 +402,18 @@ std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
                 break;
             default:
                 // A clip aliases the resolver's definition; another resolver's clip keeps a copy.
+                // Either way its code scripts are attached below.
                 if (symbolResolver() == this)
-                    obj = std::make_shared<Clip>(name);
+                    obj = std::make_shared<Clip>(Clip::SharedDef{*def});
                 else
                     obj = std::make_shared<Clip>(*def);
                 break;
         }
     }
-    if (auto clip = std::dynamic_pointer_cast<Clip>(obj)) classes_.attachFrameScripts(clip, name);
+    if (auto clip = std::dynamic_pointer_cast<Clip>(obj)) {
+        refresh();  // the class's constructor may have registered more
+        classes_.attachFrameScripts(clip, name, *e.scripts);
+    }
     return obj;
 }
 

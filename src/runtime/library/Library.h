@@ -10,11 +10,13 @@
 //
 // Sections: loading · lookup · building · sounds · checks
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,11 +88,18 @@ private:
     struct Entry {
         ArtSymbol art;
         ClipDef def;
+        // The class and code scripts of the symbol as of `registrations` (ClassRegistry).
+        std::uint64_t registrations = ~std::uint64_t{0};
+        const ClassRegistry::Factory* factory = nullptr;
+        const std::vector<ClassRegistry::CodeScript>* scripts = nullptr;
     };
 
     LoadReport load(std::vector<ArtSymbol> fresh, LoadReport r);
 
     std::map<std::string, Entry, std::less<>> entries_;
+    // The entries by name (the map's keys and nodes stay put): every object built looks its
+    // symbol up a few times.
+    std::unordered_map<std::string_view, Entry*, NameHash> byName_;
     ClassRegistry classes_;
 };
 

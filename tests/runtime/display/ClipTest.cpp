@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -151,6 +152,63 @@ TEST_F(ClipTick, ThrowingScriptDoesNotStopOtherClips) {
     loop.tick();
     EXPECT_EQ(log, (std::vector<std::string>{"good"}));
 }
+
+// Step 3 runs the scripts of the clips that entered a frame and are still alive when their turn
+// comes; a clip lives through its own script, and the stage may go in the middle.
+class DroppedInTick;
+struct DropCase {
+    const char* name;
+    void (*arrange)(DroppedInTick& fx);
+    std::vector<std::string> ran;
+};
+
+class DroppedInTick : public ClipTick, public ::testing::WithParamInterface<DropCase> {
+public:
+    // a, b and c enter frame 1 in this order; c is held by the stage only.
+    std::shared_ptr<Clip> a = onStage(frames(2)), b = onStage(frames(2));
+    std::weak_ptr<Clip> c = onStage(frames(2));
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+
+    void tag(Clip& clip, const std::string& name, std::function<void()> first = {}) {
+        clip.addFrameScript(1, [this, name, first] {
+            if (first) first();
+            log.push_back(name);
+        });
+    }
+    void drop(std::shared_ptr<Clip>& clip) {
+        stage->removeChild(clip);
+        clip.reset();
+    }
+    void dropC() { stage->removeChild(c.lock().get()); }
+    void dropStage() { stage.reset(); }
+    void onTick(std::function<void()> fn) { loop.addTickListener(owner, std::move(fn)); }
+};
+
+TEST_P(DroppedInTick, OnlyTheLivingRunTheirScripts) {
+    tag(*a, "a");
+    tag(*b, "b");
+    tag(*c.lock(), "c");
+    GetParam().arrange(*this);
+    loop.tick();
+    EXPECT_EQ(log, GetParam().ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, DroppedInTick,
+    ::testing::Values(
+        DropCase{"ListenerDropsOne",
+                 [](DroppedInTick& fx) { fx.onTick([&fx] { fx.drop(fx.b); }); },
+                 {"a", "c"}},
+        DropCase{"ScriptDropsALaterOne",
+                 [](DroppedInTick& fx) { fx.tag(*fx.a, "a", [&fx] { fx.dropC(); }); },
+                 {"a", "b"}},
+        DropCase{"ScriptDropsItself",
+                 [](DroppedInTick& fx) { fx.tag(*fx.b, "b", [&fx] { fx.drop(fx.b); }); },
+                 {"a", "b", "c"}},
+        DropCase{"ScriptDropsTheStage",
+                 [](DroppedInTick& fx) { fx.tag(*fx.a, "a", [&fx] { fx.dropStage(); }); },
+                 {"a", "b"}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A subtree whose clips are all stopped is passed over by the tick; each way of setting a clip
 // in it going again must bring it back at once, in its place among the others.
@@ -373,6 +431,35 @@ INSTANTIATE_TEST_SUITE_P(Timeline, MovedWhileOut,
                          ::testing::Values(MovedCase{"StillElsewhere", false},
                                            MovedCase{"TakenOutAgain", true}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ClipSymbols, CodePuttingAnOutChildBackMakesItTheTimelinesAgain) {
+    symbols->add("Dot");
+    auto& def = symbols->add("Scene", 3);
+    def.children = {placed("_tip", "Dot", 1, 1)};
+    auto clip = std::make_shared<Clip>("Scene");
+    auto tip = clip->child("_tip");
+    clip->gotoAndStop(2);
+    clip->addChild(tip);
+    clip->gotoAndStop(3);  // out of its span: the timeline takes it out again
+    EXPECT_EQ(tip->parent(), nullptr);
+    clip->gotoAndStop(1);
+    EXPECT_EQ(tip->parent(), clip.get());
+}
+
+TEST_F(ClipSymbols, ChildrenThatOutliveTheirClipArePlacedElsewhere) {
+    symbols->add("Dot");
+    auto& def = symbols->add("Scene", 3);
+    def.children = {placed("_tip", "Dot", 1, 1), placed("_always", "Dot")};
+    auto clip = std::make_shared<Clip>("Scene");
+    auto tip = clip->child("_tip");
+    auto always = clip->child("_always");
+    clip->gotoAndStop(2);  // _tip out, _always in
+    clip.reset();
+    auto other = std::make_shared<Container>();
+    other->addChild(tip);
+    other->addChild(always);
+    EXPECT_EQ(names(*other), (std::vector<std::string>{"_tip", "_always"}));
+}
 
 TEST_F(ClipSymbols, PlacementFromTheDefinition) {
     auto& pic = symbols->add("Pic");

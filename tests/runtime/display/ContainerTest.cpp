@@ -124,35 +124,53 @@ TEST_P(Cycles, ClosingCallIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Display, Cycles,
-    ::testing::Values(
-        CycleCase{"OwnHitArea", nullptr,
-                  [](auto&, auto& a, auto&, auto&) { a.setHitArea(share(a)); }},
-        CycleCase{"HitAreasOfEachOther",
-                  [](auto&, auto& a, auto& b, auto&) { b.setHitArea(share(a)); },
-                  [](auto&, auto& a, auto& b, auto&) { a.setHitArea(share(b)); }},
-        CycleCase{"MasksOfEachOther", [](auto&, auto& a, auto& b, auto&) { b.setMask(share(a)); },
-                  [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); }},
-        CycleCase{"MaskLoopBehindAMaskedObject",
-                  [](auto&, auto& a, auto& b, auto& c) {
-                      a.setMask(share(b));
-                      b.setMask(share(c));
-                  },
-                  [](auto&, auto&, auto& b, auto& c) { c.setMask(share(b)); }},
-        CycleCase{"MaskIsAnAncestor", nullptr,
-                  [](auto& root, auto& a, auto&, auto&) { a.setMask(share(root)); }},
-        CycleCase{"HitAreaReachedThroughItsOwnersMask",
-                  [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); },
-                  [](auto&, auto& a, auto& b, auto&) {
-                      auto x = b.addChild(std::make_shared<Container>());
-                      x->setHitArea(share(a));
-                  }},
-        CycleCase{"AddingAChildThatLeadsBack",
-                  [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); },
-                  [](auto&, auto& a, auto& b, auto&) { b.addChild(share(a)); }},
-        CycleCase{"HitAreaInsideItsOwnerIsFine", nullptr,
-                  [](auto&, auto& a, auto&, auto& c) { a.setHitArea(c.getChildAt(0)); }, false},
-        CycleCase{"MaskInsideTheMaskedObjectIsFine", nullptr,
-                  [](auto&, auto&, auto&, auto& c) { c.setMask(c.getChildAt(0)); }, false}),
+    ::testing::Values(CycleCase{"OwnHitArea", nullptr,
+                                [](auto&, auto& a, auto&, auto&) { a.setHitArea(share(a)); }},
+                      CycleCase{"HitAreasOfEachOther",
+                                [](auto&, auto& a, auto& b, auto&) { b.setHitArea(share(a)); },
+                                [](auto&, auto& a, auto& b, auto&) { a.setHitArea(share(b)); }},
+                      CycleCase{"MasksOfEachOther",
+                                [](auto&, auto& a, auto& b, auto&) { b.setMask(share(a)); },
+                                [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); }},
+                      CycleCase{"MaskLoopBehindAMaskedObject",
+                                [](auto&, auto& a, auto& b, auto& c) {
+                                    a.setMask(share(b));
+                                    b.setMask(share(c));
+                                },
+                                [](auto&, auto&, auto& b, auto& c) { c.setMask(share(b)); }},
+                      CycleCase{"MaskIsAnAncestor", nullptr,
+                                [](auto& root, auto& a, auto&, auto&) { a.setMask(share(root)); }},
+                      CycleCase{"HitAreaReachedThroughItsOwnersMask",
+                                [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); },
+                                [](auto&, auto& a, auto& b, auto&) {
+                                    auto x = b.addChild(std::make_shared<Container>());
+                                    x->setHitArea(share(a));
+                                }},
+                      CycleCase{"AddingAChildThatLeadsBack",
+                                [](auto&, auto& a, auto& b, auto&) { a.setMask(share(b)); },
+                                [](auto&, auto& a, auto& b, auto&) { b.addChild(share(a)); }},
+                      // The container is in no other: only the hit area or mask leads to it.
+                      CycleCase{"AddingAChildWhoseHitAreaIsAFreeContainer", nullptr,
+                                [](auto&, auto&, auto&, auto&) {
+                                    auto free = std::make_shared<Container>();
+                                    auto x = std::make_shared<Container>();
+                                    x->addChild(std::make_shared<Container>())->setHitArea(free);
+                                    free->addChild(x);
+                                }},
+                      CycleCase{"AddingAChildWhoseMaskIsAFreeContainer", nullptr,
+                                [](auto&, auto&, auto&, auto&) {
+                                    auto free = std::make_shared<Container>();
+                                    auto x = std::make_shared<Container>();
+                                    x->setMask(free);
+                                    free->addChild(x);
+                                }},
+                      CycleCase{
+                          "HitAreaInsideItsOwnerIsFine", nullptr,
+                          [](auto&, auto& a, auto&, auto& c) { a.setHitArea(c.getChildAt(0)); },
+                          false},
+                      CycleCase{"MaskInsideTheMaskedObjectIsFine", nullptr,
+                                [](auto&, auto&, auto&, auto& c) { c.setMask(c.getChildAt(0)); },
+                                false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ContainerTest, ReleasedParentLeavesChildrenParentless) {

@@ -120,6 +120,32 @@ TEST_F(LibraryFixture, CodeFrameScriptsAreAttachedToEveryBuiltClipOfTheSymbol) {
     EXPECT_EQ(ran[1], (std::pair<rt::Clip*, int>{plain.get(), 2}));
 }
 
+TEST_F(LibraryFixture, ClassesAndScriptsRegisteredAfterABuildCountFromTheNextOne) {
+    EXPECT_EQ(std::dynamic_pointer_cast<Holder>(lib->instantiate("pkg.Holder")), nullptr);
+    auto early = clip("pkg.Box");
+    ASSERT_NE(early, nullptr);
+
+    int ran = 0;
+    lib->classes().registerClass<Holder>("pkg.Holder");
+    lib->classes().registerFrameScript("pkg.Box", 2, [&](rt::Clip&) { ++ran; });
+    EXPECT_NE(std::dynamic_pointer_cast<Holder>(lib->instantiate("pkg.Holder")), nullptr);
+    auto late = clip("pkg.Box");
+    early->gotoAndStop(2);
+    EXPECT_EQ(ran, 0);  // built before the script was registered
+    late->gotoAndStop(2);
+    EXPECT_EQ(ran, 1);
+
+    // A class that registers a script of its own symbol while it is built gets it at once.
+    lib->classes().registerClass("parts.Face", [this, &ran] {
+        lib->classes().registerFrameScript("parts.Face", 1, [&ran](rt::Clip&) { ran += 10; });
+        return std::make_shared<rt::Clip>();
+    });
+    auto face = clip("parts.Face");
+    ASSERT_NE(face, nullptr);
+    face->gotoAndStop(1);
+    EXPECT_EQ(ran, 11);
+}
+
 TEST_F(LibraryFixture, CodeFrameScriptBeyondTheFramesIsLoggedAndSkipped) {
     lib->classes().registerFrameScript("pkg.Box", 9, [](rt::Clip&) {});
     EXPECT_NE(clip("pkg.Box"), nullptr);
