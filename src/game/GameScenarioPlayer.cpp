@@ -176,13 +176,8 @@ std::string GameScenarioPlayer::nameAfter(const std::string& cell, std::string_v
 }
 
 std::string GameScenarioPlayer::kaigyo(const std::string& speech) {
-    // The first "##" is a line break; built by appending (an in-place replace of a shorter
-    // text trips GCC 12's overlap warning inside std::string at -O3).
-    const auto at = speech.find("##");
-    if (at == std::string::npos) return Sutility::kaigyo_henkan(speech);
-    std::string s;
-    s.reserve(speech.size() - 1);
-    s.append(speech, 0, at).append(1, '\n').append(speech, at + 2, std::string::npos);
+    std::string s = speech;
+    if (auto at = s.find("##"); at != std::string::npos) s.replace(at, 2, "\n");
     return Sutility::kaigyo_henkan(s);
 }
 
