@@ -3,6 +3,11 @@ function(zemdo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wno-sign-conversion
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  # GCC 12 reports -Wrestrict for every `"text" + std::to_string(n)` once inlined at -O2 and
+  # above (fixed in GCC 13); off there so that an optimised build is as quiet as a debug one.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(ZEMDO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     # GCC 12's flow warnings misfire inside libstdc++ once optimised (<regex>, <functional> and
