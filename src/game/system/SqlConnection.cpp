@@ -24,10 +24,11 @@ struct JournalId {
     ino_t ino;
 };
 
-// Journals whose name is on disk: the folder was synced after they were made.
+// Journals whose name is on disk: the folder was synced after they were made. Never destroyed:
+// connections held by other statics close during the exit, after a static map would be gone.
 std::map<std::string, JournalId, std::less<>>& keptJournals() {
-    static std::map<std::string, JournalId, std::less<>> kept;
-    return kept;
+    static auto* const kept = new std::map<std::string, JournalId, std::less<>>;
+    return *kept;
 }
 
 std::optional<JournalId> idOf(const char* name) {
