@@ -6,6 +6,7 @@
 #include <cmath>
 #include <regex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "game/common/MyUtil.h"
 #include "runtime/display/FontMetrics.h"
@@ -62,20 +63,27 @@ TextWrite::LineGauge::Extent TextWrite::LineGauge::extentOf(std::u32string_view 
 
 TextWrite::LineGauge::Extent TextWrite::LineGauge::extentOfShort(std::u32string_view text, int size,
                                                                  bool bold) {
-    // Enough for the pairs of many stages; when full, the memory starts over.
+    // Enough for the pairs of every stage; when full, the memory starts over.
     static constexpr std::size_t kMaxKept = 1 << 14;
-    if (shortGeneration_ != metrics_->generation()) {
-        short_.clear();
-        shortGeneration_ = metrics_->generation();
+    struct Kept {
+        const rt::FontMetrics* metrics = nullptr;
+        std::uint64_t generation = 0;                       // the font's when they were measured
+        std::unordered_map<std::uint64_t, Extent> extents;  // key: characters, size, weight
+    };
+    static Kept kept;
+    if (kept.metrics != metrics_ || kept.generation != metrics_->generation()) {
+        kept.extents.clear();
+        kept.metrics = metrics_;
+        kept.generation = metrics_->generation();
     }
     // Code points take 21 bits each, a clamped size 10.
     std::uint64_t key = static_cast<std::uint64_t>(rt::FontMetrics::clampSize(size)) << 1 | bold;
     for (char32_t c : text) key = key << 21 | (c & 0x1FFFFF);
     key = key << 1 | (text.size() == 2);
-    if (auto it = short_.find(key); it != short_.end()) return it->second;
+    if (auto it = kept.extents.find(key); it != kept.extents.end()) return it->second;
     const Extent e = extentOf(text, size, bold);
-    if (short_.size() >= kMaxKept) short_.clear();
-    short_.emplace(key, e);
+    if (kept.extents.size() >= kMaxKept) kept.extents.clear();
+    kept.extents.emplace(key, e);
     return e;
 }
 

@@ -23,7 +23,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/display/TextFormat.h"
@@ -62,7 +61,8 @@ public:
             bool operator==(const Extent&) const = default;
         };
         Extent extentOf(std::u32string_view text, int size, bool bold);
-        // The extent of one or two characters, kept: lines repeat their characters and pairs.
+        // The extent of one or two characters, kept for every gauge: the stages' speeches repeat
+        // their characters and pairs.
         Extent extentOfShort(std::u32string_view text, int size, bool bold);
         static Extent join(const Extent& a, const Extent& b);
         double whole(const rt::TextField& field);
@@ -75,8 +75,6 @@ public:
         Extent run_;                // the last run's extent
         Extent last_;               // the last character's own
         char32_t lastChar_ = 0;
-        std::unordered_map<std::uint64_t, Extent> short_;  // key: characters, size, weight
-        std::uint64_t shortGeneration_ = 0;                // the font's when they were measured
         double closed_ = 0;    // the runs before it, their widths added up
         bool joined_ = false;  // the last character joined the one before
         int wholeMeasures_ = 0;
