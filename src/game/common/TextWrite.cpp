@@ -67,14 +67,17 @@ TextWrite::LineGauge::Extent TextWrite::LineGauge::extentOfShort(std::u32string_
     static constexpr std::size_t kMaxKept = 1 << 14;
     struct Kept {
         const rt::FontMetrics* metrics = nullptr;
-        std::uint64_t generation = 0;                       // the font's when they were measured
+        std::uint64_t generation = 0;  // the font's when they were measured
+        std::string file;              // another metrics may take the address of one gone
         std::unordered_map<std::uint64_t, Extent> extents;  // key: characters, size, weight
     };
     static Kept kept;
-    if (kept.metrics != metrics_ || kept.generation != metrics_->generation()) {
+    if (kept.metrics != metrics_ || kept.generation != metrics_->generation() ||
+        kept.file != metrics_->resolvedFile()) {
         kept.extents.clear();
         kept.metrics = metrics_;
         kept.generation = metrics_->generation();
+        kept.file = metrics_->resolvedFile();
     }
     // Code points take 21 bits each, a clamped size 10.
     std::uint64_t key = static_cast<std::uint64_t>(rt::FontMetrics::clampSize(size)) << 1 | bold;
