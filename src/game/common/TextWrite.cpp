@@ -1,12 +1,15 @@
-// Sections: construction · settings · queueing · writing
+// Sections: line gauge · construction · settings · queueing · writing
 
 #include "game/common/TextWrite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "game/common/MyUtil.h"
+#include "runtime/display/FontMetrics.h"
 #include "runtime/display/TextField.h"
 
 namespace zemdo {
@@ -40,10 +43,139 @@ std::string escape(std::string_view s) {
 
 }  // namespace
 
+// -------------------------------------------------------------------------------- line gauge
+
+TextWrite::LineGauge::Extent TextWrite::LineGauge::extentOf(std::u32string_view text, int size,
+                                                            bool bold) {
+    // The framing spaces move the pen an em each and draw nothing, so the text's ink right of
+    // the pen is |S text| - |S|, its pen |S text S| - 2|S|.
+    static constexpr std::u32string_view kSpace = U"\u3000";
+    rt::FontMetrics& m = *metrics_;
+    std::u32string framed(kSpace);
+    framed += text;
+    const double em = m.textWidth(kSpace, size, bold);
+    const double right = m.textWidth(framed, size, bold) - em;
+    Extent e{right - m.textWidth(text, size, bold), right, 0};
+    framed += kSpace;
+    e.pen = m.textWidth(framed, size, bold) - 2 * em;
+    return e;
+}
+
+TextWrite::LineGauge::Extent TextWrite::LineGauge::extentOfShort(std::u32string_view text, int size,
+                                                                 bool bold) {
+    // Enough for the pairs of every stage; when full, the memory starts over.
+    static constexpr std::size_t kMaxKept = 1 << 14;
+    struct Kept {
+        const rt::FontMetrics* metrics = nullptr;
+        std::uint64_t generation = 0;  // the font's when they were measured
+        std::string file;              // another metrics may take the address of one gone
+        std::unordered_map<std::uint64_t, Extent> extents;  // key: characters, size, weight
+    };
+    static Kept kept;
+    if (kept.metrics != metrics_ || kept.generation != metrics_->generation() ||
+        kept.file != metrics_->resolvedFile()) {
+        kept.extents.clear();
+        kept.metrics = metrics_;
+        kept.generation = metrics_->generation();
+        kept.file = metrics_->resolvedFile();
+    }
+    // Code points take 21 bits each, a clamped size 10.
+    std::uint64_t key = static_cast<std::uint64_t>(rt::FontMetrics::clampSize(size)) << 1 | bold;
+    for (char32_t c : text) key = key << 21 | (c & 0x1FFFFF);
+    key = key << 1 | (text.size() == 2);
+    if (auto it = kept.extents.find(key); it != kept.extents.end()) return it->second;
+    const Extent e = extentOf(text, size, bold);
+    if (kept.extents.size() >= kMaxKept) kept.extents.clear();
+    kept.extents.emplace(key, e);
+    return e;
+}
+
+TextWrite::LineGauge::Extent TextWrite::LineGauge::join(const Extent& a, const Extent& b) {
+    return {std::min(a.left, a.pen + b.left), std::max(a.right, a.pen + b.right), a.pen + b.pen};
+}
+
+double TextWrite::LineGauge::whole(const rt::TextField& field) {
+    ++wholeMeasures_;
+    known_ = false;
+    const rt::TextDocument& doc = field.document();
+    const std::u32string& chars = doc.chars();
+    if (field.autoSize() != rt::TextField::AutoSize::None || field.wordWrap() ||
+        chars.find(rt::TextDocument::kBreak) != std::u32string::npos)
+        return field.textWidth();
+    const auto runs = doc.runs(0, chars.size());
+    closed_ = 0;
+    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+        const auto& r = runs[i];
+        closed_ += metrics_->textWidth(std::u32string_view(chars).substr(r.begin, r.end - r.begin),
+                                       r.style->size, r.style->bold);
+    }
+    joined_ = false;
+    if (runs.empty()) {
+        run_ = {};
+        runBegin_ = 0;
+        runStyle_ = {};
+    } else {
+        const auto& r = runs.back();
+        runBegin_ = r.begin;
+        runStyle_ = *r.style;
+        run_ = extentOf(std::u32string_view(chars).substr(r.begin, r.end - r.begin), r.style->size,
+                        r.style->bold);
+        const std::u32string_view view(chars);
+        last_ = extentOfShort(view.substr(chars.size() - 1, 1), r.style->size, r.style->bold);
+        joined_ =
+            chars.size() - r.begin >= 2 &&
+            !(extentOfShort(view.substr(chars.size() - 2, 2), r.style->size, r.style->bold) ==
+              join(extentOfShort(view.substr(chars.size() - 2, 1), r.style->size, r.style->bold),
+                   last_));
+    }
+    length_ = chars.size();
+    lastChar_ = chars.empty() ? U'\0' : chars.back();
+    known_ = true;
+    return closed_ + run_.right - run_.left;
+}
+
+double TextWrite::LineGauge::width(const rt::TextField& field, bool appended) {
+    const rt::TextDocument& doc = field.document();
+    const std::u32string& chars = doc.chars();
+    // The text before must be what was measured: one character more, the last one as it was.
+    if (!appended || !known_ || chars.size() != length_ + 1 ||
+        chars.back() == rt::TextDocument::kBreak ||
+        (length_ > 0 && chars[length_ - 1] != lastChar_))
+        return whole(field);
+    const std::u32string_view view(chars);
+    const std::size_t at = length_;
+    const auto runs = doc.runs(at, at + 1);
+    if (runs.size() != 1) return whole(field);
+    const rt::TextStyle& style = *runs.front().style;
+    const Extent added = extentOfShort(view.substr(at, 1), style.size, style.bold);
+    if (at == 0 || !(style == runStyle_)) {
+        // A run of its own: the one before is done.
+        if (at > 0) closed_ += run_.right - run_.left;
+        runBegin_ = at;
+        runStyle_ = style;
+        run_ = added;
+        joined_ = false;
+    } else {
+        const bool apart =
+            extentOfShort(view.substr(at - 1, 2), style.size, style.bold) == join(last_, added);
+        if (apart && !joined_) {
+            run_ = join(run_, added);
+        } else {
+            ++wholeMeasures_;
+            run_ = extentOf(view.substr(runBegin_, at + 1 - runBegin_), style.size, style.bold);
+        }
+        joined_ = !apart;
+    }
+    last_ = added;
+    lastChar_ = chars.back();
+    length_ = chars.size();
+    return closed_ + run_.right - run_.left;
+}
+
 // ------------------------------------------------------------------------------ construction
 
 TextWrite::TextWrite(std::shared_ptr<rt::TextField> field, int fps)
-    : targetTextField(std::move(field)), fps_(fps) {
+    : targetTextField(std::move(field)), fps_(fps), gauge_(rt::FontMetrics::shared()) {
     if (!targetTextField) throw std::invalid_argument("TextWrite needs a text field");
     rt::TextField& f = *targetTextField;
     delayMax = static_cast<int>(std::lround(fps * 0.2));
@@ -238,14 +370,18 @@ void TextWrite::show(std::string_view piece) {
     shownInField = true;
 }
 
-void TextWrite::measure(const std::string& candidate, std::string_view piece, bool freshLine) {
+bool TextWrite::measure(const std::string& candidate, std::string_view piece, bool freshLine) {
     rt::TextField& twin = *duumyTextField_;
-    if (!freshLine && measuredInTwin && measuredRevision == twin.revision())
+    const bool append = !freshLine && measuredInTwin && measuredRevision == twin.revision();
+    if (append) {
         twin.appendHtmlText(piece);
-    else
+    } else {
         twin.setHtmlText(tagStart + candidate);
+        gauge_.forget();
+    }
     measuredRevision = twin.revision();
     measuredInTwin = true;
+    return append;
 }
 
 int TextWrite::writeLoop() {
@@ -301,9 +437,11 @@ int TextWrite::writeLoop() {
         std::string& line = lineArray[static_cast<std::size_t>(lineNum)];
         const std::string piece = markup(at);
         const std::string candidate = line + piece;
-        measure(candidate, piece, freshLine);
-        // A unit too wide for an empty line is written there all the same.
-        if (!freshLine && duumyTextField_->textWidth() > duumyTextField_->boxWidth() - 3) {
+        const bool appended = measure(candidate, piece, freshLine);
+        // A unit too wide for an empty line is written there all the same. A fresh line is
+        // measured when the next character is appended to it.
+        if (!freshLine &&
+            gauge_.width(*duumyTextField_, appended) > duumyTextField_->boxWidth() - 3) {
             kaiCnt = 0;
             continue;
         }

@@ -12,7 +12,9 @@
 // The field is not set anew for every character: the markup of a written character (or of a
 // new line) is read on after what the field already shows, so a character costs the same at
 // the end of a long block as at its start. The whole markup is set again only when the top line
-// drops out or when something else changed the field since.
+// drops out or when something else changed the field since. Likewise the line being measured is
+// not laid out again for each character: its width is kept up from the last character's (see
+// LineGauge).
 //
 // Sections: constants · construction · settings · queueing · writing · private
 
@@ -23,14 +25,61 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/display/TextFormat.h"
+
 namespace rt {
+class FontMetrics;
 class TextField;
-}
+}  // namespace rt
 
 namespace zemdo {
 
 class TextWrite {
 public:
+    // The width a field with one line of text, no wrapping and no auto size is laid out in, kept
+    // up as characters are appended to it, at a cost per character that does not grow with the
+    // line. The width of a run is that of its ink and pen from the left, so widths do not add:
+    // each run's extent (ink's left and right edge, pen's end, in whole pixels) is joined with
+    // the new character's. Extents are read from the metrics by framing the text in ideographic
+    // spaces (an em of pen with no ink). Where the last two characters do not join as their own
+    // extents do (the font joins a kana and its sound mark into one glyph), and for the character
+    // after such a pair, the run is measured whole again.
+    class LineGauge {
+    public:
+        explicit LineGauge(rt::FontMetrics& metrics) : metrics_(&metrics) {}
+        // The field's line width; `appended`: one character was appended to the field since the
+        // last call, nothing else changed. Otherwise the line is measured whole.
+        double width(const rt::TextField& field, bool appended);
+        // The field was set anew: the next width is measured whole.
+        void forget() { known_ = false; }
+        // Measured whole since made (for tests and benches).
+        int wholeMeasures() const { return wholeMeasures_; }
+
+    private:
+        struct Extent {
+            double left = 0, right = 0, pen = 0;
+            bool operator==(const Extent&) const = default;
+        };
+        Extent extentOf(std::u32string_view text, int size, bool bold);
+        // The extent of one or two characters, kept for every gauge: the stages' speeches repeat
+        // their characters and pairs.
+        Extent extentOfShort(std::u32string_view text, int size, bool bold);
+        static Extent join(const Extent& a, const Extent& b);
+        double whole(const rt::TextField& field);
+
+        rt::FontMetrics* metrics_;
+        bool known_ = false;        // the fields below describe the field's text
+        std::size_t length_ = 0;    // characters measured
+        std::size_t runBegin_ = 0;  // where the last run starts
+        rt::TextStyle runStyle_;    // and its style
+        Extent run_;                // the last run's extent
+        Extent last_;               // the last character's own
+        char32_t lastChar_ = 0;
+        double closed_ = 0;    // the runs before it, their widths added up
+        bool joined_ = false;  // the last character joined the one before
+        int wholeMeasures_ = 0;
+    };
+
     // --- constants: results of writeLoop
     static constexpr int PROCESS_NOT_STARTED = 0;
     static constexpr int PROCESS_OUTPUTTING = 1;
@@ -92,7 +141,8 @@ private:
     // Sets the field to everything shown, from the lines.
     void redraw();
     // Sets the twin to the line being measured, `piece` being added to what it held.
-    void measure(const std::string& candidate, std::string_view piece, bool freshLine);
+    // Answers whether `piece` was appended to what the twin held.
+    bool measure(const std::string& candidate, std::string_view piece, bool freshLine);
     bool isHidden(const std::string& unit) const { return machiDummyArray.contains(unit); }
 
     std::shared_ptr<rt::TextField> targetTextField;
@@ -130,6 +180,7 @@ private:
     std::vector<std::string> colorMojiArray;
     std::vector<int> sizeMojiArray;
     std::vector<std::string> lineArray{""};  // used from index 1
+    LineGauge gauge_;
 };
 
 }  // namespace zemdo
