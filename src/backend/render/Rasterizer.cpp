@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace rt::render {
@@ -34,6 +35,7 @@ std::int64_t firstCentreAtOrAfter(std::int64_t v) {
 void Rasterizer::addPolygon(const std::vector<Point>& points) {
     const std::size_t n = points.size();
     if (n < 3) return;
+    edges_.reserve(edges_.size() + n);
     for (std::size_t i = 0; i < n; ++i) {
         const Point& a = points[i];
         const Point& b = points[(i + 1) % n];
@@ -49,8 +51,9 @@ void Rasterizer::addPolygon(const std::vector<Point>& points) {
 namespace {
 
 // An edge crossing the rows: x at the current row centre is x0 + floor(n / dy) for
-// n = (yc - y0) * dx, kept as a whole part and a remainder in [0, dy) and stepped one row
-// (kOne * dx) at a time, which gives the same x as dividing at every row.
+// n = (yc - y0) * dx, kept as a whole part and a remainder and stepped one row (kOne * dx) at a
+// time, which gives the same x as dividing at every row. The remainder is kept less dy, in
+// [-dy, 0), so that its sign alone tells when it carries.
 struct Crossing {
     std::int64_t x, rem, stepX, stepRem, dy, y1;
     int dir;
@@ -79,7 +82,21 @@ bool inside(int winding) {
         return (winding & 1) != 0;
 }
 
-// The spans of one row from its sorted crossings, merged with the row's last span.
+// The pixels of row y whose centres lie in [l, r), joined to the row's last span where they
+// touch it. Inlined: a call costs as much as the work, several times a row.
+[[gnu::always_inline]] inline void addSpan(std::int64_t l, std::int64_t r, int y,
+                                           std::int64_t width, std::vector<Span>& out) {
+    const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(l));
+    const std::int64_t c1 = std::min<std::int64_t>(width, firstCentreAtOrAfter(r));
+    if (c0 >= c1) return;
+    // One test, rarely true: whether the row has a span already is not predictable.
+    if (!out.empty() && ((out.back().y == y) & (out.back().x1 >= c0)))
+        out.back().x1 = std::max(out.back().x1, static_cast<int>(c1));
+    else
+        out.push_back({y, static_cast<int>(c0), static_cast<int>(c1)});
+}
+
+// The spans of one row from its sorted crossings.
 template <FillRule rule>
 void addSpans(const std::vector<Crossing>& active, int y, std::int64_t width,
               std::vector<Span>& out) {
@@ -91,18 +108,10 @@ void addSpans(const std::vector<Crossing>& active, int y, std::int64_t width,
         const bool wasIn = inside<rule>(winding);
         winding += rule == FillRule::NonZero ? dir : 1;
         const bool isIn = inside<rule>(winding);
-        if (!wasIn && isIn) {
+        if (!wasIn && isIn)
             enter = x;
-        } else if (wasIn && !isIn) {
-            const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(enter));
-            const std::int64_t c1 = std::min<std::int64_t>(width, firstCentreAtOrAfter(x));
-            if (c0 >= c1) continue;
-            // One test, rarely true: whether the row has a span already is not predictable.
-            if (!out.empty() && ((out.back().y == y) & (out.back().x1 >= c0)))
-                out.back().x1 = std::max(out.back().x1, static_cast<int>(c1));
-            else
-                out.push_back({y, static_cast<int>(c0), static_cast<int>(c1)});
-        }
+        else if (wasIn && !isIn)
+            addSpan(enter, x, y, width, out);
     }
 }
 
@@ -132,7 +141,10 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
     // Most outlines give a span or two a row; growing one span at a time would copy them over
     // and over.
     if (rowEnd > rowBegin) out.reserve(static_cast<std::size_t>(rowEnd - rowBegin) * 2);
+    // The top of the next edge to enter, past every row once all have entered.
+    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
     std::size_t next = 0;
+    std::int64_t nextTop = order.front()->y0;
     for (std::int64_t row = rowBegin; row < rowEnd; ++row) {
         const std::int64_t yc = row * kOne + kHalf;
         // Edges ending above this centre leave; the others step down a row.
@@ -142,21 +154,22 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
             if (c.y1 <= yc) continue;
             c.rem += c.stepRem;
             // Whether the remainder carries follows the edge's slope, not a pattern a branch
-            // predicts well.
-            const std::int64_t carry = c.rem >= c.dy ? 1 : 0;
-            c.rem -= c.dy & -carry;
-            c.x += c.stepX + carry;
+            // predicts well: all ones when it does.
+            const std::int64_t carry = ~(c.rem >> 63);
+            c.rem -= c.dy & carry;
+            c.x += c.stepX - carry;
             if (kept != i) active[kept] = c;  // moved only once an edge before it has left
             ++kept;
         }
         active.resize(kept);
-        while (next < order.size() && order[next]->y0 <= yc) {
+        while (nextTop <= yc) {
             const Edge* e = order[next++];
+            nextTop = next < order.size() ? order[next]->y0 : kNone;
             if (e->y1 <= yc) continue;
             const std::int64_t dx = e->x1 - e->x0, dy = e->y1 - e->y0;
             const std::int64_t n = (yc - e->y0) * dx, step = kOne * dx;
             const std::int64_t q = floorDiv(n, dy), sq = floorDiv(step, dy);
-            active.push_back({e->x0 + q, n - q * dy, sq, step - sq * dy, dy, e->y1, e->dir});
+            active.push_back({e->x0 + q, n - q * dy - dy, sq, step - sq * dy, dy, e->y1, e->dir});
         }
 
         if (active.size() == 2) {
@@ -170,6 +183,20 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
             continue;
         }
         sortCrossings(active);
+        if (active.size() == 4) {
+            // A turned box's border crosses most rows four times. The directions sum to zero,
+            // so unless the first two run the same way the winding falls back to zero between
+            // them, under either rule.
+            const Crossing* c = active.data();
+            const int y = static_cast<int>(row);
+            if (rule == FillRule::EvenOdd || c[0].dir + c[1].dir == 0) {
+                addSpan(c[0].x, c[1].x, y, width_, out);
+                addSpan(c[2].x, c[3].x, y, width_, out);
+            } else {
+                addSpan(c[0].x, c[3].x, y, width_, out);
+            }
+            continue;
+        }
         if (rule == FillRule::NonZero)
             addSpans<FillRule::NonZero>(active, static_cast<int>(row), width_, out);
         else
