@@ -343,10 +343,6 @@ bool Clip::stepTimeline() {
     return true;
 }
 
-void Clip::advance(std::vector<std::weak_ptr<Clip>>& entered) {
-    if (stepTimeline()) entered.push_back(std::static_pointer_cast<Clip>(shared_from_this()));
-}
-
 void Clip::runEnteredScript() {
     if (!pendingScript_) return;
     pendingScript_ = false;

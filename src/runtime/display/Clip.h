@@ -124,7 +124,6 @@ public:
 
     // --- tick steps (called by the Stage)
     // Step 1 for this clip alone; a clip that enters a frame adds itself to `entered`.
-    void advance(std::vector<std::weak_ptr<Clip>>& entered);
     void advance(EnteredClips& entered) {
         if (stepTimeline()) entered.add(*this);
     }

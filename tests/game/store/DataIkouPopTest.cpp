@@ -242,7 +242,7 @@ TEST_F(DataIkouPopTest, CopyPutsTheStoredKeyOnTheClipboardAndPlaysTheNotice) {
     so->data.set("rand_id", Value("7788"));
     DataIkouPop::show();
     auto notice = at(mc().sousin2_in, "send_ok_mc/copyMC");
-    std::vector<std::weak_ptr<rt::Clip>> entered;
+    rt::EnteredClips entered;
     notice->advance(entered);  // its first tick enters frame 1, which hides it
     notice->runEnteredScript();
     EXPECT_FALSE(notice->visible());
