@@ -41,14 +41,20 @@ void TextLoader::release(rt::EventLoop& loop) {
     loop.postIo([done] {});
 }
 
+// Trimming before the breaks are made one kind trims the same runs (spaces, CR and LF), so the
+// text is trimmed first and copied once, a line at a time.
 std::string TextLoader::normalise(std::string_view text) {
+    const std::string_view body = MyUtil::trimmed(text);
+
     std::string cr;
-    cr.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        cr += text[i] == '\n' ? '\r' : text[i];
+    cr.reserve(body.size());
+    MyUtil::Lines lines(body);
+    bool first = true;
+    for (std::string_view line; lines.next(line); first = false) {
+        if (!first) cr += '\r';
+        cr.append(line);
     }
-    return MyUtil::trim(cr);
+    return cr;
 }
 
 }  // namespace zemdo
