@@ -6,24 +6,35 @@
 
 namespace rt {
 
+namespace {
+
+// The whole file in one read into `out` (a byte vector or a string).
+template <class Buffer>
+bool readWhole(const std::filesystem::path& file, Buffer& out) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in.is_open()) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    return in.gcount() == size;
+}
+
+}  // namespace
+
 void FileLoader::load(const std::filesystem::path& file, Format format) {
     start(
-        [file]() {
+        [file, format]() {
             Outcome out;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) {
                 out.message = "no such file: " + file.string();
                 return out;
             }
-            std::ifstream in(file, std::ios::binary | std::ios::ate);
-            const std::streamoff size = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
-            if (size >= 0) {
-                out.bytes.resize(static_cast<std::size_t>(size));
-                in.seekg(0);
-                in.read(reinterpret_cast<char*>(out.bytes.data()), size);
-            }
-            if (size < 0 || in.gcount() != size) {
+            if (format == Format::Text ? !readWhole(file, out.text) : !readWhole(file, out.bytes)) {
                 out.bytes.clear();
+                out.text.clear();
                 out.message = "read failed: " + file.string();
                 return out;
             }
@@ -40,7 +51,7 @@ void FileLoader::load(const FileSystem& files, FileRoot root, std::string_view r
         return;
     }
     std::string message = "path refused: " + std::string(relative.substr(0, relative.find('\0')));
-    start([message]() { return Outcome{false, {}, message}; }, format);
+    start([message]() { return Outcome{false, {}, {}, message}; }, format);
 }
 
 void FileLoader::close() {
@@ -74,14 +85,13 @@ void FileLoader::finish(Outcome outcome, Format format) {
         if (auto fn = onBytes) fn(std::move(outcome.bytes));
         return;
     }
-    std::string_view bytes(reinterpret_cast<const char*>(outcome.bytes.data()),
-                           outcome.bytes.size());
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    if (!isUtf8(bytes)) {
+    std::string& text = outcome.text;
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    if (!isUtf8(text)) {
         if (auto fn = onError) fn("not UTF-8 text");
         return;
     }
-    if (auto fn = onText) fn(std::string(bytes));
+    if (auto fn = onText) fn(std::move(text));
 }
 
 // The well-formed sequences of the Unicode standard: a lead byte gives the length and the range
