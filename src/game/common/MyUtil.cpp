@@ -29,18 +29,18 @@ bool MyUtil::Lines::next(std::string_view& line) {
     return true;
 }
 
+namespace {
+
 // Trimming the text of spaces, CR and LF before or after turning its breaks into one kind
-// leaves the same lines, so the breaks are read as they stand; only the cells kept are copied.
-std::vector<MyUtil::Row> MyUtil::textFieldToArrayArray(std::string_view text,
-                                                       std::string_view delimiter, int firstRow,
-                                                       int firstCell) {
-    std::vector<Row> rows(static_cast<std::size_t>(std::max(firstRow, 0)));
-    const std::size_t skip = static_cast<std::size_t>(std::max(firstCell, 0));
-    Lines lines(trimmed(text));
+// leaves the same lines, so the breaks are read as they stand. `row(cells)` takes each row's
+// cells as views into the text.
+template <class AddRow>
+void eachRow(std::string_view text, std::string_view delimiter, AddRow row) {
+    MyUtil::Lines lines(MyUtil::trimmed(text));
     std::vector<std::string_view> cells;
     for (std::string_view raw; lines.next(raw);) {
         if (raw.empty()) break;  // an empty line ends the table
-        const std::string_view line = trimmed(raw);
+        const std::string_view line = MyUtil::trimmed(raw);
         cells.clear();
         if (delimiter.empty()) {
             if (!line.empty()) cells.push_back(line);
@@ -54,11 +54,31 @@ std::vector<MyUtil::Row> MyUtil::textFieldToArrayArray(std::string_view text,
                 start = at + delimiter.size();
             }
         }
+        row(cells);
+    }
+}
+
+}  // namespace
+
+std::vector<MyUtil::Row> MyUtil::textFieldToArrayArray(std::string_view text,
+                                                       std::string_view delimiter, int firstRow,
+                                                       int firstCell) {
+    std::vector<Row> rows(static_cast<std::size_t>(std::max(firstRow, 0)));
+    const std::size_t skip = static_cast<std::size_t>(std::max(firstCell, 0));
+    eachRow(text, delimiter, [&](const std::vector<std::string_view>& cells) {
         Row& row = rows.emplace_back();
         row.reserve(skip + cells.size());
         row.resize(skip);
         for (std::string_view cell : cells) row.emplace_back(cell);
-    }
+    });
+    return rows;
+}
+
+std::vector<MyUtil::ViewRow> MyUtil::textFieldToViews(std::string_view text,
+                                                      std::string_view delimiter) {
+    std::vector<ViewRow> rows;
+    eachRow(text, delimiter,
+            [&](const std::vector<std::string_view>& cells) { rows.emplace_back(cells); });
     return rows;
 }
 

@@ -22,6 +22,9 @@ public:
     // at index firstRow + r, cell c at firstCell + c; the slots below stay empty.
     static std::vector<Row> textFieldToArrayArray(std::string_view text, std::string_view delimiter,
                                                   int firstRow = 1, int firstCell = 1);
+    // The same rows as views into `text`, for a reader that keeps nothing (no slots below).
+    using ViewRow = std::vector<std::string_view>;
+    static std::vector<ViewRow> textFieldToViews(std::string_view text, std::string_view delimiter);
     // Without the leading and trailing runs of spaces, CR and LF; tabs stay.
     static std::string trim(std::string_view text);
     static std::string_view trimmed(std::string_view text);

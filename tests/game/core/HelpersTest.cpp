@@ -35,6 +35,11 @@ class TabTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(TabTable, RowsAndCells) {
     EXPECT_EQ(MyUtil::textFieldToArrayArray(GetParam().text, "\t", 0, 0), GetParam().rows);
+    // The views the install check reads are the same cells.
+    Rows viewed;
+    for (const MyUtil::ViewRow& row : MyUtil::textFieldToViews(GetParam().text, "\t"))
+        viewed.emplace_back(row.begin(), row.end());
+    EXPECT_EQ(viewed, GetParam().rows);
 }
 
 const Rows kAbc{{"a", "b", "c"}, {"d"}, {"f"}};
