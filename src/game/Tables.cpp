@@ -137,7 +137,8 @@ std::string Tables::getStageZemdoName(int n) {
 
 // ------------------------------------------------------------------------------ scenario blocks
 
-Tables::Block Tables::findBlock(const std::vector<Row>& g, std::string_view stageTag,
+template <class Rows>
+Tables::Block Tables::findBlock(const Rows& g, std::string_view stageTag,
                                 std::string_view scenarioTag, bool keepLines) {
     Block b;
     // The head row is searched over as many columns as row 1 has.
@@ -157,7 +158,7 @@ Tables::Block Tables::findBlock(const std::vector<Row>& g, std::string_view stag
     }
     b.first = r;
     for (; r < g.size(); ++r) {
-        const Row& row = g[r];
+        const auto& row = g[r];
         b.last = r;
         if (t < row.size() && row[t] == "end") return b;
         if (row.size() < t + 3) {
@@ -165,7 +166,9 @@ Tables::Block Tables::findBlock(const std::vector<Row>& g, std::string_view stag
             b.lines.clear();
             return b;
         }
-        if (keepLines) b.lines.push_back({row[t], row[t + 1], row[t + 2]});
+        if (keepLines)
+            b.lines.push_back(
+                {std::string(row[t]), std::string(row[t + 1]), std::string(row[t + 2])});
     }
     b.fault = BlockFault::NoEnd;
     b.lines.clear();
@@ -206,7 +209,7 @@ std::vector<Tables::Line> Tables::getScenarioArr(int no, const std::string& scen
 namespace {
 
 // A whole decimal number from lo to hi, nothing around it.
-bool numberIn(const std::string& cell, int lo, int hi, int& out) {
+bool numberIn(std::string_view cell, int lo, int hi, int& out) {
     const char* end = cell.data() + cell.size();
     auto [p, ec] = std::from_chars(cell.data(), end, out);
     return ec == std::errc() && p == end && out >= lo && out <= hi;
@@ -222,7 +225,7 @@ std::string Tables::checkTexts(std::string_view stageText, std::string_view scen
                                int stageCount,
                                const std::function<bool(const std::string&)>& knownTag) {
     const std::string stageFile(STAGE_FILE), scenarioFile(SCENARIO_FILE);
-    const std::vector<Row> table = MyUtil::textFieldToArrayArray(stageText, "\t", 0, 0);
+    const std::vector<MyUtil::ViewRow> table = MyUtil::textFieldToViews(stageText, "\t");
     const auto count = static_cast<std::size_t>(stageCount);
     if (table.size() != count + 1)
         return stageFile + ": " + std::to_string(table.empty() ? 0 : table.size() - 1) +
@@ -236,7 +239,7 @@ std::string Tables::checkTexts(std::string_view stageText, std::string_view scen
     // Tag and talk count, the opening first (it has scenario_1 only), then in file order.
     std::vector<std::pair<std::string, int>> stages = {{std::string(OP_TAG), 0}};
     for (std::size_t r = 1; r < table.size(); ++r) {
-        const Row& row = table[r];
+        const MyUtil::ViewRow& row = table[r];
         const std::string at = stageFile + ": line " + std::to_string(r + 1) + ": ";
         if (row.size() != STAGE_ZEMDO_NAME + 1)
             return at + std::to_string(row.size()) + " cells where the game reads " +
@@ -253,7 +256,7 @@ std::string Tables::checkTexts(std::string_view stageText, std::string_view scen
                        std::to_string(seen);
             seen = r + 1;
         }
-        const std::string& tag = row[STAGE_TAG];
+        const std::string tag(row[STAGE_TAG]);
         if (!knownTag(tag)) return at + "no stage has the tag " + quoted(tag);
         int talk = 0, music = 0;
         if (!numberIn(row[STAGE_TALK1_NUM], 1, 3, talk))
@@ -265,7 +268,7 @@ std::string Tables::checkTexts(std::string_view stageText, std::string_view scen
         stages.emplace_back(tag, talk);
     }
 
-    const std::vector<Row> scenario = MyUtil::textFieldToArrayArray(scenarioText, "\t", 0, 0);
+    const std::vector<MyUtil::ViewRow> scenario = MyUtil::textFieldToViews(scenarioText, "\t");
     auto fault = [&](const std::string& stageTag, const std::string& tag,
                      const Block& b) -> std::string {
         const std::string what = "stage " + quoted(stageTag) + " block " + quoted(tag);

@@ -106,8 +106,10 @@ private:
         std::size_t last = 0;   // its "end" row (CutRow: the short row)
         std::vector<Line> lines;
     };
-    static Block findBlock(const std::vector<Row>& g, std::string_view stageTag,
-                           std::string_view scenarioTag, bool keepLines);
+    // Over rows of strings (the play screen's table) or of views (the install check's).
+    template <class Rows>
+    static Block findBlock(const Rows& g, std::string_view stageTag, std::string_view scenarioTag,
+                           bool keepLines);
 
     TextManager& textManager;
     Pro& pro;

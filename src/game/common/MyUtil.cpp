@@ -1,5 +1,6 @@
 #include "game/common/MyUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/tamblet/utility/Str.h"
@@ -11,43 +12,50 @@
 
 namespace zemdo {
 
+bool MyUtil::Lines::next(std::string_view& line) {
+    if (done_) return false;
+    constexpr std::size_t npos = std::string_view::npos;
+    if (!looked_ || (lf_ != npos && lf_ < at_)) lf_ = text_.find('\n', at_);
+    if (!looked_ || (cr_ != npos && cr_ < at_)) cr_ = text_.find('\r', at_);
+    looked_ = true;
+    const std::size_t end = std::min(lf_, cr_);
+    if (end == npos) {
+        line = text_.substr(at_);
+        done_ = true;
+        return true;
+    }
+    line = text_.substr(at_, end - at_);
+    at_ = end + (end == cr_ && end + 1 == lf_ ? 2 : 1);
+    return true;
+}
+
 namespace {
 
-// Views into `text`: the parser copies only the cells it keeps.
-std::vector<std::string_view> split(std::string_view text, std::string_view delimiter) {
-    std::vector<std::string_view> out;
-    if (delimiter.empty()) {
-        out.push_back(text);
-        return out;
-    }
-    std::size_t start = 0;
-    while (true) {
-        std::size_t at = text.find(delimiter, start);
-        if (at == std::string_view::npos) {
-            out.push_back(text.substr(start));
-            return out;
+// Trimming the text of spaces, CR and LF before or after turning its breaks into one kind
+// leaves the same lines, so the breaks are read as they stand. `row(cells)` takes each row's
+// cells as views into the text.
+template <class AddRow>
+void eachRow(std::string_view text, std::string_view delimiter, AddRow row) {
+    MyUtil::Lines lines(MyUtil::trimmed(text));
+    std::vector<std::string_view> cells;
+    for (std::string_view raw; lines.next(raw);) {
+        if (raw.empty()) break;  // an empty line ends the table
+        const std::string_view line = MyUtil::trimmed(raw);
+        cells.clear();
+        if (delimiter.empty()) {
+            if (!line.empty()) cells.push_back(line);
+        } else {
+            for (std::size_t start = 0;;) {
+                const std::size_t at = line.find(delimiter, start);
+                const std::string_view cell = line.substr(start, at - start);
+                if (cell.empty()) break;
+                cells.push_back(cell);
+                if (at == std::string_view::npos) break;
+                start = at + delimiter.size();
+            }
         }
-        out.push_back(text.substr(start, at - start));
-        start = at + delimiter.size();
+        row(cells);
     }
-}
-
-std::string_view trimmed(std::string_view text) {
-    auto strip = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
-    std::size_t b = 0, e = text.size();
-    while (b < e && strip(text[b])) ++b;
-    while (e > b && strip(text[e - 1])) --e;
-    return text.substr(b, e - b);
-}
-
-std::string toCr(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i] == '\n' ? '\r' : text[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -56,17 +64,30 @@ std::vector<MyUtil::Row> MyUtil::textFieldToArrayArray(std::string_view text,
                                                        std::string_view delimiter, int firstRow,
                                                        int firstCell) {
     std::vector<Row> rows(static_cast<std::size_t>(std::max(firstRow, 0)));
-    const std::string cr = toCr(text);
-    for (std::string_view line : split(trimmed(cr), "\r")) {
-        if (line.empty()) break;
-        Row row(static_cast<std::size_t>(std::max(firstCell, 0)));
-        for (std::string_view cell : split(trimmed(line), delimiter)) {
-            if (cell.empty()) break;
-            row.emplace_back(cell);
-        }
-        rows.push_back(std::move(row));
-    }
+    const std::size_t skip = static_cast<std::size_t>(std::max(firstCell, 0));
+    eachRow(text, delimiter, [&](const std::vector<std::string_view>& cells) {
+        Row& row = rows.emplace_back();
+        row.reserve(skip + cells.size());
+        row.resize(skip);
+        for (std::string_view cell : cells) row.emplace_back(cell);
+    });
     return rows;
+}
+
+std::vector<MyUtil::ViewRow> MyUtil::textFieldToViews(std::string_view text,
+                                                      std::string_view delimiter) {
+    std::vector<ViewRow> rows;
+    eachRow(text, delimiter,
+            [&](const std::vector<std::string_view>& cells) { rows.emplace_back(cells); });
+    return rows;
+}
+
+std::string_view MyUtil::trimmed(std::string_view text) {
+    auto strip = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && strip(text[b])) ++b;
+    while (e > b && strip(text[e - 1])) --e;
+    return text.substr(b, e - b);
 }
 
 std::string MyUtil::trim(std::string_view text) {

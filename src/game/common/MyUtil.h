@@ -22,8 +22,12 @@ public:
     // at index firstRow + r, cell c at firstCell + c; the slots below stay empty.
     static std::vector<Row> textFieldToArrayArray(std::string_view text, std::string_view delimiter,
                                                   int firstRow = 1, int firstCell = 1);
+    // The same rows as views into `text`, for a reader that keeps nothing (no slots below).
+    using ViewRow = std::vector<std::string_view>;
+    static std::vector<ViewRow> textFieldToViews(std::string_view text, std::string_view delimiter);
     // Without the leading and trailing runs of spaces, CR and LF; tabs stay.
     static std::string trim(std::string_view text);
+    static std::string_view trimmed(std::string_view text);
     // Opens the link in the system browser; a refusal is ignored.
     static void webOpen(const std::string& url);
     // Each integer from min to max inclusive with equal chance.
@@ -34,6 +38,22 @@ public:
     // Zero-filled decimal text; more digits than asked keep only the last ones.
     static std::string formatZero(double n, unsigned digits);
     static std::string numberFormat(double n);
+
+    // The lines of a text: a line ends at CR LF, LF or a lone CR, and the text's end ends the
+    // last one (an empty text is one empty line). Each break is searched for once, so a walk
+    // costs the text's length whatever the mix of breaks.
+    class Lines {
+    public:
+        explicit Lines(std::string_view text) : text_(text) {}
+        // The next line, or false after the last.
+        bool next(std::string_view& line);
+
+    private:
+        std::string_view text_;
+        std::size_t at_ = 0;
+        std::size_t lf_ = 0, cr_ = 0;  // the next LF and CR at or after at_ once looked up
+        bool looked_ = false, done_ = false;
+    };
 };
 
 }  // namespace zemdo

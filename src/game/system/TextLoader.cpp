@@ -1,5 +1,7 @@
 #include "game/system/TextLoader.h"
 
+#include <cstring>
+
 #include "game/common/MyUtil.h"
 #include "game/tamblet/core/Log.h"
 #include "runtime/core/EventLoop.h"
@@ -19,7 +21,7 @@ TextLoader::TextLoader(std::string fileName_) : fileName(std::move(fileName_)) {
     rt::EventLoop* loop = rt::Platform::current().loop;
     loader = std::make_unique<rt::FileLoader>(*loop);
     loader->onText = [this, loop](std::string text) {
-        loadText = normalise(text);
+        loadText = normalise(std::move(text));
         loadFlg = 1;
         release(*loop);
     };
@@ -41,14 +43,20 @@ void TextLoader::release(rt::EventLoop& loop) {
     loop.postIo([done] {});
 }
 
-std::string TextLoader::normalise(std::string_view text) {
-    std::string cr;
-    cr.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        cr += text[i] == '\n' ? '\r' : text[i];
+// Trimming before the breaks are made one kind trims the same runs (spaces, CR and LF), so the
+// text is trimmed first. Each line moves down to where the text written so far ends, which never
+// lies past where the line starts: the lines still to read stay as they were.
+std::string TextLoader::normalise(std::string text) {
+    MyUtil::Lines lines(MyUtil::trimmed(text));
+    std::size_t size = 0;
+    bool first = true;
+    for (std::string_view line; lines.next(line); first = false) {
+        if (!first) text[size++] = '\r';
+        if (!line.empty()) std::memmove(text.data() + size, line.data(), line.size());
+        size += line.size();
     }
-    return MyUtil::trim(cr);
+    text.resize(size);
+    return text;
 }
 
 }  // namespace zemdo

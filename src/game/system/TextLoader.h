@@ -29,8 +29,8 @@ public:
     bool isFailed() const { return failed; }
     const std::string& getFileName() const { return fileName; }
 
-    // The arrival steps on a text: CR line ends, trimmed.
-    static std::string normalise(std::string_view text);
+    // The arrival steps on a text: CR line ends, trimmed; done in the text's own buffer.
+    static std::string normalise(std::string text);
 
 private:
     void release(rt::EventLoop& loop);

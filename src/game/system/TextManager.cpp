@@ -6,9 +6,10 @@ void TextManager::addFile(const std::string& fileName) {
     textLoaderArr[fileName] = std::make_unique<TextLoader>(fileName);
 }
 
-std::string TextManager::getLoadText(const std::string& fileName) const {
+const std::string& TextManager::getLoadText(const std::string& fileName) const {
+    static const std::string none;
     auto it = textLoaderArr.find(fileName);
-    return it == textLoaderArr.end() ? std::string() : it->second->getText();
+    return it == textLoaderArr.end() ? none : it->second->getText();
 }
 
 void TextManager::clearAllText() {

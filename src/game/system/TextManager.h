@@ -14,7 +14,8 @@ public:
     // Starts loading "textfile/" + fileName; a later call with the same name replaces it.
     void addFile(const std::string& fileName);
     // "" until loaded, and for a name never added.
-    std::string getLoadText(const std::string& fileName) const;
+    // The text as loaded; empty for a file not asked for. Valid until the file is loaded again.
+    const std::string& getLoadText(const std::string& fileName) const;
     void clearAllText();
 
     bool isLoaded(const std::string& fileName) const;

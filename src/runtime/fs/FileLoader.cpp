@@ -1,24 +1,40 @@
 #include "runtime/fs/FileLoader.h"
 
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace rt {
 
+namespace {
+
+// The whole file in one read into `out` (a byte vector or a string).
+template <class Buffer>
+bool readWhole(const std::filesystem::path& file, Buffer& out) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in.is_open()) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    return in.gcount() == size;
+}
+
+}  // namespace
+
 void FileLoader::load(const std::filesystem::path& file, Format format) {
     start(
-        [file]() {
+        [file, format]() {
             Outcome out;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) {
                 out.message = "no such file: " + file.string();
                 return out;
             }
-            std::ifstream in(file, std::ios::binary);
-            out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (!in.is_open() || in.bad()) {
+            if (format == Format::Text ? !readWhole(file, out.text) : !readWhole(file, out.bytes)) {
                 out.bytes.clear();
+                out.text.clear();
                 out.message = "read failed: " + file.string();
                 return out;
             }
@@ -35,7 +51,7 @@ void FileLoader::load(const FileSystem& files, FileRoot root, std::string_view r
         return;
     }
     std::string message = "path refused: " + std::string(relative.substr(0, relative.find('\0')));
-    start([message]() { return Outcome{false, {}, message}; }, format);
+    start([message]() { return Outcome{false, {}, {}, message}; }, format);
 }
 
 void FileLoader::close() {
@@ -69,7 +85,7 @@ void FileLoader::finish(Outcome outcome, Format format) {
         if (auto fn = onBytes) fn(std::move(outcome.bytes));
         return;
     }
-    std::string text(outcome.bytes.begin(), outcome.bytes.end());
+    std::string& text = outcome.text;
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     if (!isUtf8(text)) {
         if (auto fn = onError) fn("not UTF-8 text");
@@ -78,37 +94,44 @@ void FileLoader::finish(Outcome outcome, Format format) {
     if (auto fn = onText) fn(std::move(text));
 }
 
+// The well-formed sequences of the Unicode standard: a lead byte gives the length and the range
+// of the second byte (which rules out overlong forms, surrogates and values past U+10FFFF); any
+// later byte is 80..BF. Runs of ASCII are passed eight bytes at a time.
 bool FileLoader::isUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const unsigned char* const end = p + s.size();
+    auto cont = [](unsigned char c) { return (c & 0xC0u) == 0x80u; };
+    while (p < end) {
+        if (*p < 0x80) {
+            while (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if (word & 0x8080808080808080ull) break;
+                p += 8;
+            }
+            while (p < end && *p < 0x80) ++p;
             continue;
-        } else if ((c & 0xE0) == 0xC0) {
+        }
+        const unsigned char c = *p;
+        unsigned char lo = 0x80, hi = 0xBF;
+        std::ptrdiff_t len = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
             len = 2;
-            cp = c & 0x1Fu;
-        } else if ((c & 0xF0) == 0xE0) {
+        } else if (c >= 0xE0 && c <= 0xEF) {
             len = 3;
-            cp = c & 0x0Fu;
-        } else if ((c & 0xF8) == 0xF0) {
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
             len = 4;
-            cp = c & 0x07u;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
         } else {
             return false;
         }
-        if (i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        // Overlong forms, surrogates and values past the last code point.
-        static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
+        if (end - p < len || p[1] < lo || p[1] > hi) return false;
+        if (len > 2 && !cont(p[2])) return false;
+        if (len > 3 && !cont(p[3])) return false;
+        p += len;
     }
     return true;
 }

@@ -42,7 +42,8 @@ public:
 private:
     struct Outcome {
         bool ok = false;
-        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t> bytes;  // Format::Bytes
+        std::string text;                 // Format::Text, as read
         std::string message;
     };
     void start(std::function<Outcome()> read, Format format);

@@ -12,6 +12,7 @@
 #include "game/lib/Sutility.h"
 #include "game/lib/Tutility.h"
 #include "game/lib/Utility.h"
+#include "game/system/TextLoader.h"
 #include "game/tamblet/utility/Random.h"
 #include "game/tamblet/utility/Str.h"
 #include "runtime/core/Random.h"
@@ -34,6 +35,11 @@ class TabTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(TabTable, RowsAndCells) {
     EXPECT_EQ(MyUtil::textFieldToArrayArray(GetParam().text, "\t", 0, 0), GetParam().rows);
+    // The views the install check reads are the same cells.
+    Rows viewed;
+    for (const MyUtil::ViewRow& row : MyUtil::textFieldToViews(GetParam().text, "\t"))
+        viewed.emplace_back(row.begin(), row.end());
+    EXPECT_EQ(viewed, GetParam().rows);
 }
 
 const Rows kAbc{{"a", "b", "c"}, {"d"}, {"f"}};
@@ -48,7 +54,77 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"LeadingDelimiterGivesAnEmptyRowAndGoesOn", "\tx\ny", Rows{{}, {"y"}}},
         TableCase{"TrailingDelimiterAddsNothing", "a\tb\t", Rows{{"a", "b"}}},
         TableCase{"SpacesTrimmedAtLineEndsOnly", "  a b\t c \t", Rows{{"a b", " c "}}},
-        TableCase{"LineOfBlanksIsARow", "a\n   \nb", Rows{{"a"}, {}, {"b"}}}),
+        TableCase{"LineOfBlanksIsARow", "a\n   \nb", Rows{{"a"}, {}, {"b"}}},
+        TableCase{"CrBeforeCrLfIsABlankLine", "a\r\r\nb", Rows{{"a"}}},
+        TableCase{"LfCrIsABlankLine", "a\n\rb", Rows{{"a"}}},
+        TableCase{"SpacesAroundBreaksTrimmed", " a\t \r\n b \n ", Rows{{"a"}, {"b"}}},
+        TableCase{"JapaneseCells", "謎\t「箱」\r\nあ い", Rows{{"謎", "「箱」"}, {"あ い"}}}),
+    RowName());
+
+struct LinesCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class TextLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(TextLines, BreaksOfEveryKindEndALine) {
+    std::vector<std::string> got;
+    MyUtil::Lines lines(GetParam().text);
+    for (std::string_view line; lines.next(line);) got.emplace_back(line);
+    EXPECT_EQ(got, GetParam().lines);
+}
+
+// Breaks of one kind far apart from breaks of the other: each kind is searched for ahead once.
+std::string mixedBreaks() {
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += "c" + std::to_string(i) + "\r";
+    text += "lf\nend";
+    return text;
+}
+
+std::vector<std::string> mixedLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 50; ++i) lines.push_back("c" + std::to_string(i));
+    lines.insert(lines.end(), {"lf", "end"});
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextLines,
+    ::testing::Values(LinesCase{"EmptyIsOneEmptyLine", "", {""}},
+                      LinesCase{"NoBreak", "謎", {"謎"}},
+                      LinesCase{"EachKind", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+                      LinesCase{"CrBeforeCrLf", "a\r\r\nb", {"a", "", "b"}},
+                      LinesCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+                      LinesCase{"BreakAtTheEndLeavesAnEmptyLine", "a\r\n", {"a", ""}},
+                      LinesCase{"LoneCrAtTheEnd", "a\r", {"a", ""}},
+                      LinesCase{"ManyCrThenLf", mixedBreaks(), mixedLines()}),
+    RowName());
+
+// The text loader's form: one kind of break (CR), trimmed of spaces, CR and LF at both ends.
+struct NormaliseCase {
+    const char* name;
+    const char* text;
+    const char* want;
+};
+
+class TextNormalise : public ::testing::TestWithParam<NormaliseCase> {};
+
+TEST_P(TextNormalise, BreaksBecomeCrAndEndsAreTrimmed) {
+    EXPECT_EQ(TextLoader::normalise(GetParam().text), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextNormalise,
+    ::testing::Values(NormaliseCase{"Empty", "", ""}, NormaliseCase{"OnlyBreaks", "\r\n \n\r", ""},
+                      NormaliseCase{"AllThreeBreaks", "a\r\nb\nc\rd", "a\rb\rc\rd"},
+                      NormaliseCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\rb"},
+                      NormaliseCase{"LfCr", "a\n\rb", "a\r\rb"},
+                      NormaliseCase{"EndsTrimmedInsideKept", "\r\n  a \n b  \r\n", "a \r b"},
+                      NormaliseCase{"TabsStay", "\ta\t\n", "\ta\t"},
+                      NormaliseCase{"NoBreaks", "謎の箱", "謎の箱"}),
     RowName());
 
 TEST(TabTableIndices, DefaultIndicesStartAtOne) {

@@ -168,7 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"StrayContinuation", "\x80", false},
                       Utf8Case{"Overlong", "\xC0\xAF", false},
                       Utf8Case{"Surrogate", "\xED\xA0\x80", false},
-                      Utf8Case{"PastLastCodePoint", "\xF4\x90\x80\x80", false}),
+                      Utf8Case{"PastLastCodePoint", "\xF4\x90\x80\x80", false},
+                      // The bounds of each lead byte's second byte.
+                      Utf8Case{"LowestTwoBytes", "\xC2\x80", true},
+                      Utf8Case{"OverlongTwoBytes", "\xC1\xBF", false},
+                      Utf8Case{"OverlongThreeBytes", "\xE0\x9F\xBF", false},
+                      Utf8Case{"LowestThreeBytes", "\xE0\xA0\x80", true},
+                      Utf8Case{"LastBeforeSurrogates", "\xED\x9F\xBF", true},
+                      Utf8Case{"FirstAfterSurrogates", "\xEE\x80\x80", true},
+                      Utf8Case{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", false},
+                      Utf8Case{"LastCodePoint", "\xF4\x8F\xBF\xBF", true},
+                      Utf8Case{"LeadPastF4", "\xF5\x80\x80\x80", false},
+                      Utf8Case{"ThirdByteNotContinuation", "\xE3\x81\x41", false},
+                      Utf8Case{"FourthByteNotContinuation", "\xF0\x9F\x98\x41", false},
+                      // Long ASCII runs are read by the word: what follows one still counts.
+                      Utf8Case{"InvalidAfterAsciiRun", "abcdefghijklmnop\xFF", false},
+                      Utf8Case{"InvalidInsideAsciiRun", "abcdefg\x80hijklmnop", false},
+                      Utf8Case{"KanaBetweenAsciiRuns", "abcdefghijk\xE3\x81\x82xyzxyzxyz", true},
+                      Utf8Case{"TruncatedAfterAsciiRun", "abcdefgh\xF0\x9F\x98", false},
+                      Utf8Case{"NulIsAscii", std::string("abcdefgh\0ij", 11), true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
