@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <unordered_map>
@@ -45,22 +46,6 @@ std::string escape(std::string_view s) {
 
 // -------------------------------------------------------------------------------- line gauge
 
-TextWrite::LineGauge::Extent TextWrite::LineGauge::extentOf(std::u32string_view text, int size,
-                                                            bool bold) {
-    // The framing spaces move the pen an em each and draw nothing, so the text's ink right of
-    // the pen is |S text| - |S|, its pen |S text S| - 2|S|.
-    static constexpr std::u32string_view kSpace = U"\u3000";
-    rt::FontMetrics& m = *metrics_;
-    std::u32string framed(kSpace);
-    framed += text;
-    const double em = m.textWidth(kSpace, size, bold);
-    const double right = m.textWidth(framed, size, bold) - em;
-    Extent e{right - m.textWidth(text, size, bold), right, 0};
-    framed += kSpace;
-    e.pen = m.textWidth(framed, size, bold) - 2 * em;
-    return e;
-}
-
 TextWrite::LineGauge::Extent TextWrite::LineGauge::extentOfShort(std::u32string_view text, int size,
                                                                  bool bold) {
     // Enough for the pairs of every stage; when full, the memory starts over.
@@ -84,14 +69,18 @@ TextWrite::LineGauge::Extent TextWrite::LineGauge::extentOfShort(std::u32string_
     for (char32_t c : text) key = key << 21 | (c & 0x1FFFFF);
     key = key << 1 | (text.size() == 2);
     if (auto it = kept.extents.find(key); it != kept.extents.end()) return it->second;
-    const Extent e = extentOf(text, size, bold);
+    const Extent e = metrics_->runExtent(text, size, bold);
     if (kept.extents.size() >= kMaxKept) kept.extents.clear();
     kept.extents.emplace(key, e);
     return e;
 }
 
-TextWrite::LineGauge::Extent TextWrite::LineGauge::join(const Extent& a, const Extent& b) {
-    return {std::min(a.left, a.pen + b.left), std::max(a.right, a.pen + b.right), a.pen + b.pen};
+std::optional<TextWrite::LineGauge::Extent> TextWrite::LineGauge::join(const Extent& a,
+                                                                       const Extent& b) {
+    // Set after a pen between pixels, b's glyphs would stand on other pixels than alone.
+    if (a.pen != std::floor(a.pen)) return std::nullopt;
+    return Extent{std::min(a.left, a.pen + b.left), std::max(a.right, a.pen + b.right),
+                  a.pen + b.pen};
 }
 
 double TextWrite::LineGauge::whole(const rt::TextField& field) {
@@ -118,15 +107,15 @@ double TextWrite::LineGauge::whole(const rt::TextField& field) {
         const auto& r = runs.back();
         runBegin_ = r.begin;
         runStyle_ = *r.style;
-        run_ = extentOf(std::u32string_view(chars).substr(r.begin, r.end - r.begin), r.style->size,
-                        r.style->bold);
+        run_ = metrics_->runExtent(std::u32string_view(chars).substr(r.begin, r.end - r.begin),
+                                   r.style->size, r.style->bold);
         const std::u32string_view view(chars);
         last_ = extentOfShort(view.substr(chars.size() - 1, 1), r.style->size, r.style->bold);
         joined_ =
             chars.size() - r.begin >= 2 &&
-            !(extentOfShort(view.substr(chars.size() - 2, 2), r.style->size, r.style->bold) ==
-              join(extentOfShort(view.substr(chars.size() - 2, 1), r.style->size, r.style->bold),
-                   last_));
+            extentOfShort(view.substr(chars.size() - 2, 2), r.style->size, r.style->bold) !=
+                join(extentOfShort(view.substr(chars.size() - 2, 1), r.style->size, r.style->bold),
+                     last_);
     }
     length_ = chars.size();
     lastChar_ = chars.empty() ? U'\0' : chars.back();
@@ -158,11 +147,13 @@ double TextWrite::LineGauge::width(const rt::TextField& field, bool appended) {
     } else {
         const bool apart =
             extentOfShort(view.substr(at - 1, 2), style.size, style.bold) == join(last_, added);
-        if (apart && !joined_) {
-            run_ = join(run_, added);
+        const std::optional<Extent> joined = apart && !joined_ ? join(run_, added) : std::nullopt;
+        if (joined) {
+            run_ = *joined;
         } else {
             ++wholeMeasures_;
-            run_ = extentOf(view.substr(runBegin_, at + 1 - runBegin_), style.size, style.bold);
+            run_ = metrics_->runExtent(view.substr(runBegin_, at + 1 - runBegin_), style.size,
+                                       style.bold);
         }
         joined_ = !apart;
     }

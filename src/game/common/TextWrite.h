@@ -21,14 +21,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/display/FontMetrics.h"
 #include "runtime/display/TextFormat.h"
 
 namespace rt {
-class FontMetrics;
 class TextField;
 }  // namespace rt
 
@@ -39,11 +40,10 @@ public:
     // The width a field with one line of text, no wrapping and no auto size is laid out in, kept
     // up as characters are appended to it, at a cost per character that does not grow with the
     // line. The width of a run is that of its ink and pen from the left, so widths do not add:
-    // each run's extent (ink's left and right edge, pen's end, in whole pixels) is joined with
-    // the new character's. Extents are read from the metrics by framing the text in ideographic
-    // spaces (an em of pen with no ink). Where the last two characters do not join as their own
-    // extents do (the font joins a kana and its sound mark into one glyph), and for the character
-    // after such a pair, the run is measured whole again.
+    // each run's extent (its image's left and right edge, its pen's end) is joined with the new
+    // character's. Where the last two characters do not join as their own extents do (the font
+    // joins a kana and its sound mark into one glyph), for the character after such a pair, and
+    // where the pen stands between pixels, the run is measured whole again.
     class LineGauge {
     public:
         explicit LineGauge(rt::FontMetrics& metrics) : metrics_(&metrics) {}
@@ -56,15 +56,12 @@ public:
         int wholeMeasures() const { return wholeMeasures_; }
 
     private:
-        struct Extent {
-            double left = 0, right = 0, pen = 0;
-            bool operator==(const Extent&) const = default;
-        };
-        Extent extentOf(std::u32string_view text, int size, bool bold);
+        using Extent = rt::FontMetrics::RunExtent;
         // The extent of one or two characters, kept for every gauge: the stages' speeches repeat
         // their characters and pairs.
         Extent extentOfShort(std::u32string_view text, int size, bool bold);
-        static Extent join(const Extent& a, const Extent& b);
+        // b set where a's pen ends; none where that is between pixels.
+        static std::optional<Extent> join(const Extent& a, const Extent& b);
         double whole(const rt::TextField& field);
 
         rt::FontMetrics* metrics_;

@@ -397,6 +397,7 @@ public:
     struct Line {
         std::vector<std::pair<FT_UInt, FT_Pos>> glyphs;
         int width = 0, height = 0, xstart = 0, ystart = 0;
+        FT_Pos pen = 0;  // where the pen ends, from its start
     };
 
     ~Face() {
@@ -592,32 +593,19 @@ public:
     // Lays a run out as one line: the glyphs after the font's ligatures, their pens, and the
     // box that holds their ink and the final pen. False when a glyph cannot be loaded.
     bool layOut(std::string_view utf8, Size& s, bool bold, Line& line) {
-        line.glyphs.clear();
         clearShaped();
         // The text ends at its first NUL, as a C string would.
         utf8ToU32(utf8.substr(0, utf8.find('\0')), decoded_);
         for (char32_t cp : decoded_) addCharacter(cp);
         applyLigatures();
-        FT_Pos x = 0;
-        int minx = 0, maxx = 0, miny = 0, maxy = s.height;
-        const FT_Pos baseline = static_cast<FT_Pos>(s.ascent) * 64;
-        for (std::size_t i = 0; i < shaped_.size(); ++i) {
-            const Box& b = box(s, shaped_[i]);
-            if (!b.ok) return false;
-            line.glyphs.emplace_back(shaped_[i], x);
-            const int px = floor26(x) + b.left, py = floor26(baseline) - b.top;
-            minx = std::min(minx, px);
-            maxx = std::max(maxx, px + b.width + (bold ? s.overhang : 0));
-            miny = std::min(miny, py);
-            maxy = std::max(maxy, py + b.rows);
-            x += advanceOf(s, b, shaped_[i], kinds_[i]);
-        }
-        maxx = std::max(maxx, floor26(x));
-        line.xstart = minx < 0 ? -minx : 0;
-        line.ystart = miny < 0 ? -miny : 0;
-        line.width = maxx - minx;
-        line.height = maxy - miny;
-        return true;
+        return place(s, bold, line);
+    }
+
+    // The same for a run of code points, as its UTF-8 reads, onto a line the face keeps; null
+    // when a glyph cannot be loaded.
+    const Line* layOut(std::u32string_view text, Size& s, bool bold) {
+        shape(text.substr(0, text.find(U'\0')), 0);
+        return place(s, bold, kept_) ? &kept_ : nullptr;
     }
 
     // What layOut gives as the width of `space` + the first k characters of text + `space`,
@@ -882,6 +870,32 @@ private:
         active_ = s.handle;
     }
 
+    // Sets the shaped glyphs on a line from pen 0.
+    bool place(Size& s, bool bold, Line& line) {
+        line.glyphs.clear();
+        FT_Pos x = 0;
+        int minx = 0, maxx = 0, miny = 0, maxy = s.height;
+        const FT_Pos baseline = static_cast<FT_Pos>(s.ascent) * 64;
+        for (std::size_t i = 0; i < shaped_.size(); ++i) {
+            const Box& b = box(s, shaped_[i]);
+            if (!b.ok) return false;
+            line.glyphs.emplace_back(shaped_[i], x);
+            const int px = floor26(x) + b.left, py = floor26(baseline) - b.top;
+            minx = std::min(minx, px);
+            maxx = std::max(maxx, px + b.width + (bold ? s.overhang : 0));
+            miny = std::min(miny, py);
+            maxy = std::max(maxy, py + b.rows);
+            x += advanceOf(s, b, shaped_[i], kinds_[i]);
+        }
+        maxx = std::max(maxx, floor26(x));
+        line.xstart = minx < 0 ? -minx : 0;
+        line.ystart = miny < 0 ? -miny : 0;
+        line.width = maxx - minx;
+        line.height = maxy - miny;
+        line.pen = x;
+        return true;
+    }
+
     // Each lookup runs over the whole run in turn; at each glyph its first ligature whose
     // components follow replaces them.
     void applyLigatures() {
@@ -930,6 +944,7 @@ private:
     std::vector<std::unique_ptr<std::array<FT_UInt, 256>>> glyphPages_;
     std::u32string decoded_;       // reused by layOut
     std::vector<FT_UInt> shaped_;  // reused by layOut
+    Line kept_;                    // reused by layOut of code points
     std::vector<Kind> kinds_;      // per glyph of shaped_
     // Per glyph of shaped_, the first and last character it stands for (one character, or the
     // components of a ligature), and the character being added.
@@ -1082,6 +1097,25 @@ double FontMetrics::measure(std::string_view utf8, int size, bool bold) {
 
 double FontMetrics::textWidth(std::u32string_view text, int size, bool bold) {
     return textWidth(u32ToUtf8(text), size, bold);
+}
+
+FontMetrics::RunExtent FontMetrics::runExtent(std::u32string_view text, int size, bool bold) {
+    size = clampSize(size);
+    if (text.empty()) return {};
+    std::string why;
+    if (Face::Size* s = hasFont() ? face_->size(size, why) : nullptr) {
+        if (const Face::Line* l = face_->layOut(text, *s, bold))
+            return {static_cast<double>(-l->xstart), static_cast<double>(l->width - l->xstart),
+                    static_cast<double>(l->pen) / 64};
+    }
+    // As measure's fallback: the text read back from UTF-8, each character its fixed advance.
+    double w = 0;
+    for (char32_t cp : utf8ToU32(u32ToUtf8(text))) w += fallbackAdvance(cp, size);
+    return {0, w, w};
+}
+
+FontMetrics::RunExtent FontMetrics::runExtent(std::string_view utf8, int size, bool bold) {
+    return runExtent(utf8ToU32(utf8), size, bold);
 }
 
 std::vector<double> FontMetrics::caretStops(std::u32string_view text, int size, bool bold) {

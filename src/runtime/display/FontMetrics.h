@@ -72,6 +72,21 @@ public:
     // runs do not add up in general; kerning is off, so pen advances do.
     double textWidth(std::string_view utf8, int size, bool bold = false);
     double textWidth(std::u32string_view text, int size, bool bold = false);
+    // How far a run reaches, in pixels from where its pen starts, read from its glyphs as
+    // textWidth lays them out: its image spans the pixels [left, right), its ink and the pen from
+    // its start to its end rounded down, so textWidth is right - left; the pen ends at `pen`,
+    // which lies between pixels where a space moves by a share of the em. A run set on from
+    // another's pen end, when that is a whole pixel, stands as it would alone: the two extents
+    // join as their glyphs do, unless the font joins characters across the seam. Code points
+    // count as their UTF-8 reads (one UTF-8 cannot hold is the replacement; a NUL ends the run).
+    struct RunExtent {
+        double left = 0;   // at most 0: ink left of the pen's start
+        double right = 0;  // at least the pen's end, rounded down
+        double pen = 0;
+        bool operator==(const RunExtent&) const = default;
+    };
+    RunExtent runExtent(std::u32string_view text, int size, bool bold = false);
+    RunExtent runExtent(std::string_view utf8, int size, bool bold = false);
     // Where the pen stands before each character of a run and after its last (size + 1 stops),
     // measured from the left edge of the run as renderRun draws it: the caret positions.
     std::vector<double> caretStops(std::u32string_view text, int size, bool bold = false);

@@ -166,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                   24,
                   false,
                   {{"A", "V", "f", "j", " ", "W", "&lt;", "&amp;", "/", "y", "T", ".", "1"}},
-                  false}),
+                  false},
+        // spaces the font lacks move the pen by a share of the em, between pixels
+        GaugeCase{"SpacesBetweenPixels",
+                  24,
+                  false,
+                  {{"a", "\u2009", "b", "c", "d", "\u2009", "e", "f", "g", "h", "\u200A", "i", "j",
+                    "k", "\u2005", "l", "m"}},
+                  true}),
     RowName{});
 
 // What the field's lines were when each line was measured whole for every character: a
