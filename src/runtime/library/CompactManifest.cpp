@@ -2,6 +2,7 @@
 
 #include "runtime/library/CompactManifest.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -403,11 +404,16 @@ CompactManifest::Decoded CompactManifest::decode(std::string_view bytes, std::st
         d.fault = "damaged: the body does not match its checksum";
         return d;
     }
-    if (load64(h + 16) != source.size() || load64(h + 24) != hash(source)) {
+    const Source made{load64(h + 16), load64(h + 24)};
+    const Source now{source.size(), hash(source)};
+    if (made.length != now.length || made.hash != now.hash) {
         d.fault = "older than its source: made from another text of the manifest";
         return d;
     }
-    return decodeBody(body, file);
+    d = decodeBody(body, file);
+    d.source = now;
+    d.set = Set{static_cast<std::uint32_t>(load64(h + 8) >> 32), load64(h + 48)};
+    return d;
 }
 
 CompactManifest::Decoded CompactManifest::decodeBody(std::string_view body,
@@ -436,22 +442,44 @@ std::string CompactManifest::encodeBody(const std::vector<ArtSymbol>& symbols) {
 }
 
 std::string CompactManifest::seal(std::string_view body, std::string_view source) {
+    return seal(body, source, Set{});
+}
+
+std::string CompactManifest::encode(const std::vector<ArtSymbol>& symbols,
+                                    std::string_view source) {
+    return encode(symbols, source, Set{});
+}
+
+std::string CompactManifest::seal(std::string_view body, std::string_view source, Set set) {
     Writer out;
     for (char c : kMagic) out.u8(static_cast<std::uint8_t>(c));
     out.u32(kVersion);
-    out.u32(0);
+    out.u32(set.count);
     out.u64(source.size());
     out.u64(hash(source));
     out.u64(body.size());
     out.u64(hash(body));
+    out.u64(set.digest);
     std::string bytes = out.take();
     bytes += body;
     return bytes;
 }
 
-std::string CompactManifest::encode(const std::vector<ArtSymbol>& symbols,
-                                    std::string_view source) {
-    return seal(encodeBody(symbols), source);
+std::string CompactManifest::encode(const std::vector<ArtSymbol>& symbols, std::string_view source,
+                                    Set set) {
+    return seal(encodeBody(symbols), source, set);
+}
+
+CompactManifest::Set CompactManifest::setOf(std::vector<Source> sources) {
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.length < b.length;
+    });
+    Writer out;
+    for (const Source& s : sources) {
+        out.u64(s.length);
+        out.u64(s.hash);
+    }
+    return Set{static_cast<std::uint32_t>(sources.size()), hash(out.take())};
 }
 
 // --- packing a folder
@@ -481,11 +509,15 @@ std::vector<std::string> CompactManifest::packFolder(const std::filesystem::path
     Library checked;
     Library::LoadReport report = checked.loadTexts(texts);
     if (!report.ok()) return report.errors;
+    std::vector<Source> sources;
+    sources.reserve(texts.size());
+    for (const auto& t : texts) sources.push_back(Source{t.second.size(), hash(t.second)});
+    const Set set = setOf(std::move(sources));
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& [name, text] = texts[i];
         const ManifestParser::Result parsed = ManifestParser::parse(text, name);
         const std::filesystem::path out = compactPath(target / files[i].lexically_relative(source));
-        if (!writeFile(out, encode(parsed.symbols, text)))
+        if (!writeFile(out, encode(parsed.symbols, text, set)))
             faults.push_back(out.string() + ": cannot write the file");
     }
     return faults;

@@ -197,8 +197,9 @@ ClipDef::TextProps textProps(const ArtSymbol::Text& t) {
     return p;
 }
 
-// `index` holds every symbol a child may name (checked before).
-ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
+// `kindOf` answers the kind of every symbol a child may name (checked before).
+template <typename KindOf>
+ClipDef toClipDef(const ArtSymbol& s, const KindOf& kindOf) {
     ClipDef d;
     d.name = s.name;
     d.kind = defKind(s.kind);
@@ -207,6 +208,7 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
     d.frames = s.frames;
     for (const auto& l : s.labels) d.labels.emplace(l.frame, l.name);
     d.scripts = s.scripts;
+    d.children.reserve(s.children.size());
     for (const auto& c : s.children) {
         ClipDef::Child out;
         out.name = c.name;
@@ -215,7 +217,7 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
             out.kind = ClipDef::Kind::Text;
             out.text = textProps(*c.text);
         } else {
-            out.kind = defKind(index.at(c.symbol)->kind);
+            out.kind = defKind(kindOf(c.symbol));
         }
         out.x = c.x;
         out.y = c.y;
@@ -284,6 +286,9 @@ Library::LoadReport Library::loadFolder(const std::filesystem::path& dir) {
 Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>& files) {
     std::vector<ArtSymbol> fresh;
     LoadReport r;
+    // The sources and sets of the compact files read, to tell whether they are one whole set.
+    std::vector<CompactManifest::Source> sources;
+    std::vector<CompactManifest::Set> sets;
     for (const auto& p : files) {
         std::string text;
         if (!readFile(p, text)) {
@@ -295,6 +300,8 @@ Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>&
             CompactManifest::Decoded d = CompactManifest::decode(bytes, text, p.string());
             if (d.ok()) {
                 ++r.compactFiles;
+                sources.push_back(d.source);
+                sets.push_back(d.set);
                 std::move(d.symbols.begin(), d.symbols.end(), std::back_inserter(fresh));
                 continue;
             }
@@ -303,7 +310,16 @@ Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>&
         }
         parseInto(text, p.string(), fresh, r.errors);
     }
-    return load(std::move(fresh), std::move(r));
+    // Every file read from its compact form, all of one set and the whole of it: the packer ran
+    // every check on exactly these texts. Against an empty library nothing else can fail.
+    bool checked = r.ok() && byName_.empty() && !files.empty() && sources.size() == files.size();
+    if (checked) {
+        const CompactManifest::Set here = CompactManifest::setOf(std::move(sources));
+        checked = std::all_of(sets.begin(), sets.end(), [&](const CompactManifest::Set& s) {
+            return s.count == here.count && s.digest == here.digest;
+        });
+    }
+    return load(std::move(fresh), std::move(r), checked);
 }
 
 Library::LoadReport Library::loadTexts(
@@ -311,34 +327,32 @@ Library::LoadReport Library::loadTexts(
     std::vector<ArtSymbol> fresh;
     LoadReport r;
     for (const auto& [file, text] : texts) parseInto(text, file, fresh, r.errors);
-    return load(std::move(fresh), std::move(r));
+    return load(std::move(fresh), std::move(r), false);
 }
 
-Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r) {
-    // One index of what would be loaded; the first of two equal names wins the lookups.
-    Index index;
-    index.reserve(entries_.size() + fresh.size());
-    for (const auto& [name, e] : entries_) index.emplace(name, &e.art);
-    for (const auto& s : fresh) {
-        auto [it, added] = index.emplace(s.name, &s);
-        if (!added)
-            r.errors.push_back(prefix(s) + "duplicate symbol, first in " + it->second->file);
+Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r, bool checked) {
+    if (!checked) {
+        // One index of what would be loaded; the first of two equal names wins the lookups.
+        Index index;
+        index.reserve(byName_.size() + fresh.size());
+        for (const auto& [name, e] : byName_) index.emplace(name, &e->art);
+        for (const auto& s : fresh) {
+            auto [it, added] = index.emplace(s.name, &s);
+            if (!added)
+                r.errors.push_back(prefix(s) + "duplicate symbol, first in " + it->second->file);
+        }
+        for (const auto& s : fresh) checkChildren(s, index, r.errors);
+        for (const auto& [s, path] : selfHolders(fresh, index))
+            r.errors.push_back(prefix(*s) + "holds itself: " + path);
+        if (!r.ok()) return r;
     }
-    for (const auto& s : fresh) checkChildren(s, index, r.errors);
-    for (const auto& [s, path] : selfHolders(fresh, index))
-        r.errors.push_back(prefix(*s) + "holds itself: " + path);
-    if (!r.ok()) return r;
+    if (fresh.empty()) return r;
 
-    // Every definition first: the index views the names that the moves below take away.
-    std::vector<ClipDef> defs;
-    defs.reserve(fresh.size());
-    for (const auto& s : fresh) defs.push_back(toClipDef(s, index));
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        std::string name = fresh[i].name;
-        auto [at, added] =
-            entries_.emplace(std::move(name), Entry{std::move(fresh[i]), std::move(defs[i])});
-        if (added) byName_.emplace(at->first, &at->second);
-    }
+    std::vector<Entry>& block = blocks_.emplace_back();
+    block.reserve(fresh.size());
+    for (ArtSymbol& s : fresh) block.emplace_back(std::move(s));
+    byName_.reserve(byName_.size() + block.size());
+    for (Entry& e : block) byName_.emplace(e.art.name, &e);
     return r;
 }
 
@@ -349,10 +363,19 @@ const ArtSymbol* Library::symbol(std::string_view name) const {
     return it == byName_.end() ? nullptr : &it->second->art;
 }
 
+const ClipDef& Library::def(const Entry& e) const {
+    if (!e.def) {
+        // Every child's symbol is loaded: the load that kept this one checked them.
+        e.def = std::make_unique<const ClipDef>(toClipDef(
+            e.art, [&](const std::string& child) { return byName_.at(child)->art.kind; }));
+    }
+    return *e.def;
+}
+
 const ClipDef* Library::find(std::string_view name) const {
     auto it = byName_.find(name);
     if (it == byName_.end() || it->second->art.kind == SymbolKind::Sound) return nullptr;
-    return &it->second->def;
+    return &def(*it->second);
 }
 
 const ClipDef* Library::picture(std::string_view name) const {
@@ -380,7 +403,7 @@ std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
     };
     refresh();
     std::shared_ptr<DisplayObject> obj = e.factory ? (*e.factory)() : nullptr;
-    const ClipDef* def = e.art.kind == SymbolKind::Sound ? nullptr : &e.def;
+    const ClipDef* def = e.art.kind == SymbolKind::Sound ? nullptr : &this->def(e);
     if (!obj && def) {
         switch (def->kind) {
             case ClipDef::Kind::Text: {
@@ -420,8 +443,14 @@ std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
 // --- sounds
 
 void Library::registerSounds(SoundLibrary& sounds) const {
-    for (const auto& [name, e] : entries_)
-        if (e.art.kind == SymbolKind::Sound) sounds.registerSound(name, e.art.lengthMs);
+    // In name order, whatever order the files gave.
+    std::vector<const ArtSymbol*> found;
+    for (const auto& block : blocks_)
+        for (const Entry& e : block)
+            if (e.art.kind == SymbolKind::Sound) found.push_back(&e.art);
+    std::sort(found.begin(), found.end(),
+              [](const ArtSymbol* a, const ArtSymbol* b) { return a->name < b->name; });
+    for (const ArtSymbol* s : found) sounds.registerSound(s->name, s->lengthMs);
 }
 
 // --- checks

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,7 +62,7 @@ public:
     const ClipDef* find(std::string_view name) const override;
     // The definition of a picture symbol (name, size, look); null for any other name.
     const ClipDef* picture(std::string_view name) const;
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return byName_.size(); }
 
     // --- building
     ClassRegistry& classes() { return classes_; }
@@ -86,19 +85,25 @@ public:
 
 private:
     struct Entry {
+        explicit Entry(ArtSymbol a) : art(std::move(a)) {}
         ArtSymbol art;
-        ClipDef def;
+        // The display definition, made at the first lookup: most symbols are not shown at
+        // start, many never in a run.
+        mutable std::unique_ptr<const ClipDef> def;
         // The class and code scripts of the symbol as of `registrations` (ClassRegistry).
         std::uint64_t registrations = ~std::uint64_t{0};
         const ClassRegistry::Factory* factory = nullptr;
         const std::vector<ClassRegistry::CodeScript>* scripts = nullptr;
     };
 
-    LoadReport load(std::vector<ArtSymbol> fresh, LoadReport r);
+    // `checked`: the symbols are known to pass every check against each other and the library
+    // is empty, so the checks are skipped.
+    LoadReport load(std::vector<ArtSymbol> fresh, LoadReport r, bool checked);
+    const ClipDef& def(const Entry& e) const;
 
-    std::map<std::string, Entry, std::less<>> entries_;
-    // The entries by name (the map's keys and nodes stay put): every object built looks its
-    // symbol up a few times.
+    // Every entry, one block per load that kept any: a block never grows, so entries stay put.
+    std::vector<std::vector<Entry>> blocks_;
+    // The entries by name: every object built looks its symbol up a few times.
     std::unordered_map<std::string_view, Entry*, NameHash> byName_;
     ClassRegistry classes_;
 };
