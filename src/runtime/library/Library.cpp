@@ -4,8 +4,7 @@
 #include "runtime/library/Library.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -79,7 +78,7 @@ void checkChildren(const ArtSymbol& s, const Index& index, std::vector<std::stri
 // nothing holds itself: strongly connected groups first (iteratively, so a deep chain cannot
 // exhaust the stack), then a path search inside each group that has a loop.
 std::vector<std::pair<const ArtSymbol*, std::string>> selfHolders(
-    const std::vector<ArtSymbol>& fresh, const Index& index) {
+    const std::vector<const ArtSymbol*>& fresh, const Index& index) {
     struct Node {
         int order = -1, low = 0, group = -1;
         bool onStack = false;
@@ -93,7 +92,8 @@ std::vector<std::pair<const ArtSymbol*, std::string>> selfHolders(
     std::vector<const ArtSymbol*> stack;
     std::vector<std::size_t> groupSize;
     int counter = 0;
-    for (const ArtSymbol& start : fresh) {
+    for (const ArtSymbol* first : fresh) {
+        const ArtSymbol& start = *first;
         if (nodes[&start].order >= 0) continue;
         std::vector<std::pair<const ArtSymbol*, std::size_t>> walk{{&start, 0}};
         auto enter = [&](const ArtSymbol* s) {
@@ -141,7 +141,8 @@ std::vector<std::pair<const ArtSymbol*, std::string>> selfHolders(
     }
 
     std::vector<std::pair<const ArtSymbol*, std::string>> out;
-    for (const ArtSymbol& root : fresh) {
+    for (const ArtSymbol* each : fresh) {
+        const ArtSymbol& root = *each;
         const int g = nodes[&root].group;
         bool selfChild = std::any_of(root.children.begin(), root.children.end(),
                                      [&](const auto& c) { return target(c) == &root; });
@@ -237,23 +238,26 @@ ClipDef toClipDef(const ArtSymbol& s, const KindOf& kindOf) {
     return d;
 }
 
-// One read into a string of the file's size.
+// One read into a string of the file's size (a stream costs more to open than the read).
 bool readFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(out.data(), size);
-    return in.gcount() == size;
+    std::FILE* f = std::fopen(p.string().c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
 }
 
-void parseInto(std::string_view text, const std::string& file, std::vector<ArtSymbol>& fresh,
-               std::vector<std::string>& errors) {
+void parseInto(std::string_view text, const std::string& file,
+               std::vector<std::vector<ArtSymbol>>& fresh, std::vector<std::string>& errors) {
     auto parsed = ManifestParser::parse(text, file);
     errors.insert(errors.end(), parsed.errors.begin(), parsed.errors.end());
-    std::move(parsed.symbols.begin(), parsed.symbols.end(), std::back_inserter(fresh));
+    fresh.push_back(std::move(parsed.symbols));
 }
 
 }  // namespace
@@ -284,7 +288,7 @@ Library::LoadReport Library::loadFolder(const std::filesystem::path& dir) {
 }
 
 Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>& files) {
-    std::vector<ArtSymbol> fresh;
+    std::vector<std::vector<ArtSymbol>> fresh;
     LoadReport r;
     // The sources and sets of the compact files read, to tell whether they are one whole set.
     std::vector<CompactManifest::Source> sources;
@@ -302,7 +306,7 @@ Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>&
                 ++r.compactFiles;
                 sources.push_back(d.source);
                 sets.push_back(d.set);
-                std::move(d.symbols.begin(), d.symbols.end(), std::back_inserter(fresh));
+                fresh.push_back(std::move(d.symbols));
                 continue;
             }
             logLine(LogLevel::Warning, "[library] <WARNING> " + packed.string() + ": " + d.fault +
@@ -324,35 +328,41 @@ Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>&
 
 Library::LoadReport Library::loadTexts(
     const std::vector<std::pair<std::string, std::string>>& texts) {
-    std::vector<ArtSymbol> fresh;
+    std::vector<std::vector<ArtSymbol>> fresh;
     LoadReport r;
     for (const auto& [file, text] : texts) parseInto(text, file, fresh, r.errors);
     return load(std::move(fresh), std::move(r), false);
 }
 
-Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r, bool checked) {
+Library::LoadReport Library::load(std::vector<std::vector<ArtSymbol>> fresh, LoadReport r,
+                                  bool checked) {
+    std::vector<const ArtSymbol*> all;
+    for (const auto& file : fresh)
+        for (const ArtSymbol& s : file) all.push_back(&s);
     if (!checked) {
         // One index of what would be loaded; the first of two equal names wins the lookups.
         Index index;
-        index.reserve(byName_.size() + fresh.size());
-        for (const auto& [name, e] : byName_) index.emplace(name, &e->art);
-        for (const auto& s : fresh) {
-            auto [it, added] = index.emplace(s.name, &s);
+        index.reserve(byName_.size() + all.size());
+        for (const auto& [name, e] : byName_) index.emplace(name, e->art);
+        for (const ArtSymbol* s : all) {
+            auto [it, added] = index.emplace(s->name, s);
             if (!added)
-                r.errors.push_back(prefix(s) + "duplicate symbol, first in " + it->second->file);
+                r.errors.push_back(prefix(*s) + "duplicate symbol, first in " + it->second->file);
         }
-        for (const auto& s : fresh) checkChildren(s, index, r.errors);
-        for (const auto& [s, path] : selfHolders(fresh, index))
+        for (const ArtSymbol* s : all) checkChildren(*s, index, r.errors);
+        for (const auto& [s, path] : selfHolders(all, index))
             r.errors.push_back(prefix(*s) + "holds itself: " + path);
         if (!r.ok()) return r;
     }
-    if (fresh.empty()) return r;
+    if (all.empty()) return r;
 
-    std::vector<Entry>& block = blocks_.emplace_back();
-    block.reserve(fresh.size());
-    for (ArtSymbol& s : fresh) block.emplace_back(std::move(s));
-    byName_.reserve(byName_.size() + block.size());
-    for (Entry& e : block) byName_.emplace(e.art.name, &e);
+    // The lists of symbols move whole: the symbols stay where they were read.
+    Block& block = blocks_.emplace_back();
+    block.files = std::move(fresh);
+    block.entries.reserve(all.size());
+    for (const ArtSymbol* s : all) block.entries.emplace_back(s);
+    byName_.reserve(byName_.size() + all.size());
+    for (Entry& e : block.entries) byName_.emplace(e.art->name, &e);
     return r;
 }
 
@@ -360,21 +370,21 @@ Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r, bo
 
 const ArtSymbol* Library::symbol(std::string_view name) const {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : &it->second->art;
+    return it == byName_.end() ? nullptr : it->second->art;
 }
 
 const ClipDef& Library::def(const Entry& e) const {
     if (!e.def) {
         // Every child's symbol is loaded: the load that kept this one checked them.
         e.def = std::make_unique<const ClipDef>(toClipDef(
-            e.art, [&](const std::string& child) { return byName_.at(child)->art.kind; }));
+            *e.art, [&](const std::string& child) { return byName_.at(child)->art->kind; }));
     }
     return *e.def;
 }
 
 const ClipDef* Library::find(std::string_view name) const {
     auto it = byName_.find(name);
-    if (it == byName_.end() || it->second->art.kind == SymbolKind::Sound) return nullptr;
+    if (it == byName_.end() || it->second->art->kind == SymbolKind::Sound) return nullptr;
     return &def(*it->second);
 }
 
@@ -403,7 +413,7 @@ std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
     };
     refresh();
     std::shared_ptr<DisplayObject> obj = e.factory ? (*e.factory)() : nullptr;
-    const ClipDef* def = e.art.kind == SymbolKind::Sound ? nullptr : &this->def(e);
+    const ClipDef* def = e.art->kind == SymbolKind::Sound ? nullptr : &this->def(e);
     if (!obj && def) {
         switch (def->kind) {
             case ClipDef::Kind::Text: {
@@ -446,8 +456,8 @@ void Library::registerSounds(SoundLibrary& sounds) const {
     // In name order, whatever order the files gave.
     std::vector<const ArtSymbol*> found;
     for (const auto& block : blocks_)
-        for (const Entry& e : block)
-            if (e.art.kind == SymbolKind::Sound) found.push_back(&e.art);
+        for (const Entry& e : block.entries)
+            if (e.art->kind == SymbolKind::Sound) found.push_back(e.art);
     std::sort(found.begin(), found.end(),
               [](const ArtSymbol* a, const ArtSymbol* b) { return a->name < b->name; });
     for (const ArtSymbol* s : found) sounds.registerSound(s->name, s->lengthMs);

@@ -85,8 +85,8 @@ public:
 
 private:
     struct Entry {
-        explicit Entry(ArtSymbol a) : art(std::move(a)) {}
-        ArtSymbol art;
+        explicit Entry(const ArtSymbol* a) : art(a) {}
+        const ArtSymbol* art;  // in its Block
         // The display definition, made at the first lookup: most symbols are not shown at
         // start, many never in a run.
         mutable std::unique_ptr<const ClipDef> def;
@@ -98,11 +98,16 @@ private:
 
     // `checked`: the symbols are known to pass every check against each other and the library
     // is empty, so the checks are skipped.
-    LoadReport load(std::vector<ArtSymbol> fresh, LoadReport r, bool checked);
+    LoadReport load(std::vector<std::vector<ArtSymbol>> fresh, LoadReport r, bool checked);
     const ClipDef& def(const Entry& e) const;
 
-    // Every entry, one block per load that kept any: a block never grows, so entries stay put.
-    std::vector<std::vector<Entry>> blocks_;
+    // What one load kept: the symbols as read, a list per manifest, and an entry for each. A
+    // block never grows, so symbols and entries stay put.
+    struct Block {
+        std::vector<std::vector<ArtSymbol>> files;
+        std::vector<Entry> entries;
+    };
+    std::vector<Block> blocks_;
     // The entries by name: every object built looks its symbol up a few times.
     std::unordered_map<std::string_view, Entry*, NameHash> byName_;
     ClassRegistry classes_;
