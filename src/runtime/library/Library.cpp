@@ -316,7 +316,7 @@ Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>&
     }
     // Every file read from its compact form, all of one set and the whole of it: the packer ran
     // every check on exactly these texts. Against an empty library nothing else can fail.
-    bool checked = r.ok() && byName_.empty() && !files.empty() && sources.size() == files.size();
+    bool checked = r.ok() && count_ == 0 && !files.empty() && sources.size() == files.size();
     if (checked) {
         const CompactManifest::Set here = CompactManifest::setOf(std::move(sources));
         checked = std::all_of(sets.begin(), sets.end(), [&](const CompactManifest::Set& s) {
@@ -342,8 +342,9 @@ Library::LoadReport Library::load(std::vector<std::vector<ArtSymbol>> fresh, Loa
     if (!checked) {
         // One index of what would be loaded; the first of two equal names wins the lookups.
         Index index;
-        index.reserve(byName_.size() + all.size());
-        for (const auto& [name, e] : byName_) index.emplace(name, e->art);
+        index.reserve(count_ + all.size());
+        for (const Block& b : blocks_)
+            for (const Entry& e : b.entries) index.emplace(e.art->name, e.art);
         for (const ArtSymbol* s : all) {
             auto [it, added] = index.emplace(s->name, s);
             if (!added)
@@ -361,31 +362,57 @@ Library::LoadReport Library::load(std::vector<std::vector<ArtSymbol>> fresh, Loa
     block.files = std::move(fresh);
     block.entries.reserve(all.size());
     for (const ArtSymbol* s : all) block.entries.emplace_back(s);
-    byName_.reserve(byName_.size() + all.size());
-    for (Entry& e : block.entries) byName_.emplace(e.art->name, &e);
+    reserveSlots(count_ + all.size());
+    for (Entry& e : block.entries) place(&e);
+    count_ += all.size();
     return r;
 }
 
 // --- lookup
 
+void Library::reserveSlots(std::size_t count) {
+    std::size_t want = 64;
+    while (want < 2 * count) want *= 2;
+    if (want <= slots_.size()) return;
+    std::vector<Entry*> old = std::exchange(slots_, std::vector<Entry*>(want, nullptr));
+    for (Entry* e : old)
+        if (e) place(e);
+}
+
+void Library::place(Entry* e) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = NameHash{}(e->art->name) & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = e;
+}
+
+Library::Entry* Library::lookup(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = NameHash{}(name)&mask;; i = (i + 1) & mask) {
+        Entry* e = slots_[i];
+        if (!e || e->art->name == name) return e;
+    }
+}
+
 const ArtSymbol* Library::symbol(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second->art;
+    const Entry* e = lookup(name);
+    return e ? e->art : nullptr;
 }
 
 const ClipDef& Library::def(const Entry& e) const {
     if (!e.def) {
         // Every child's symbol is loaded: the load that kept this one checked them.
-        e.def = std::make_unique<const ClipDef>(toClipDef(
-            *e.art, [&](const std::string& child) { return byName_.at(child)->art->kind; }));
+        e.def = std::make_unique<const ClipDef>(
+            toClipDef(*e.art, [&](const std::string& child) { return lookup(child)->art->kind; }));
     }
     return *e.def;
 }
 
 const ClipDef* Library::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    if (it == byName_.end() || it->second->art->kind == SymbolKind::Sound) return nullptr;
-    return &def(*it->second);
+    const Entry* e = lookup(name);
+    if (!e || e->art->kind == SymbolKind::Sound) return nullptr;
+    return &def(*e);
 }
 
 const ClipDef* Library::picture(std::string_view name) const {
@@ -396,15 +423,15 @@ const ClipDef* Library::picture(std::string_view name) const {
 // --- building
 
 std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
-    auto it = byName_.find(name);
-    if (it == byName_.end()) {
+    Entry* found = lookup(name);
+    if (!found) {
         // No symbol: a registered class may still make the object.
         std::shared_ptr<DisplayObject> obj = classes_.create(name);
         if (auto clip = std::dynamic_pointer_cast<Clip>(obj))
             classes_.attachFrameScripts(clip, name);
         return obj;
     }
-    Entry& e = *it->second;
+    Entry& e = *found;
     auto refresh = [&] {
         if (e.registrations == classes_.registrations()) return;
         e.factory = classes_.factory(name);

@@ -62,7 +62,7 @@ public:
     const ClipDef* find(std::string_view name) const override;
     // The definition of a picture symbol (name, size, look); null for any other name.
     const ClipDef* picture(std::string_view name) const;
-    std::size_t size() const { return byName_.size(); }
+    std::size_t size() const { return count_; }
 
     // --- building
     ClassRegistry& classes() { return classes_; }
@@ -108,8 +108,13 @@ private:
         std::vector<Entry> entries;
     };
     std::vector<Block> blocks_;
-    // The entries by name: every object built looks its symbol up a few times.
-    std::unordered_map<std::string_view, Entry*, NameHash> byName_;
+    // The entries by name, open addressing with linear probing (every object built looks its
+    // symbol up a few times): one list, no node per name. A power of two long, at most half full.
+    std::vector<Entry*> slots_;
+    std::size_t count_ = 0;
+    void reserveSlots(std::size_t count);
+    void place(Entry* e);  // a name not yet held
+    Entry* lookup(std::string_view name) const;
     ClassRegistry classes_;
 };
 
