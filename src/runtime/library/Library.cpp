@@ -238,16 +238,24 @@ ClipDef toClipDef(const ArtSymbol& s, const KindOf& kindOf) {
     return d;
 }
 
-// One read into a string of the file's size (a stream costs more to open than the read).
-bool readFile(const std::filesystem::path& p, std::string& out) {
+// A file's bytes, read whole into a buffer that is not cleared first.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+// One read of the file's size (a stream costs more to open than the read).
+bool readFile(const std::filesystem::path& p, FileBytes& out) {
     std::FILE* f = std::fopen(p.string().c_str(), "rb");
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
     ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
     if (ok) {
-        out.resize(static_cast<std::size_t>(size));
-        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+        out.size = static_cast<std::size_t>(size);
+        out.data = std::make_unique_for_overwrite<char[]>(out.size);
+        ok = std::fread(out.data.get(), 1, out.size, f) == out.size;
     }
     std::fclose(f);
     return ok;
@@ -294,14 +302,15 @@ Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>&
     std::vector<CompactManifest::Source> sources;
     std::vector<CompactManifest::Set> sets;
     for (const auto& p : files) {
-        std::string text;
+        FileBytes text;
         if (!readFile(p, text)) {
             r.errors.push_back(p.string() + ": cannot read the file");
             continue;
         }
         const std::filesystem::path packed = CompactManifest::compactPath(p);
-        if (std::string bytes; readFile(packed, bytes)) {
-            CompactManifest::Decoded d = CompactManifest::decode(bytes, text, p.string());
+        if (FileBytes bytes; readFile(packed, bytes)) {
+            CompactManifest::Decoded d =
+                CompactManifest::decode(bytes.view(), text.view(), p.string());
             if (d.ok()) {
                 ++r.compactFiles;
                 sources.push_back(d.source);
@@ -312,7 +321,7 @@ Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>&
             logLine(LogLevel::Warning, "[library] <WARNING> " + packed.string() + ": " + d.fault +
                                            "; reading " + p.string() + " instead");
         }
-        parseInto(text, p.string(), fresh, r.errors);
+        parseInto(text.view(), p.string(), fresh, r.errors);
     }
     // Every file read from its compact form, all of one set and the whole of it: the packer ran
     // every check on exactly these texts. Against an empty library nothing else can fail.
