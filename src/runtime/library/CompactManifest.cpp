@@ -187,7 +187,7 @@ void readChild(Reader& in, ArtSymbol::Child& c) {
     c.regY = in.f64("registration");
 }
 
-void readSymbol(Reader& in, const std::string& file, ArtSymbol& s) {
+void readSymbol(Reader& in, const ArtSymbol::FileName& file, ArtSymbol& s) {
     s.file = file;
     in.str(s.name, "symbol name");
     const std::uint8_t kind = in.u8();
@@ -424,7 +424,8 @@ CompactManifest::Decoded CompactManifest::decodeBody(std::string_view body,
     Reader in(body);
     std::size_t n = in.count("symbols", kMinSymbol);
     d.symbols.reserve(n);
-    for (; n > 0 && !in.failed(); --n) readSymbol(in, file, d.symbols.emplace_back());
+    const ArtSymbol::FileName shared(file);
+    for (; n > 0 && !in.failed(); --n) readSymbol(in, shared, d.symbols.emplace_back());
     if (!in.failed() && in.left() != 0)
         in.fail(std::to_string(in.left()) + " bytes after the last symbol");
     if (in.failed()) {

@@ -30,7 +30,7 @@ std::string inQuotes(const std::string& s) {
 }
 
 std::string prefix(const ArtSymbol& s) {
-    return s.file + ": symbol " + inQuotes(s.name) + ": ";
+    return s.file.str() + ": symbol " + inQuotes(s.name) + ": ";
 }
 
 void checkChildren(const ArtSymbol& s, const Index& index, std::vector<std::string>& errors) {
@@ -357,7 +357,8 @@ Library::LoadReport Library::load(std::vector<std::vector<ArtSymbol>> fresh, Loa
         for (const ArtSymbol* s : all) {
             auto [it, added] = index.emplace(s->name, s);
             if (!added)
-                r.errors.push_back(prefix(*s) + "duplicate symbol, first in " + it->second->file);
+                r.errors.push_back(prefix(*s) + "duplicate symbol, first in " +
+                                   it->second->file.str());
         }
         for (const ArtSymbol* s : all) checkChildren(*s, index, r.errors);
         for (const auto& [s, path] : selfHolders(all, index))
