@@ -98,6 +98,10 @@ public:
             pastTheEnd(what, n);
             return;
         }
+        if (n == 0) {
+            into.clear();  // most optional texts are empty: no call into the string
+            return;
+        }
         into.assign(reinterpret_cast<const char*>(p_), n);
         p_ += n;
     }
