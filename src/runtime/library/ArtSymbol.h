@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/display/ClipDef.h"
@@ -26,6 +27,7 @@ struct ArtSymbol {
         const std::string& str() const { return name_ ? *name_ : empty(); }
         operator const std::string&() const { return str(); }
         bool operator==(const FileName& other) const { return str() == other.str(); }
+        bool operator==(std::string_view other) const { return str() == other; }
 
     private:
         static const std::string& empty() {

@@ -399,7 +399,8 @@ void Library::place(Entry* e) {
 Library::Entry* Library::lookup(std::string_view name) const {
     if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = NameHash{}(name)&mask;; i = (i + 1) & mask) {
+    const std::size_t hash = NameHash{}(name);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Entry* e = slots_[i];
         if (!e || e->art->name == name) return e;
     }

@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,7 +44,9 @@ public:
     LoadReport loadFolder(const std::filesystem::path& dir);
     // A manifest whose compact file (CompactManifest) beside it was made from its very text is
     // read from that file, already checked; any other compact file is logged, naming it and why,
-    // and the JSON is read and checked instead.
+    // and the JSON is read and checked instead. The checks across files run as for JSON unless
+    // the library is empty and the files are all compact files of one set, the whole of it:
+    // the packer checked exactly those texts together.
     LoadReport loadFiles(const std::vector<std::filesystem::path>& files);
     // Manifest texts already in memory: (file name for messages, text).
     LoadReport loadTexts(const std::vector<std::pair<std::string, std::string>>& texts);
