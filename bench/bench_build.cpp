@@ -2,10 +2,12 @@
 // builds its pages: a page of 4 buttons, each button a clip of 12 placed children (clips with
 // frame spans and labels, pictures), one button class registered as code with a frame script.
 // One iteration builds a page, steps it one tick on a stage, and drops it. A second bench steps
-// a clip whose placed children enter and leave with its frame, for the cost of a span change.
+// a clip whose placed children enter and leave with its frame, for the cost of a span change. A
+// third loads the game's own art and drops it.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -111,5 +113,28 @@ void BM_SpanChange(benchmark::State& state) {
     for (auto _ : state) loop.tick();
 }
 BENCHMARK(BM_SpanChange);
+
+// The game's art loaded into an empty library and dropped, as a start and its exit do: from the
+// package's compact files (checked together when packed), and from the JSON alone (parsed and
+// checked).
+void BM_LoadShippedArt(benchmark::State& state) {
+    const bool compact = state.range(0) == 1;
+    const std::filesystem::path dir = compact
+                                          ? std::filesystem::path(ZEMDO_BINARY_DIR) / "package/art"
+                                          : std::filesystem::path(ZEMDO_SOURCE_DIR) / "assets/art";
+    std::size_t symbols = 0;
+    for (auto _ : state) {
+        rt::Library lib;
+        const auto r = lib.loadFolder(dir);
+        if (!r.ok() || (r.compactFiles > 0) != compact) {
+            state.SkipWithError(r.ok() ? "the package's compact files were not read"
+                                       : r.errors.front().c_str());
+            return;
+        }
+        symbols = lib.size();
+    }
+    state.counters["symbols"] = static_cast<double>(symbols);
+}
+BENCHMARK(BM_LoadShippedArt)->ArgName("compact")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

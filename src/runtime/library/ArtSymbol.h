@@ -3,8 +3,10 @@
 // the library (references between symbols). Frames are numbered from 1.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/display/ClipDef.h"
@@ -16,6 +18,24 @@ enum class SymbolKind { Clip, Picture, Sound, Text };
 const char* symbolKindName(SymbolKind kind);
 
 struct ArtSymbol {
+    // The manifest's name, one copy shared by the symbols of the file: a library of many
+    // symbols keeps (and frees) it once per file.
+    class FileName {
+    public:
+        FileName() = default;
+        FileName(std::string name) : name_(std::make_shared<const std::string>(std::move(name))) {}
+        const std::string& str() const { return name_ ? *name_ : empty(); }
+        operator const std::string&() const { return str(); }
+        bool operator==(const FileName& other) const { return str() == other.str(); }
+        bool operator==(std::string_view other) const { return str() == other; }
+
+    private:
+        static const std::string& empty() {
+            static const std::string none;
+            return none;
+        }
+        std::shared_ptr<const std::string> name_;
+    };
     // Frame actions are the display's own data.
     using Action = ClipDef::Action;
     using Script = ClipDef::Script;
@@ -60,7 +80,7 @@ struct ArtSymbol {
 
     std::string name;  // full dotted class name, UTF-8
     SymbolKind kind = SymbolKind::Clip;
-    std::string file;  // the manifest it came from
+    FileName file;  // the manifest it came from
     double width = 0, height = 0;
     int frames = 1;
     std::vector<Label> labels;    // ascending frame

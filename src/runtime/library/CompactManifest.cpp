@@ -2,6 +2,7 @@
 
 #include "runtime/library/CompactManifest.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,8 @@ constexpr std::size_t kMinSymbol =
 // --- reading
 
 // A cursor over the body: the first fault stops every later read, which then answers zeros.
+// A fault leaves nothing to read, so the reads need no test of their own beyond the bytes left;
+// what a fault says is made out of line, off the common path.
 class Reader {
 public:
     explicit Reader(std::string_view bytes)
@@ -58,7 +61,7 @@ public:
     bool failed() const { return !fault_.empty(); }
     const std::string& fault() const { return fault_; }
     std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
-    void fail(const std::string& what) {
+    [[gnu::cold, gnu::noinline]] void fail(const std::string& what) {
         if (fault_.empty()) fault_ = "damaged at byte " + std::to_string(p_ - begin_) + ": " + what;
         p_ = end_;
     }
@@ -79,50 +82,63 @@ public:
         double v = 0;
         std::memcpy(&v, &bits, sizeof v);
         if (!std::isfinite(v)) {
-            fail(std::string(what) + " is not a finite number");
+            notFinite(what);
             return 0;
         }
         return v;
     }
     bool flag(const char* what) {
         const std::uint8_t b = u8();
-        if (b > 1) fail(std::string(what) + " must be 0 or 1, not " + std::to_string(b));
+        if (b > 1) notAFlag(what, b);
         return b == 1;
     }
-    std::string str(const char* what) {
+    void str(std::string& into, const char* what) {
         const std::uint32_t n = u32();
         if (n > left()) {
-            fail(std::string(what) + ": " + std::to_string(n) + " bytes, past the end");
-            return {};
+            pastTheEnd(what, n);
+            return;
         }
-        std::string s(reinterpret_cast<const char*>(p_), n);
+        if (n == 0) {
+            into.clear();  // most optional texts are empty: no call into the string
+            return;
+        }
+        into.assign(reinterpret_cast<const char*>(p_), n);
         p_ += n;
-        return s;
     }
     // A list length whose items take at least `minSize` bytes each.
     std::size_t count(const char* what, std::size_t minSize) {
         const std::uint32_t n = u32();
         if (n > left() / minSize) {
-            fail("bad count " + std::to_string(n) + " of " + what + ": past the end");
+            badCount(what, n);
             return 0;
         }
         return n;
     }
     template <typename T, typename Read>
-    std::optional<T> maybe(const char* what, Read read) {
-        if (!flag(what)) return std::nullopt;
-        return read();
+    void maybe(std::optional<T>& into, const char* what, Read read) {
+        if (flag(what)) read(into.emplace());
     }
 
 private:
     bool take(std::size_t n) {
-        if (failed()) return false;
         if (left() < n) {
             fail("truncated");
             return false;
         }
         p_ += n;
         return true;
+    }
+    [[gnu::cold, gnu::noinline]] void notFinite(const char* what) {
+        fail(std::string(what) + " is not a finite number");
+    }
+    [[gnu::cold, gnu::noinline]] void notAFlag(const char* what, std::uint8_t b) {
+        fail(std::string(what) + " must be 0 or 1, not " + std::to_string(b));
+    }
+    [[gnu::cold, gnu::noinline]] void pastTheEnd(const char* what, std::uint32_t n) {
+        fail(std::string(what) + ": " + std::to_string(n) + " bytes, past the end");
+    }
+    [[gnu::cold, gnu::noinline]] void badCount(const char* what, std::uint32_t n) {
+        fail("bad count " + std::to_string(n) + " of " + what + ": past the end");
     }
 
     const unsigned char* p_;
@@ -131,45 +147,41 @@ private:
     std::string fault_;
 };
 
-ArtSymbol::Text readText(Reader& in) {
-    ArtSymbol::Text t;
-    t.value = in.str("text value");
+// Each read fills its item in place, where it will stay.
+void readText(Reader& in, ArtSymbol::Text& t) {
+    in.str(t.value, "text value");
     t.size = in.i32();
     t.color = in.u32();
     t.x = in.f64("text box");
     t.y = in.f64("text box");
     t.width = in.f64("text box");
     t.height = in.f64("text box");
-    t.align = in.str("text align");
+    in.str(t.align, "text align");
     t.bold = in.flag("bold");
     t.multiline = in.flag("multiline");
     t.wordWrap = in.flag("wordWrap");
-    return t;
 }
 
 // The enums are written as their ordinal: their order is part of the format (kVersion).
-ArtSymbol::Action readAction(Reader& in) {
+void readAction(Reader& in, ArtSymbol::Action& a) {
     using Op = ArtSymbol::Action::Op;
-    ArtSymbol::Action a;
     const std::uint8_t op = in.u8();
     if (op > static_cast<std::uint8_t>(Op::ChildGotoAndPlay))
         in.fail("unknown action " + std::to_string(op));
     a.op = static_cast<Op>(op);
-    a.child = in.str("action child");
+    in.str(a.child, "action child");
     a.frame = in.i32();
-    a.label = in.str("action label");
-    return a;
+    in.str(a.label, "action label");
 }
 
-ArtSymbol::Child readChild(Reader& in) {
-    ArtSymbol::Child c;
-    c.name = in.str("child name");
-    c.symbol = in.str("child symbol");
-    c.text = in.maybe<ArtSymbol::Text>("child text", [&] { return readText(in); });
+void readChild(Reader& in, ArtSymbol::Child& c) {
+    in.str(c.name, "child name");
+    in.str(c.symbol, "child symbol");
+    in.maybe(c.text, "child text", [&](ArtSymbol::Text& t) { readText(in, t); });
     c.x = in.f64("child x");
     c.y = in.f64("child y");
-    c.width = in.maybe<double>("child width", [&] { return in.f64("child width"); });
-    c.height = in.maybe<double>("child height", [&] { return in.f64("child height"); });
+    in.maybe(c.width, "child width", [&](double& v) { v = in.f64("child width"); });
+    in.maybe(c.height, "child height", [&](double& v) { v = in.f64("child height"); });
     c.visible = in.flag("visible");
     c.firstFrame = in.i32();
     c.lastFrame = in.i32();
@@ -177,13 +189,11 @@ ArtSymbol::Child readChild(Reader& in) {
     c.alpha = in.f64("alpha");
     c.regX = in.f64("registration");
     c.regY = in.f64("registration");
-    return c;
 }
 
-ArtSymbol readSymbol(Reader& in, const std::string& file) {
-    ArtSymbol s;
+void readSymbol(Reader& in, const ArtSymbol::FileName& file, ArtSymbol& s) {
     s.file = file;
-    s.name = in.str("symbol name");
+    in.str(s.name, "symbol name");
     const std::uint8_t kind = in.u8();
     if (kind > static_cast<std::uint8_t>(SymbolKind::Text))
         in.fail("unknown kind " + std::to_string(kind));
@@ -195,31 +205,28 @@ ArtSymbol readSymbol(Reader& in, const std::string& file) {
     std::size_t n = in.count("labels", kMinLabel);
     s.labels.reserve(n);
     for (; n > 0 && !in.failed(); --n) {
-        ArtSymbol::Label l;
+        ArtSymbol::Label& l = s.labels.emplace_back();
         l.frame = in.i32();
-        l.name = in.str("label");
-        s.labels.push_back(std::move(l));
+        in.str(l.name, "label");
     }
     n = in.count("scripts", kMinScript);
     s.scripts.reserve(n);
     for (; n > 0 && !in.failed(); --n) {
-        ArtSymbol::Script sc;
+        ArtSymbol::Script& sc = s.scripts.emplace_back();
         sc.frame = in.i32();
         std::size_t k = in.count("actions", kMinAction);
         sc.actions.reserve(k);
-        for (; k > 0 && !in.failed(); --k) sc.actions.push_back(readAction(in));
-        s.scripts.push_back(std::move(sc));
+        for (; k > 0 && !in.failed(); --k) readAction(in, sc.actions.emplace_back());
     }
     n = in.count("children", kMinChild);
     s.children.reserve(n);
-    for (; n > 0 && !in.failed(); --n) s.children.push_back(readChild(in));
-    s.look.fill = in.maybe<std::uint32_t>("fill", [&] { return in.u32(); });
-    s.look.border = in.maybe<std::uint32_t>("border", [&] { return in.u32(); });
-    s.look.caption = in.str("caption");
-    s.look.captionSize = in.maybe<int>("captionSize", [&] { return in.i32(); });
+    for (; n > 0 && !in.failed(); --n) readChild(in, s.children.emplace_back());
+    in.maybe(s.look.fill, "fill", [&](std::uint32_t& v) { v = in.u32(); });
+    in.maybe(s.look.border, "border", [&](std::uint32_t& v) { v = in.u32(); });
+    in.str(s.look.caption, "caption");
+    in.maybe(s.look.captionSize, "captionSize", [&](int& v) { v = in.i32(); });
     s.look.round = in.flag("round");
-    s.text = in.maybe<ArtSymbol::Text>("text", [&] { return readText(in); });
-    return s;
+    in.maybe(s.text, "text", [&](ArtSymbol::Text& t) { readText(in, t); });
 }
 
 // --- writing
@@ -403,11 +410,16 @@ CompactManifest::Decoded CompactManifest::decode(std::string_view bytes, std::st
         d.fault = "damaged: the body does not match its checksum";
         return d;
     }
-    if (load64(h + 16) != source.size() || load64(h + 24) != hash(source)) {
+    const Source made{load64(h + 16), load64(h + 24)};
+    const Source now{source.size(), hash(source)};
+    if (made.length != now.length || made.hash != now.hash) {
         d.fault = "older than its source: made from another text of the manifest";
         return d;
     }
-    return decodeBody(body, file);
+    d = decodeBody(body, file);
+    d.source = now;
+    d.set = Set{static_cast<std::uint32_t>(load64(h + 8) >> 32), load64(h + 48)};
+    return d;
 }
 
 CompactManifest::Decoded CompactManifest::decodeBody(std::string_view body,
@@ -416,7 +428,8 @@ CompactManifest::Decoded CompactManifest::decodeBody(std::string_view body,
     Reader in(body);
     std::size_t n = in.count("symbols", kMinSymbol);
     d.symbols.reserve(n);
-    for (; n > 0 && !in.failed(); --n) d.symbols.push_back(readSymbol(in, file));
+    const ArtSymbol::FileName shared(file);
+    for (; n > 0 && !in.failed(); --n) readSymbol(in, shared, d.symbols.emplace_back());
     if (!in.failed() && in.left() != 0)
         in.fail(std::to_string(in.left()) + " bytes after the last symbol");
     if (in.failed()) {
@@ -436,22 +449,44 @@ std::string CompactManifest::encodeBody(const std::vector<ArtSymbol>& symbols) {
 }
 
 std::string CompactManifest::seal(std::string_view body, std::string_view source) {
+    return seal(body, source, Set{});
+}
+
+std::string CompactManifest::encode(const std::vector<ArtSymbol>& symbols,
+                                    std::string_view source) {
+    return encode(symbols, source, Set{});
+}
+
+std::string CompactManifest::seal(std::string_view body, std::string_view source, Set set) {
     Writer out;
     for (char c : kMagic) out.u8(static_cast<std::uint8_t>(c));
     out.u32(kVersion);
-    out.u32(0);
+    out.u32(set.count);
     out.u64(source.size());
     out.u64(hash(source));
     out.u64(body.size());
     out.u64(hash(body));
+    out.u64(set.digest);
     std::string bytes = out.take();
     bytes += body;
     return bytes;
 }
 
-std::string CompactManifest::encode(const std::vector<ArtSymbol>& symbols,
-                                    std::string_view source) {
-    return seal(encodeBody(symbols), source);
+std::string CompactManifest::encode(const std::vector<ArtSymbol>& symbols, std::string_view source,
+                                    Set set) {
+    return seal(encodeBody(symbols), source, set);
+}
+
+CompactManifest::Set CompactManifest::setOf(std::vector<Source> sources) {
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.length < b.length;
+    });
+    Writer out;
+    for (const Source& s : sources) {
+        out.u64(s.length);
+        out.u64(s.hash);
+    }
+    return Set{static_cast<std::uint32_t>(sources.size()), hash(out.take())};
 }
 
 // --- packing a folder
@@ -481,11 +516,15 @@ std::vector<std::string> CompactManifest::packFolder(const std::filesystem::path
     Library checked;
     Library::LoadReport report = checked.loadTexts(texts);
     if (!report.ok()) return report.errors;
+    std::vector<Source> sources;
+    sources.reserve(texts.size());
+    for (const auto& t : texts) sources.push_back(Source{t.second.size(), hash(t.second)});
+    const Set set = setOf(std::move(sources));
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& [name, text] = texts[i];
         const ManifestParser::Result parsed = ManifestParser::parse(text, name);
         const std::filesystem::path out = compactPath(target / files[i].lexically_relative(source));
-        if (!writeFile(out, encode(parsed.symbols, text)))
+        if (!writeFile(out, encode(parsed.symbols, text, set)))
             faults.push_back(out.string() + ": cannot write the file");
     }
     return faults;

@@ -4,8 +4,7 @@
 #include "runtime/library/Library.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -31,7 +30,7 @@ std::string inQuotes(const std::string& s) {
 }
 
 std::string prefix(const ArtSymbol& s) {
-    return s.file + ": symbol " + inQuotes(s.name) + ": ";
+    return s.file.str() + ": symbol " + inQuotes(s.name) + ": ";
 }
 
 void checkChildren(const ArtSymbol& s, const Index& index, std::vector<std::string>& errors) {
@@ -79,7 +78,7 @@ void checkChildren(const ArtSymbol& s, const Index& index, std::vector<std::stri
 // nothing holds itself: strongly connected groups first (iteratively, so a deep chain cannot
 // exhaust the stack), then a path search inside each group that has a loop.
 std::vector<std::pair<const ArtSymbol*, std::string>> selfHolders(
-    const std::vector<ArtSymbol>& fresh, const Index& index) {
+    const std::vector<const ArtSymbol*>& fresh, const Index& index) {
     struct Node {
         int order = -1, low = 0, group = -1;
         bool onStack = false;
@@ -93,7 +92,8 @@ std::vector<std::pair<const ArtSymbol*, std::string>> selfHolders(
     std::vector<const ArtSymbol*> stack;
     std::vector<std::size_t> groupSize;
     int counter = 0;
-    for (const ArtSymbol& start : fresh) {
+    for (const ArtSymbol* first : fresh) {
+        const ArtSymbol& start = *first;
         if (nodes[&start].order >= 0) continue;
         std::vector<std::pair<const ArtSymbol*, std::size_t>> walk{{&start, 0}};
         auto enter = [&](const ArtSymbol* s) {
@@ -141,7 +141,8 @@ std::vector<std::pair<const ArtSymbol*, std::string>> selfHolders(
     }
 
     std::vector<std::pair<const ArtSymbol*, std::string>> out;
-    for (const ArtSymbol& root : fresh) {
+    for (const ArtSymbol* each : fresh) {
+        const ArtSymbol& root = *each;
         const int g = nodes[&root].group;
         bool selfChild = std::any_of(root.children.begin(), root.children.end(),
                                      [&](const auto& c) { return target(c) == &root; });
@@ -197,8 +198,9 @@ ClipDef::TextProps textProps(const ArtSymbol::Text& t) {
     return p;
 }
 
-// `index` holds every symbol a child may name (checked before).
-ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
+// `kindOf` answers the kind of every symbol a child may name (checked before).
+template <typename KindOf>
+ClipDef toClipDef(const ArtSymbol& s, const KindOf& kindOf) {
     ClipDef d;
     d.name = s.name;
     d.kind = defKind(s.kind);
@@ -207,6 +209,7 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
     d.frames = s.frames;
     for (const auto& l : s.labels) d.labels.emplace(l.frame, l.name);
     d.scripts = s.scripts;
+    d.children.reserve(s.children.size());
     for (const auto& c : s.children) {
         ClipDef::Child out;
         out.name = c.name;
@@ -215,7 +218,7 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
             out.kind = ClipDef::Kind::Text;
             out.text = textProps(*c.text);
         } else {
-            out.kind = defKind(index.at(c.symbol)->kind);
+            out.kind = defKind(kindOf(c.symbol));
         }
         out.x = c.x;
         out.y = c.y;
@@ -235,23 +238,34 @@ ClipDef toClipDef(const ArtSymbol& s, const Index& index) {
     return d;
 }
 
-// One read into a string of the file's size.
-bool readFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(out.data(), size);
-    return in.gcount() == size;
+// A file's bytes, read whole into a buffer that is not cleared first.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+// One read of the file's size (a stream costs more to open than the read).
+bool readFile(const std::filesystem::path& p, FileBytes& out) {
+    std::FILE* f = std::fopen(p.string().c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.size = static_cast<std::size_t>(size);
+        out.data = std::make_unique_for_overwrite<char[]>(out.size);
+        ok = std::fread(out.data.get(), 1, out.size, f) == out.size;
+    }
+    std::fclose(f);
+    return ok;
 }
 
-void parseInto(std::string_view text, const std::string& file, std::vector<ArtSymbol>& fresh,
-               std::vector<std::string>& errors) {
+void parseInto(std::string_view text, const std::string& file,
+               std::vector<std::vector<ArtSymbol>>& fresh, std::vector<std::string>& errors) {
     auto parsed = ManifestParser::parse(text, file);
     errors.insert(errors.end(), parsed.errors.begin(), parsed.errors.end());
-    std::move(parsed.symbols.begin(), parsed.symbols.end(), std::back_inserter(fresh));
+    fresh.push_back(std::move(parsed.symbols));
 }
 
 }  // namespace
@@ -282,77 +296,134 @@ Library::LoadReport Library::loadFolder(const std::filesystem::path& dir) {
 }
 
 Library::LoadReport Library::loadFiles(const std::vector<std::filesystem::path>& files) {
-    std::vector<ArtSymbol> fresh;
+    std::vector<std::vector<ArtSymbol>> fresh;
     LoadReport r;
+    // The sources and sets of the compact files read, to tell whether they are one whole set.
+    std::vector<CompactManifest::Source> sources;
+    std::vector<CompactManifest::Set> sets;
     for (const auto& p : files) {
-        std::string text;
+        FileBytes text;
         if (!readFile(p, text)) {
             r.errors.push_back(p.string() + ": cannot read the file");
             continue;
         }
         const std::filesystem::path packed = CompactManifest::compactPath(p);
-        if (std::string bytes; readFile(packed, bytes)) {
-            CompactManifest::Decoded d = CompactManifest::decode(bytes, text, p.string());
+        if (FileBytes bytes; readFile(packed, bytes)) {
+            CompactManifest::Decoded d =
+                CompactManifest::decode(bytes.view(), text.view(), p.string());
             if (d.ok()) {
                 ++r.compactFiles;
-                std::move(d.symbols.begin(), d.symbols.end(), std::back_inserter(fresh));
+                sources.push_back(d.source);
+                sets.push_back(d.set);
+                fresh.push_back(std::move(d.symbols));
                 continue;
             }
             logLine(LogLevel::Warning, "[library] <WARNING> " + packed.string() + ": " + d.fault +
                                            "; reading " + p.string() + " instead");
         }
-        parseInto(text, p.string(), fresh, r.errors);
+        parseInto(text.view(), p.string(), fresh, r.errors);
     }
-    return load(std::move(fresh), std::move(r));
+    // Every file read from its compact form, all of one set and the whole of it: the packer ran
+    // every check on exactly these texts. Against an empty library nothing else can fail.
+    bool checked = r.ok() && count_ == 0 && !files.empty() && sources.size() == files.size();
+    if (checked) {
+        const CompactManifest::Set here = CompactManifest::setOf(std::move(sources));
+        checked = std::all_of(sets.begin(), sets.end(), [&](const CompactManifest::Set& s) {
+            return s.count == here.count && s.digest == here.digest;
+        });
+    }
+    return load(std::move(fresh), std::move(r), checked);
 }
 
 Library::LoadReport Library::loadTexts(
     const std::vector<std::pair<std::string, std::string>>& texts) {
-    std::vector<ArtSymbol> fresh;
+    std::vector<std::vector<ArtSymbol>> fresh;
     LoadReport r;
     for (const auto& [file, text] : texts) parseInto(text, file, fresh, r.errors);
-    return load(std::move(fresh), std::move(r));
+    return load(std::move(fresh), std::move(r), false);
 }
 
-Library::LoadReport Library::load(std::vector<ArtSymbol> fresh, LoadReport r) {
-    // One index of what would be loaded; the first of two equal names wins the lookups.
-    Index index;
-    index.reserve(entries_.size() + fresh.size());
-    for (const auto& [name, e] : entries_) index.emplace(name, &e.art);
-    for (const auto& s : fresh) {
-        auto [it, added] = index.emplace(s.name, &s);
-        if (!added)
-            r.errors.push_back(prefix(s) + "duplicate symbol, first in " + it->second->file);
+Library::LoadReport Library::load(std::vector<std::vector<ArtSymbol>> fresh, LoadReport r,
+                                  bool checked) {
+    std::vector<const ArtSymbol*> all;
+    for (const auto& file : fresh)
+        for (const ArtSymbol& s : file) all.push_back(&s);
+    if (!checked) {
+        // One index of what would be loaded; the first of two equal names wins the lookups.
+        Index index;
+        index.reserve(count_ + all.size());
+        for (const Block& b : blocks_)
+            for (const Entry& e : b.entries) index.emplace(e.art->name, e.art);
+        for (const ArtSymbol* s : all) {
+            auto [it, added] = index.emplace(s->name, s);
+            if (!added)
+                r.errors.push_back(prefix(*s) + "duplicate symbol, first in " +
+                                   it->second->file.str());
+        }
+        for (const ArtSymbol* s : all) checkChildren(*s, index, r.errors);
+        for (const auto& [s, path] : selfHolders(all, index))
+            r.errors.push_back(prefix(*s) + "holds itself: " + path);
+        if (!r.ok()) return r;
     }
-    for (const auto& s : fresh) checkChildren(s, index, r.errors);
-    for (const auto& [s, path] : selfHolders(fresh, index))
-        r.errors.push_back(prefix(*s) + "holds itself: " + path);
-    if (!r.ok()) return r;
+    if (all.empty()) return r;
 
-    // Every definition first: the index views the names that the moves below take away.
-    std::vector<ClipDef> defs;
-    defs.reserve(fresh.size());
-    for (const auto& s : fresh) defs.push_back(toClipDef(s, index));
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        std::string name = fresh[i].name;
-        auto [at, added] =
-            entries_.emplace(std::move(name), Entry{std::move(fresh[i]), std::move(defs[i])});
-        if (added) byName_.emplace(at->first, &at->second);
-    }
+    // The lists of symbols move whole: the symbols stay where they were read.
+    Block& block = blocks_.emplace_back();
+    block.files = std::move(fresh);
+    block.entries.reserve(all.size());
+    for (const ArtSymbol* s : all) block.entries.emplace_back(s);
+    reserveSlots(count_ + all.size());
+    for (Entry& e : block.entries) place(&e);
+    count_ += all.size();
     return r;
 }
 
 // --- lookup
 
+void Library::reserveSlots(std::size_t count) {
+    std::size_t want = 64;
+    while (want < 2 * count) want *= 2;
+    if (want <= slots_.size()) return;
+    std::vector<Entry*> old = std::exchange(slots_, std::vector<Entry*>(want, nullptr));
+    for (Entry* e : old)
+        if (e) place(e);
+}
+
+void Library::place(Entry* e) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = NameHash{}(e->art->name) & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = e;
+}
+
+Library::Entry* Library::lookup(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    const std::size_t hash = NameHash{}(name);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Entry* e = slots_[i];
+        if (!e || e->art->name == name) return e;
+    }
+}
+
 const ArtSymbol* Library::symbol(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : &it->second->art;
+    const Entry* e = lookup(name);
+    return e ? e->art : nullptr;
+}
+
+const ClipDef& Library::def(const Entry& e) const {
+    if (!e.def) {
+        // Every child's symbol is loaded: the load that kept this one checked them.
+        e.def = std::make_unique<const ClipDef>(
+            toClipDef(*e.art, [&](const std::string& child) { return lookup(child)->art->kind; }));
+    }
+    return *e.def;
 }
 
 const ClipDef* Library::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    if (it == byName_.end() || it->second->art.kind == SymbolKind::Sound) return nullptr;
-    return &it->second->def;
+    const Entry* e = lookup(name);
+    if (!e || e->art->kind == SymbolKind::Sound) return nullptr;
+    return &def(*e);
 }
 
 const ClipDef* Library::picture(std::string_view name) const {
@@ -363,15 +434,15 @@ const ClipDef* Library::picture(std::string_view name) const {
 // --- building
 
 std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
-    auto it = byName_.find(name);
-    if (it == byName_.end()) {
+    Entry* found = lookup(name);
+    if (!found) {
         // No symbol: a registered class may still make the object.
         std::shared_ptr<DisplayObject> obj = classes_.create(name);
         if (auto clip = std::dynamic_pointer_cast<Clip>(obj))
             classes_.attachFrameScripts(clip, name);
         return obj;
     }
-    Entry& e = *it->second;
+    Entry& e = *found;
     auto refresh = [&] {
         if (e.registrations == classes_.registrations()) return;
         e.factory = classes_.factory(name);
@@ -380,7 +451,7 @@ std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
     };
     refresh();
     std::shared_ptr<DisplayObject> obj = e.factory ? (*e.factory)() : nullptr;
-    const ClipDef* def = e.art.kind == SymbolKind::Sound ? nullptr : &e.def;
+    const ClipDef* def = e.art->kind == SymbolKind::Sound ? nullptr : &this->def(e);
     if (!obj && def) {
         switch (def->kind) {
             case ClipDef::Kind::Text: {
@@ -420,8 +491,14 @@ std::shared_ptr<DisplayObject> Library::instantiate(std::string_view name) {
 // --- sounds
 
 void Library::registerSounds(SoundLibrary& sounds) const {
-    for (const auto& [name, e] : entries_)
-        if (e.art.kind == SymbolKind::Sound) sounds.registerSound(name, e.art.lengthMs);
+    // In name order, whatever order the files gave.
+    std::vector<const ArtSymbol*> found;
+    for (const auto& block : blocks_)
+        for (const Entry& e : block.entries)
+            if (e.art->kind == SymbolKind::Sound) found.push_back(e.art);
+    std::sort(found.begin(), found.end(),
+              [](const ArtSymbol* a, const ArtSymbol* b) { return a->name < b->name; });
+    for (const ArtSymbol* s : found) sounds.registerSound(s->name, s->lengthMs);
 }
 
 // --- checks

@@ -12,11 +12,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,7 +44,9 @@ public:
     LoadReport loadFolder(const std::filesystem::path& dir);
     // A manifest whose compact file (CompactManifest) beside it was made from its very text is
     // read from that file, already checked; any other compact file is logged, naming it and why,
-    // and the JSON is read and checked instead.
+    // and the JSON is read and checked instead. The checks across files run as for JSON unless
+    // the library is empty and the files are all compact files of one set, the whole of it:
+    // the packer checked exactly those texts together.
     LoadReport loadFiles(const std::vector<std::filesystem::path>& files);
     // Manifest texts already in memory: (file name for messages, text).
     LoadReport loadTexts(const std::vector<std::pair<std::string, std::string>>& texts);
@@ -63,7 +63,7 @@ public:
     const ClipDef* find(std::string_view name) const override;
     // The definition of a picture symbol (name, size, look); null for any other name.
     const ClipDef* picture(std::string_view name) const;
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return count_; }
 
     // --- building
     ClassRegistry& classes() { return classes_; }
@@ -86,20 +86,36 @@ public:
 
 private:
     struct Entry {
-        ArtSymbol art;
-        ClipDef def;
+        explicit Entry(const ArtSymbol* a) : art(a) {}
+        const ArtSymbol* art;  // in its Block
+        // The display definition, made at the first lookup: most symbols are not shown at
+        // start, many never in a run.
+        mutable std::unique_ptr<const ClipDef> def;
         // The class and code scripts of the symbol as of `registrations` (ClassRegistry).
         std::uint64_t registrations = ~std::uint64_t{0};
         const ClassRegistry::Factory* factory = nullptr;
         const std::vector<ClassRegistry::CodeScript>* scripts = nullptr;
     };
 
-    LoadReport load(std::vector<ArtSymbol> fresh, LoadReport r);
+    // `checked`: the symbols are known to pass every check against each other and the library
+    // is empty, so the checks are skipped.
+    LoadReport load(std::vector<std::vector<ArtSymbol>> fresh, LoadReport r, bool checked);
+    const ClipDef& def(const Entry& e) const;
 
-    std::map<std::string, Entry, std::less<>> entries_;
-    // The entries by name (the map's keys and nodes stay put): every object built looks its
-    // symbol up a few times.
-    std::unordered_map<std::string_view, Entry*, NameHash> byName_;
+    // What one load kept: the symbols as read, a list per manifest, and an entry for each. A
+    // block never grows, so symbols and entries stay put.
+    struct Block {
+        std::vector<std::vector<ArtSymbol>> files;
+        std::vector<Entry> entries;
+    };
+    std::vector<Block> blocks_;
+    // The entries by name, open addressing with linear probing (every object built looks its
+    // symbol up a few times): one list, no node per name. A power of two long, at most half full.
+    std::vector<Entry*> slots_;
+    std::size_t count_ = 0;
+    void reserveSlots(std::size_t count);
+    void place(Entry* e);  // a name not yet held
+    Entry* lookup(std::string_view name) const;
     ClassRegistry classes_;
 };
 

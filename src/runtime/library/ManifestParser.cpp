@@ -610,6 +610,7 @@ ManifestParser::Result ManifestParser::parse(std::string_view text, const std::s
     for (const auto& d : duplicates)
         if (d.symbol == 0) top.add("", "duplicate key " + inQuotes(d.key));
     std::set<std::string> names;
+    const ArtSymbol::FileName shared(file);
     int index = 0;
     for (const Json& v : doc["symbols"]) {
         ++index;
@@ -620,7 +621,7 @@ ManifestParser::Result ManifestParser::parse(std::string_view text, const std::s
         }
         ArtSymbol s;
         s.name = v["name"].get<std::string>();
-        s.file = file;
+        s.file = shared;
         Faults f{file + ": symbol " + inQuotes(s.name) + ": ", {}};
         for (const auto& d : duplicates)
             if (d.symbol == index)

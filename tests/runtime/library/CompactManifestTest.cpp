@@ -225,13 +225,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "truncated or overlong"},
         BadCase{"NotACompactFile", [](const Damage& d) { writeBytes(d.compact, kManifest); },
                 "not a compact manifest"},
-        BadCase{"WrongVersion",
+        // A file of the first layout, which kept no set: refused, so the build writes it again.
+        BadCase{"OlderVersion",
                 [](const Damage& d) {
                     std::string b = d.bytes();
-                    b[8] = 2;
+                    b[8] = 1;
                     writeBytes(d.compact, b);
                 },
-                "version 2, this build reads version 1"},
+                "version 1, this build reads version 2"},
+        BadCase{"NewerVersion",
+                [](const Damage& d) {
+                    std::string b = d.bytes();
+                    b[8] = 3;
+                    writeBytes(d.compact, b);
+                },
+                "version 3, this build reads version 2"},
         BadCase{"ByteFlipped",
                 [](const Damage& d) {
                     std::string b = d.bytes();
@@ -275,6 +283,80 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BytesAfterTheLastSymbol",
                 [](const Damage& d) { d.reseal(bodyOf(d.bytes()) + "tail"); },
                 "4 bytes after the last symbol"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// --- a set that no longer matches what is loaded
+
+// The packer checked a.json and b.json together. Each change below leaves every file that has a
+// compact file still matching its JSON, yet what is loaded is no longer the set that was checked:
+// the checks run again and report the fault.
+struct SetCase {
+    const char* name;
+    std::function<void(const fs::path& dir, rt::Library& lib)> change;
+    const char* fault;  // in the one error line
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChangedSet : public CompactFixture, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(ChangedSet, IsCheckedAgainAndTheFaultReported) {
+    writeBytes(dir / "a.json", R"({"symbols": [
+      {"name": "x.A", "children": [{"name": "_b", "symbol": "x.B"}]}]})");
+    writeBytes(dir / "b.json",
+               R"({"symbols": [{"name": "x.B", "kind": "picture", "width": 2, "height": 2}]})");
+    ASSERT_EQ(CompactManifest::packFolder(dir, dir), std::vector<std::string>{});
+    rt::Library whole;
+    const auto r0 = whole.loadFolder(dir);
+    ASSERT_TRUE(r0.ok()) << ::testing::PrintToString(r0.errors);
+    EXPECT_EQ(r0.compactFiles, 2u);
+
+    rt::Library lib;
+    GetParam().change(dir, lib);
+    const auto r = lib.loadFolder(dir);
+    ASSERT_EQ(r.errors.size(), 1u) << ::testing::PrintToString(r.errors);
+    EXPECT_THAT(r.errors[0], HasSubstr(GetParam().fault));
+    EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compact, ChangedSet,
+    ::testing::Values(SetCase{"ManifestRemoved",
+                              [](const fs::path& dir, rt::Library&) {
+                                  fs::remove(dir / "b.json");
+                                  fs::remove(dir / "b.artpack");
+                              },
+                              "a.json: symbol \"x.A\": child \"_b\": unknown symbol \"x.B\""},
+                      SetCase{"ManifestAddedWithoutCompactFile",
+                              [](const fs::path& dir, rt::Library&) {
+                                  writeBytes(dir / "c.json", R"({"symbols": [{"name": "x.B"}]})");
+                              },
+                              "c.json: symbol \"x.B\": duplicate symbol, first in"},
+                      // b's compact file from another packing, where it was checked without a.json.
+                      SetCase{"CompactFileOfAnotherSet",
+                              [](const fs::path& dir, rt::Library&) {
+                                  const fs::path other = dir / "other";
+                                  fs::create_directories(other);
+                                  writeBytes(other / "b.json", R"({"symbols": [{"name": "x.C"}]})");
+                                  ASSERT_EQ(CompactManifest::packFolder(other, other),
+                                            std::vector<std::string>{});
+                                  fs::rename(other / "b.json", dir / "b.json");
+                                  fs::rename(other / "b.artpack", dir / "b.artpack");
+                                  fs::remove_all(other);
+                              },
+                              "a.json: symbol \"x.A\": child \"_b\": unknown symbol \"x.B\""},
+                      // The same set again, on top of a library that holds it.
+                      SetCase{"LibraryNotEmpty",
+                              [](const fs::path& dir, rt::Library& lib) {
+                                  fs::create_directories(dir / "first");
+                                  writeBytes(dir / "first/x.json",
+                                             R"({"symbols": [{"name": "x.A"}]})");
+                                  ASSERT_TRUE(lib.loadFiles({dir / "first/x.json"}).ok());
+                                  fs::remove_all(dir / "first");
+                              },
+                              "a.json: symbol \"x.A\": duplicate symbol, first in"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // No compact file beside the JSON: the JSON is read and nothing is said.
