@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace rt::render {
@@ -50,27 +49,44 @@ void Rasterizer::addPolygon(const std::vector<Point>& points) {
 
 namespace {
 
-// An edge crossing the rows: x at the current row centre is x0 + floor(n / dy) for
-// n = (yc - y0) * dx, kept as a whole part and a remainder and stepped one row (kOne * dx) at a
-// time, which gives the same x as dividing at every row. The remainder is kept less dy, in
-// [-dy, 0), so that its sign alone tells when it carries.
-struct Crossing {
-    std::int64_t x, rem, stepX, stepRem, dy, y1;
-    int dir;
-};
+// A row's crossing as one sortable number: x (1/256 pixel) times two, plus one for an edge that
+// runs downwards, so that keys order by (x, direction) as the winding needs.
+std::int64_t crossingKey(std::int64_t x, int dir) {
+    return x * 2 + (dir > 0 ? 1 : 0);
+}
+std::int64_t crossingX(std::int64_t key) {
+    return key >> 1;
+}
+int crossingDir(std::int64_t key) {
+    return (key & 1) != 0 ? 1 : -1;
+}
 
-// Sorts by (x, dir). Kept sorted from row to row, the crossings change places only where edges
-// cross, so this does little more than compare neighbours.
-void sortCrossings(std::vector<Crossing>& active) {
-    auto before = [](const Crossing& l, const Crossing& r) {
-        return l.x != r.x ? l.x < r.x : l.dir < r.dir;
+// The first row whose centre is at or below y, kept inside [0, height].
+std::int64_t rowAt(std::int64_t y, std::int64_t height) {
+    return std::clamp<std::int64_t>(firstCentreAtOrAfter(y), 0, height);
+}
+
+void sortKeys(std::int64_t* k, std::size_t n) {
+    // Four is the common case (a turned box's border); a fixed network sorts it without
+    // branching on the data.
+    auto order = [](std::int64_t& a, std::int64_t& b) {
+        const std::int64_t lo = std::min(a, b), hi = std::max(a, b);
+        a = lo;
+        b = hi;
     };
-    for (std::size_t i = 1; i < active.size(); ++i) {
-        if (!before(active[i], active[i - 1])) continue;
-        const Crossing c = active[i];
+    if (n == 4) {
+        order(k[0], k[1]);
+        order(k[2], k[3]);
+        order(k[0], k[2]);
+        order(k[1], k[3]);
+        order(k[1], k[2]);
+        return;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::int64_t v = k[i];
         std::size_t j = i;
-        for (; j > 0 && before(c, active[j - 1]); --j) active[j] = active[j - 1];
-        active[j] = c;
+        for (; j > 0 && v < k[j - 1]; --j) k[j] = k[j - 1];
+        k[j] = v;
     }
 }
 
@@ -98,15 +114,14 @@ bool inside(int winding) {
 
 // The spans of one row from its sorted crossings.
 template <FillRule rule>
-void addSpans(const std::vector<Crossing>& active, int y, std::int64_t width,
+void addSpans(const std::int64_t* keys, std::size_t n, int y, std::int64_t width,
               std::vector<Span>& out) {
     int winding = 0;
     std::int64_t enter = 0;
-    for (const Crossing& c : active) {
-        const std::int64_t x = c.x;
-        const int dir = c.dir;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t x = crossingX(keys[i]);
         const bool wasIn = inside<rule>(winding);
-        winding += rule == FillRule::NonZero ? dir : 1;
+        winding += rule == FillRule::NonZero ? crossingDir(keys[i]) : 1;
         const bool isIn = inside<rule>(winding);
         if (!wasIn && isIn)
             enter = x;
@@ -121,86 +136,95 @@ std::vector<Span> Rasterizer::spans(FillRule rule) const {
     std::vector<Span> out;
     if (edges_.empty() || width_ <= 0 || height_ <= 0) return out;
 
-    std::vector<const Edge*> order;
-    order.reserve(edges_.size());
-    std::int64_t top = edges_.front().y0, bottom = edges_.front().y1;
+    // An edge crosses the centres of rows [rowAt(y0), rowAt(y1)).
+    std::int64_t rowBegin = height_, rowEnd = 0;
     for (const Edge& e : edges_) {
-        order.push_back(&e);
-        top = std::min(top, e.y0);
-        bottom = std::max(bottom, e.y1);
+        const std::int64_t r0 = rowAt(e.y0, height_), r1 = rowAt(e.y1, height_);
+        if (r0 >= r1) continue;
+        rowBegin = std::min(rowBegin, r0);
+        rowEnd = std::max(rowEnd, r1);
     }
-    // By top, edges with the same top in the order they were added.
-    std::sort(order.begin(), order.end(),
-              [](const Edge* l, const Edge* r) { return l->y0 != r->y0 ? l->y0 < r->y0 : l < r; });
+    if (rowBegin >= rowEnd) return out;
+    const auto rows = static_cast<std::size_t>(rowEnd - rowBegin);
 
-    const std::int64_t rowBegin = std::max<std::int64_t>(0, firstCentreAtOrAfter(top));
-    const std::int64_t rowEnd = std::min<std::int64_t>(height_, firstCentreAtOrAfter(bottom));
-
-    std::vector<Crossing> active;  // sorted by (x, dir) once a row's crossings are placed
-    active.reserve(edges_.size());
-    // Most outlines give a span or two a row; growing one span at a time would copy them over
-    // and over.
-    if (rowEnd > rowBegin) out.reserve(static_cast<std::size_t>(rowEnd - rowBegin) * 2);
-    // The top of the next edge to enter, past every row once all have entered.
-    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-    std::size_t next = 0;
-    std::int64_t nextTop = order.front()->y0;
-    for (std::int64_t row = rowBegin; row < rowEnd; ++row) {
-        const std::int64_t yc = row * kOne + kHalf;
-        // Edges ending above this centre leave; the others step down a row.
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < active.size(); ++i) {
-            Crossing& c = active[i];
-            if (c.y1 <= yc) continue;
-            c.rem += c.stepRem;
+    // Each edge puts its crossings of all its rows into the rows' places at once: stepping one
+    // edge down keeps its whole state in registers. next[r] starts as where row r's crossings
+    // begin and ends as where they end.
+    std::vector<std::size_t> next(rows + 1, 0);
+    for (const Edge& e : edges_) {
+        const std::int64_t r0 = rowAt(e.y0, height_), r1 = rowAt(e.y1, height_);
+        if (r0 >= r1) continue;
+        ++next[static_cast<std::size_t>(r0 - rowBegin)];
+        --next[static_cast<std::size_t>(r1 - rowBegin)];
+    }
+    std::size_t total = 0, crossing = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        crossing += next[r];  // the edges crossing row r (the counts wrap back as edges end)
+        next[r] = total;
+        total += crossing;
+    }
+    std::vector<std::int64_t> keys(total);
+    for (const Edge& e : edges_) {
+        const std::int64_t r0 = rowAt(e.y0, height_), r1 = rowAt(e.y1, height_);
+        if (r0 >= r1) continue;
+        // x at a row centre yc is x0 + floor(n / dy) for n = (yc - y0) * dx, kept as a whole
+        // part and a remainder and stepped one row (kOne * dx) at a time, which gives the same
+        // x as dividing at every row. The remainder is kept less dy, in [-dy, 0), so that its
+        // sign alone tells when it carries.
+        const std::int64_t dx = e.x1 - e.x0, dy = e.y1 - e.y0;
+        const std::int64_t n = (r0 * kOne + kHalf - e.y0) * dx, step = kOne * dx;
+        const std::int64_t q = floorDiv(n, dy), stepX = floorDiv(step, dy);
+        const std::int64_t stepRem = step - stepX * dy;
+        std::int64_t key = crossingKey(e.x0 + q, e.dir), rem = n - q * dy - dy;
+        std::size_t* at = next.data() + (r0 - rowBegin);
+        for (std::int64_t r = r0; r < r1; ++r, ++at) {
+            keys[(*at)++] = key;
+            rem += stepRem;
             // Whether the remainder carries follows the edge's slope, not a pattern a branch
             // predicts well: all ones when it does.
-            const std::int64_t carry = ~(c.rem >> 63);
-            c.rem -= c.dy & carry;
-            c.x += c.stepX - carry;
-            if (kept != i) active[kept] = c;  // moved only once an edge before it has left
-            ++kept;
+            const std::int64_t carry = ~(rem >> 63);
+            rem -= dy & carry;
+            key += 2 * (stepX - carry);
         }
-        active.resize(kept);
-        while (nextTop <= yc) {
-            const Edge* e = order[next++];
-            nextTop = next < order.size() ? order[next]->y0 : kNone;
-            if (e->y1 <= yc) continue;
-            const std::int64_t dx = e->x1 - e->x0, dy = e->y1 - e->y0;
-            const std::int64_t n = (yc - e->y0) * dx, step = kOne * dx;
-            const std::int64_t q = floorDiv(n, dy), sq = floorDiv(step, dy);
-            active.push_back({e->x0 + q, n - q * dy - dy, sq, step - sq * dy, dy, e->y1, e->dir});
-        }
+    }
 
-        if (active.size() == 2) {
+    // Most outlines give a span or two a row; growing one span at a time would copy them over
+    // and over.
+    out.reserve(rows * 2);
+    std::size_t from = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::int64_t* const k = keys.data() + from;
+        const std::size_t n = next[r] - from;
+        from = next[r];
+        const int y = static_cast<int>(rowBegin + static_cast<std::int64_t>(r));
+        if (n == 2) {
             // Closed outlines cross a row as often upwards as downwards, so two crossings enter
             // and leave under either rule: the row's one span lies between them.
-            const auto [l, r] = std::minmax(active[0].x, active[1].x);
-            const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(l));
-            const std::int64_t c1 = std::min<std::int64_t>(width_, firstCentreAtOrAfter(r));
-            if (c0 < c1)
-                out.push_back({static_cast<int>(row), static_cast<int>(c0), static_cast<int>(c1)});
+            const std::int64_t a = crossingX(k[0]), b = crossingX(k[1]);
+            const std::int64_t lo = std::min(a, b), hi = std::max(a, b);
+            const std::int64_t c0 = std::max<std::int64_t>(0, firstCentreAtOrAfter(lo));
+            const std::int64_t c1 = std::min<std::int64_t>(width_, firstCentreAtOrAfter(hi));
+            if (c0 < c1) out.push_back({y, static_cast<int>(c0), static_cast<int>(c1)});
             continue;
         }
-        sortCrossings(active);
-        if (active.size() == 4) {
+        if (n == 0) continue;
+        sortKeys(k, n);
+        if (n == 4) {
             // A turned box's border crosses most rows four times. The directions sum to zero,
             // so unless the first two run the same way the winding falls back to zero between
             // them, under either rule.
-            const Crossing* c = active.data();
-            const int y = static_cast<int>(row);
-            if (rule == FillRule::EvenOdd || c[0].dir + c[1].dir == 0) {
-                addSpan(c[0].x, c[1].x, y, width_, out);
-                addSpan(c[2].x, c[3].x, y, width_, out);
+            if (rule == FillRule::EvenOdd || crossingDir(k[0]) + crossingDir(k[1]) == 0) {
+                addSpan(crossingX(k[0]), crossingX(k[1]), y, width_, out);
+                addSpan(crossingX(k[2]), crossingX(k[3]), y, width_, out);
             } else {
-                addSpan(c[0].x, c[3].x, y, width_, out);
+                addSpan(crossingX(k[0]), crossingX(k[3]), y, width_, out);
             }
             continue;
         }
         if (rule == FillRule::NonZero)
-            addSpans<FillRule::NonZero>(active, static_cast<int>(row), width_, out);
+            addSpans<FillRule::NonZero>(k, n, y, width_, out);
         else
-            addSpans<FillRule::EvenOdd>(active, static_cast<int>(row), width_, out);
+            addSpans<FillRule::EvenOdd>(k, n, y, width_, out);
     }
     return out;
 }
