@@ -29,8 +29,7 @@
 #include "runtime/display/TextUtf8.h"
 
 // Sections: helpers (fallback, FreeType, OpenType tables, font folders, fontconfig) · Face ·
-// setup ·
-// metrics · rendering
+// setup · metrics · rendering
 
 namespace rt {
 
