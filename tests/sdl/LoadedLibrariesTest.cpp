@@ -1,6 +1,7 @@
 // What a run of the executable loads: the window module (and SDL's libraries with it) only when
 // a window is to open, the audio module (and the mixer with it) only at the first sound of a
-// window run, libcurl only when a request is sent. The modules are loaded with RTLD_NOW, so a
+// window run, libcurl only when a request is sent, FreeType and libpng only when text is measured
+// or a PNG written. The modules are loaded with RTLD_NOW, so a
 // symbol one misses in the executable fails the load here. An audio module that is missing or
 // broken costs one log line and the sound, nothing else.
 #include <gtest/gtest.h>
@@ -43,7 +44,9 @@ struct Outcome {
     int code = -1;
 };
 
-Outcome runZemdo(const char* display, const std::string& exe, const std::string& args) {
+// env: more variables for the run, NAME='value' each.
+Outcome runZemdo(const char* display, const std::string& exe, const std::string& args,
+                 const std::string& env = {}) {
     const auto data =
         fsys::temp_directory_path() / ("zemdo_window_module_" + std::to_string(::getpid()));
     // Leak checks of a sanitized child are not what is tested; SDL keeps allocations past exit.
@@ -53,7 +56,7 @@ Outcome runZemdo(const char* display, const std::string& exe, const std::string&
         "ASAN_OPTIONS='" +
         std::string(asan ? asan : "") + ":detect_leaks=0' ";
     if (display) cmd += "DISPLAY='" + std::string(display) + "' ";
-    cmd += "'" + exe + "' --data-dir '" + data.string() + "' ";
+    cmd += env + " '" + exe + "' --data-dir '" + data.string() + "' ";
     cmd += args;
     cmd += " 2>&1";
     Outcome r;
@@ -88,6 +91,8 @@ constexpr const char* kModule = "zemdo_window.so";
 constexpr const char* kAudioModule = "zemdo_audio.so";
 constexpr const char* kMixer = "libSDL2_mixer";
 constexpr const char* kCurl = "libcurl";
+constexpr const char* kFreeType = "libfreetype";
+constexpr const char* kPng = "libpng16";
 
 // No case sets a host: nothing is sent, so libcurl stays unloaded in all of them.
 const std::vector<Case> kCases = {
@@ -97,14 +102,14 @@ const std::vector<Case> kCases = {
      0,
      "calling init",
      {},
-     {kModule, kAudioModule, kMixer, kCurl}},
+     {kModule, kAudioModule, kMixer, kCurl, kFreeType, kPng}},
     {"NoDisplayFallsBackToHeadless",
      nullptr,
      "--ticks 12",
      0,
      "no display (no DISPLAY or WAYLAND_DISPLAY is set): running headless",
      {},
-     {kModule, kAudioModule, kMixer, kCurl}},
+     {kModule, kAudioModule, kMixer, kCurl, kFreeType, kPng}},
     {"WindowWithoutDisplayVariable",
      nullptr,
      "--window --ticks 1",
@@ -123,6 +128,93 @@ const std::vector<Case> kCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, LoadedLibraries, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- FreeType and libpng: two frames of the title written as PNG files need both. One that
+// cannot be loaded (a file of its name that is not a shared object, found first) costs a log line
+// naming it and what it does: the text falls back to fixed metrics, no PNG is written.
+struct LibraryCase {
+    const char* name;
+    const char* unloadable;  // the file name put first on the search path; null for none
+    bool written;            // whether the PNG files are there after the run
+    std::vector<const char*> saysOnce;
+    std::vector<const char*> loaded;
+    std::vector<const char*> notLoaded;
+};
+
+void PrintTo(const LibraryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<LibraryCase> kLibraryCases = {
+    {"BothLoadAtTheFirstFrameWritten", nullptr, true, {}, {kFreeType, kPng}, {}},
+    {"WithoutFreeTypeTheTextFallsBack",
+     "libfreetype.so.6",
+     true,
+     {"text: cannot open a font of family IPAexGothic (cannot load libfreetype.so.6: ",
+      "file too short); using fallback font metrics"},
+     {kPng},
+     {kFreeType}},
+    // FreeType needs libpng too, so the text falls back as well.
+    {"WithoutLibpngNoPngIsWritten",
+     "libpng16.so.16",
+     false,
+     {"png: cannot load libpng16.so.16: ", "no PNG file can be read or written",
+      "text: cannot open a font of family IPAexGothic"},
+     {},
+     {kFreeType, kPng}},
+};
+
+// Whether the loader's file log shows an object of that name initialised.
+bool initialised(const std::string& log, const char* lib) {
+    std::stringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("calling init:") != std::string::npos && line.find(lib) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class LibraryAtFirstUse : public ::testing::TestWithParam<LibraryCase> {
+protected:
+    void SetUp() override {
+        dir_ = fsys::temp_directory_path() / ("zemdo_library_" + std::to_string(::getpid()));
+        fsys::remove_all(dir_);
+        fsys::create_directories(dir_ / "lib");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fsys::remove_all(dir_, ec);
+    }
+    fsys::path dir_;
+};
+
+TEST_P(LibraryAtFirstUse, LoadsWhenAFrameIsWrittenOrRunsOnWithoutIt) {
+    const LibraryCase& c = GetParam();
+    if (c.unloadable) std::ofstream(dir_ / "lib" / c.unloadable) << "not a shared object\n";
+    const fsys::path shots = dir_ / "shots";
+    const Outcome r = runZemdo(
+        nullptr, ZEMDO_EXECUTABLE,
+        "--headless --log --ticks 11 --snapshot-at 10,11 --snapshot-dir '" + shots.string() + "'",
+        "LD_LIBRARY_PATH='" + (dir_ / "lib").string() + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const char* part : c.saysOnce) EXPECT_EQ(count(r.out, part), 1u) << part << "\n" << r.out;
+    for (const char* name : {"tick-10.png", "tick-11.png"})
+        EXPECT_EQ(fsys::exists(shots / name), c.written) << name;
+    if (!c.written) {
+        EXPECT_EQ(count(r.out, "cannot write it without libpng16.so.16"), 2u) << r.out;
+    }
+    for (const char* lib : c.loaded) EXPECT_TRUE(initialised(r.out, lib)) << lib;
+    for (const char* lib : c.notLoaded) EXPECT_FALSE(initialised(r.out, lib)) << lib;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LibraryAtFirstUse, ::testing::ValuesIn(kLibraryCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // --- the audio module in a window on a private X server (SDL's dummy audio driver). The title

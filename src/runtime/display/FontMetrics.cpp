@@ -28,8 +28,8 @@
 #include "runtime/core/Log.h"
 #include "runtime/display/TextUtf8.h"
 
-// Sections: helpers (fallback, OpenType tables, font folders, fontconfig) · Face · setup ·
-// metrics · rendering
+// Sections: helpers (fallback, FreeType, OpenType tables, font folders, fontconfig) · Face ·
+// setup · metrics · rendering
 
 namespace rt {
 
@@ -47,8 +47,73 @@ int ceil26(FT_Pos v) {
     return floor26(v + 63);
 }
 
-std::string ftError(FT_Error e) {
-    const char* text = FT_Error_String(e);
+// --- FreeType, loaded at the first text measured: a run that measures none never maps it nor
+// the libraries it needs
+
+struct FreeType {
+    decltype(&::FT_Init_FreeType) initFreeType = nullptr;
+    decltype(&::FT_Done_FreeType) doneFreeType = nullptr;
+    decltype(&::FT_New_Face) newFace = nullptr;
+    decltype(&::FT_New_Memory_Face) newMemoryFace = nullptr;
+    decltype(&::FT_Done_Face) doneFace = nullptr;
+    decltype(&::FT_Set_Charmap) setCharmap = nullptr;
+    decltype(&::FT_Get_Char_Index) getCharIndex = nullptr;
+    decltype(&::FT_New_Size) newSize = nullptr;
+    decltype(&::FT_Activate_Size) activateSize = nullptr;
+    decltype(&::FT_Set_Char_Size) setCharSize = nullptr;
+    decltype(&::FT_Select_Size) selectSize = nullptr;
+    decltype(&::FT_Load_Glyph) loadGlyph = nullptr;
+    decltype(&::FT_Render_Glyph) renderGlyph = nullptr;
+    decltype(&::FT_Load_Sfnt_Table) loadSfntTable = nullptr;
+    decltype(&::FT_MulFix) mulFix = nullptr;
+    decltype(&::FT_Error_String) errorString = nullptr;
+};
+
+constexpr const char* kFreeTypeSoname = "libfreetype.so.6";
+
+// Loaded once and kept: open faces live in it. Null, with why, when it cannot be loaded.
+const FreeType* freeType(std::string& why) {
+    static std::string failure;
+    static const FreeType* loaded = []() -> const FreeType* {
+        static FreeType ft;
+        void* handle = dlopen(kFreeTypeSoname, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* e = dlerror();
+            failure = std::string("cannot load ") + kFreeTypeSoname + ": " + (e ? e : "?");
+            return nullptr;
+        }
+        bool complete = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+            if (!fn && complete) {
+                failure = std::string(kFreeTypeSoname) + " lacks " + name;
+                complete = false;
+            }
+        };
+        bind(ft.initFreeType, "FT_Init_FreeType");
+        bind(ft.doneFreeType, "FT_Done_FreeType");
+        bind(ft.newFace, "FT_New_Face");
+        bind(ft.newMemoryFace, "FT_New_Memory_Face");
+        bind(ft.doneFace, "FT_Done_Face");
+        bind(ft.setCharmap, "FT_Set_Charmap");
+        bind(ft.getCharIndex, "FT_Get_Char_Index");
+        bind(ft.newSize, "FT_New_Size");
+        bind(ft.activateSize, "FT_Activate_Size");
+        bind(ft.setCharSize, "FT_Set_Char_Size");
+        bind(ft.selectSize, "FT_Select_Size");
+        bind(ft.loadGlyph, "FT_Load_Glyph");
+        bind(ft.renderGlyph, "FT_Render_Glyph");
+        bind(ft.loadSfntTable, "FT_Load_Sfnt_Table");
+        bind(ft.mulFix, "FT_MulFix");
+        bind(ft.errorString, "FT_Error_String");
+        return complete ? &ft : nullptr;
+    }();
+    why = failure;
+    return loaded;
+}
+
+std::string ftError(const FreeType& ft, FT_Error e) {
+    const char* text = ft.errorString(e);
     return text ? text : "FreeType error " + std::to_string(e);
 }
 
@@ -71,11 +136,11 @@ constexpr std::size_t kMaxTableEntries = 1 << 20;
 
 class SfntTable {
 public:
-    SfntTable(FT_Face face, FT_ULong tag) {
+    SfntTable(const FreeType& ft, FT_Face face, FT_ULong tag) {
         FT_ULong length = 0;
-        if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) return;
+        if (ft.loadSfntTable(face, tag, 0, nullptr, &length) != 0 || length == 0) return;
         bytes_.resize(length);
-        if (FT_Load_Sfnt_Table(face, tag, 0, bytes_.data(), &length) != 0) bytes_.clear();
+        if (ft.loadSfntTable(face, tag, 0, bytes_.data(), &length) != 0) bytes_.clear();
     }
     bool empty() const { return bytes_.empty(); }
     bool has(std::size_t at, std::size_t n) const {
@@ -118,9 +183,9 @@ struct Ligature {
 };
 using LigatureLookup = std::unordered_map<FT_UInt, std::vector<Ligature>>;
 
-std::vector<LigatureLookup> readLigatures(FT_Face face) {
+std::vector<LigatureLookup> readLigatures(const FreeType& ft, FT_Face face) {
     std::vector<LigatureLookup> lookups;
-    const SfntTable t(face, FT_MAKE_TAG('G', 'S', 'U', 'B'));
+    const SfntTable t(ft, face, FT_MAKE_TAG('G', 'S', 'U', 'B'));
     if (t.empty()) return lookups;
     const std::size_t scripts = t.u16(4), features = t.u16(6), lookupList = t.u16(8);
     // Text of no particular script uses the default script, else Latin's.
@@ -185,9 +250,9 @@ std::vector<LigatureLookup> readLigatures(FT_Face face) {
 }
 
 // The glyphs the font classes as combining marks: they take no advance of their own.
-std::unordered_set<FT_UInt> readMarks(FT_Face face) {
+std::unordered_set<FT_UInt> readMarks(const FreeType& ft, FT_Face face) {
     std::unordered_set<FT_UInt> marks;
-    const SfntTable t(face, FT_MAKE_TAG('G', 'D', 'E', 'F'));
+    const SfntTable t(ft, face, FT_MAKE_TAG('G', 'D', 'E', 'F'));
     const std::size_t classes = t.u16(4);
     if (t.empty() || !classes) return marks;
     constexpr unsigned kMark = 3;
@@ -401,16 +466,18 @@ public:
     };
 
     ~Face() {
-        if (face_) FT_Done_Face(face_);  // with its sizes
-        if (library_) FT_Done_FreeType(library_);
+        if (face_) ft_->doneFace(face_);  // with its sizes
+        if (library_) ft_->doneFreeType(library_);
         if (data_) munmap(data_, dataSize_);
     }
 
     // Opens a font file; null with the reason when it is not a usable font.
     static std::unique_ptr<Face> open(const std::string& file, std::string& why) {
-        std::unique_ptr<Face> f(new Face);
-        if (const FT_Error e = FT_Init_FreeType(&f->library_)) {
-            why = "FreeType does not start: " + ftError(e);
+        const FreeType* ft = freeType(why);
+        if (!ft) return nullptr;
+        std::unique_ptr<Face> f(new Face(*ft));
+        if (const FT_Error e = ft->initFreeType(&f->library_)) {
+            why = "FreeType does not start: " + ftError(*ft, e);
             return nullptr;
         }
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -443,20 +510,20 @@ public:
             }
             f->data_ = data;
             f->dataSize_ = static_cast<std::size_t>(st.st_size);
-            e = FT_New_Memory_Face(f->library_, static_cast<const FT_Byte*>(data),
-                                   static_cast<FT_Long>(st.st_size), 0, &f->face_);
+            e = ft->newMemoryFace(f->library_, static_cast<const FT_Byte*>(data),
+                                  static_cast<FT_Long>(st.st_size), 0, &f->face_);
         } else {
             ::close(fd);  // not a regular file: FreeType reads it as a stream
-            e = FT_New_Face(f->library_, file.c_str(), 0, &f->face_);
+            e = ft->newFace(f->library_, file.c_str(), 0, &f->face_);
         }
         if (e || !f->face_) {
             f->face_ = nullptr;
-            why = ftError(e);
+            why = ftError(*ft, e);
             return nullptr;
         }
         f->chooseCharmap();
-        f->ligatures_ = readLigatures(f->face_);
-        f->marks_ = readMarks(f->face_);
+        f->ligatures_ = readLigatures(*ft, f->face_);
+        f->marks_ = readMarks(*ft, f->face_);
         // A face whose glyphs cannot be loaded (a cut-off file) is no use either.
         Size* probe = f->size(12, why);
         if (!probe || !f->box(*probe, f->glyphOf(U'\u3042')).ok) {
@@ -471,12 +538,12 @@ public:
     // The character map read once per character: most of a run's cost otherwise.
     FT_UInt glyphOf(char32_t cp) {
         const std::size_t page = cp >> 8;
-        if (page >= kGlyphPages) return FT_Get_Char_Index(face_, cp);
+        if (page >= kGlyphPages) return ft_->getCharIndex(face_, cp);
         if (glyphPages_.empty()) glyphPages_.resize(kGlyphPages);
         auto& entries = glyphPages_[page];
         if (!entries) entries = std::make_unique<std::array<FT_UInt, 256>>();
         FT_UInt& known = (*entries)[cp & 0xFF];  // the glyph + 1; 0 while not read
-        if (!known) known = FT_Get_Char_Index(face_, cp) + 1;
+        if (!known) known = ft_->getCharIndex(face_, cp) + 1;
         return known - 1;
     }
 
@@ -486,28 +553,28 @@ public:
         auto [it, added] = sizes_.try_emplace(px);
         Size& s = it->second;
         if (!added) return s.ok ? &s : nullptr;
-        FT_Error e = FT_New_Size(face_, &s.handle);
-        if (!e) e = FT_Activate_Size(s.handle);
+        FT_Error e = ft_->newSize(face_, &s.handle);
+        if (!e) e = ft_->activateSize(s.handle);
         if (!e) {
             active_ = s.handle;
             if (FT_IS_SCALABLE(face_)) {
-                e = FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(px) * 64, 0, 0);
+                e = ft_->setCharSize(face_, 0, static_cast<FT_F26Dot6>(px) * 64, 0, 0);
             } else if (face_->num_fixed_sizes > 0) {
                 // A bitmap font: the size picks one of its strikes.
-                e = FT_Select_Size(face_, std::clamp(px, 0, face_->num_fixed_sizes - 1));
+                e = ft_->selectSize(face_, std::clamp(px, 0, face_->num_fixed_sizes - 1));
             } else {
                 e = FT_Err_Invalid_Pixel_Size;
             }
         }
         if (e) {
-            why = ftError(e);
+            why = ftError(*ft_, e);
             return nullptr;
         }
         const FT_Size_Metrics& m = face_->size->metrics;
         if (FT_IS_SCALABLE(face_)) {
-            s.ascent = ceil26(FT_MulFix(face_->ascender, m.y_scale));
-            s.descent = ceil26(FT_MulFix(face_->descender, m.y_scale));
-            s.height = ceil26(FT_MulFix(face_->ascender - face_->descender, m.y_scale));
+            s.ascent = ceil26(ft_->mulFix(face_->ascender, m.y_scale));
+            s.descent = ceil26(ft_->mulFix(face_->descender, m.y_scale));
+            s.height = ceil26(ft_->mulFix(face_->ascender - face_->descender, m.y_scale));
         } else {
             s.ascent = ceil26(m.ascender);
             s.descent = ceil26(m.descender);
@@ -526,7 +593,7 @@ public:
         Box& b = it->second;
         if (!added) return b;
         activate(s);
-        if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return b;
+        if (ft_->loadGlyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return b;
         const FT_GlyphSlot slot = face_->glyph;
         b.left = slot->bitmap_left;
         b.top = slot->bitmap_top;
@@ -553,10 +620,10 @@ public:
         const std::uint64_t key = std::uint64_t(glyph) << 1 | (bold ? 1 : 0);
         if (auto it = s.coverages.find(key); it != s.coverages.end()) return &it->second;
         activate(s);
-        if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return nullptr;
+        if (ft_->loadGlyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return nullptr;
         const FT_GlyphSlot slot = face_->glyph;
         if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            ft_->renderGlyph(slot, FT_RENDER_MODE_NORMAL) != 0)
             return nullptr;
         const FT_Bitmap& src = slot->bitmap;
         Coverage c;
@@ -847,7 +914,7 @@ private:
 
     static constexpr std::size_t kMaxCoverageBytes = 1 << 20;  // per size; then drawn anew
 
-    Face() = default;
+    explicit Face(const FreeType& ft) : ft_(&ft) {}
 
     // A Unicode character map, the widest first.
     void chooseCharmap() {
@@ -861,12 +928,12 @@ private:
                 (c->platform_id == 2 && c->encoding_id == 1) || c->platform_id == 0)
                 found = c;
         }
-        if (found) FT_Set_Charmap(face_, found);
+        if (found) ft_->setCharmap(face_, found);
     }
 
     void activate(Size& s) {
         if (active_ == s.handle) return;
-        FT_Activate_Size(s.handle);
+        ft_->activateSize(s.handle);
         active_ = s.handle;
     }
 
@@ -931,6 +998,7 @@ private:
         }
     }
 
+    const FreeType* ft_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     void* data_ = nullptr;  // the file mapped read-only; the face reads from it while open
@@ -1006,6 +1074,11 @@ void FontMetrics::resolve() {
             return;
         }
         resolved_ = configured_;
+        return;
+    }
+    if (!freeType(why)) {
+        logLine(LogLevel::Error, std::string("text: cannot open a font of family ") + kFamily +
+                                     " (" + why + "); using fallback font metrics");
         return;
     }
     // A configuration the environment names decides alone; else the family's own file in the
