@@ -78,14 +78,19 @@ public:
         std::filesystem::create_directories(dir_, ec);
         auto file = dir_ / (name + ".png");
         renderer_.render(stage, frame_);
-        if (rt::render::writePng(file, frame_))
+        if (rt::render::writePng(file, frame_)) {
             rt::trace("snapshot " + file.filename().string());
-        else
+        } else {
             complain("cannot write the snapshot " + file.string());
+            failed_ = true;
+        }
     }
+    // A snapshot asked for and not written: the run plays on, and ends with a failure.
+    bool failed() const { return failed_; }
 
 private:
     std::filesystem::path dir_;
+    bool failed_ = false;
     rt::render::SoftwareRenderer renderer_;
     rt::render::PixelBuffer frame_;
 };
@@ -152,7 +157,8 @@ int runHeadless(const Options& o, rt::host::Host& host,
     if (!o.ticks && !script)
         std::fprintf(stderr, "zemdo: ran %llu ticks headless (--help lists the options)\n",
                      static_cast<unsigned long long>(driver.turn()));
-    return host.loop().exitCode();
+    const int code = host.loop().exitCode();
+    return code == 0 && snapshots && snapshots->failed() ? 1 : code;
 }
 
 }  // namespace

@@ -203,7 +203,8 @@ TEST_P(LibraryAtFirstUse, LoadsWhenAFrameIsWrittenOrRunsOnWithoutIt) {
         nullptr, ZEMDO_EXECUTABLE,
         "--headless --log --ticks 11 --snapshot-at 10,11 --snapshot-dir '" + shots.string() + "'",
         "LD_LIBRARY_PATH='" + (dir_ / "lib").string() + "'");
-    EXPECT_EQ(r.code, 0) << r.out;
+    // Snapshots that could not be written make the run end with a failure, once it has played.
+    EXPECT_EQ(r.code, c.written ? 0 : 1) << r.out;
     for (const char* part : c.saysOnce) EXPECT_EQ(count(r.out, part), 1u) << part << "\n" << r.out;
     for (const char* name : {"tick-10.png", "tick-11.png"})
         EXPECT_EQ(fsys::exists(shots / name), c.written) << name;
