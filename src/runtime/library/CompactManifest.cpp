@@ -116,7 +116,13 @@ public:
     }
     template <typename T, typename Read>
     void maybe(std::optional<T>& into, const char* what, Read read) {
-        if (flag(what)) read(into.emplace());
+        if (!flag(what)) return;
+        // Read into a value of its own, then moved in: emplace() with no argument would ask
+        // whether T is default-constructible, which clang answers too early for a type nested
+        // in the struct that holds the optional.
+        T value{};
+        read(value);
+        into = std::move(value);
     }
 
 private:
