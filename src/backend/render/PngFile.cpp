@@ -1,14 +1,13 @@
 #include "backend/render/PngFile.h"
 
-#include <dlfcn.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "runtime/core/LoadedLibrary.h"
 #include "runtime/core/Log.h"
 
 namespace rt::render {
@@ -44,39 +43,27 @@ struct PngLibrary {
 
 const PngLibrary* load() {
     static PngLibrary lib;
-    void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        logLine(LogLevel::Error, std::string("png: cannot load ") + kSoname + ": " +
-                                     (why ? why : "unknown error") +
-                                     "; no PNG file can be read or written");
+    static LoadedLibrary so(kSoname);
+    so.bind(lib.create_write_struct, "png_create_write_struct");
+    so.bind(lib.create_info_struct, "png_create_info_struct");
+    so.bind(lib.destroy_write_struct, "png_destroy_write_struct");
+    so.bind(lib.set_longjmp_fn, "png_set_longjmp_fn");
+    so.bind(lib.longjmp, "png_longjmp");
+    so.bind(lib.init_io, "png_init_io");
+    so.bind(lib.set_IHDR, "png_set_IHDR");
+    so.bind(lib.set_compression_level, "png_set_compression_level");
+    so.bind(lib.set_filter, "png_set_filter");
+    so.bind(lib.write_info, "png_write_info");
+    so.bind(lib.write_image, "png_write_image");
+    so.bind(lib.write_end, "png_write_end");
+    so.bind(lib.image_begin_read_from_file, "png_image_begin_read_from_file");
+    so.bind(lib.image_finish_read, "png_image_finish_read");
+    so.bind(lib.image_free, "png_image_free");
+    if (!so.ok()) {
+        logLine(LogLevel::Error, "png: " + so.fault() + "; no PNG file can be read or written");
         return nullptr;
     }
-    bool complete = true;
-    auto bind = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-        if (!fn) {
-            logLine(LogLevel::Error, std::string("png: ") + kSoname + " lacks " + name +
-                                         "; no PNG file can be read or written");
-            complete = false;
-        }
-    };
-    bind(lib.create_write_struct, "png_create_write_struct");
-    bind(lib.create_info_struct, "png_create_info_struct");
-    bind(lib.destroy_write_struct, "png_destroy_write_struct");
-    bind(lib.set_longjmp_fn, "png_set_longjmp_fn");
-    bind(lib.longjmp, "png_longjmp");
-    bind(lib.init_io, "png_init_io");
-    bind(lib.set_IHDR, "png_set_IHDR");
-    bind(lib.set_compression_level, "png_set_compression_level");
-    bind(lib.set_filter, "png_set_filter");
-    bind(lib.write_info, "png_write_info");
-    bind(lib.write_image, "png_write_image");
-    bind(lib.write_end, "png_write_end");
-    bind(lib.image_begin_read_from_file, "png_image_begin_read_from_file");
-    bind(lib.image_finish_read, "png_image_finish_read");
-    bind(lib.image_free, "png_image_free");
-    return complete ? &lib : nullptr;
+    return &lib;
 }
 
 const PngLibrary* PngLibrary::get() {

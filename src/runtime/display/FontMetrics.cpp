@@ -5,7 +5,6 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -21,10 +20,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
+#include "runtime/core/LoadedLibrary.h"
 #include "runtime/core/Log.h"
 #include "runtime/display/TextUtf8.h"
 
@@ -76,37 +75,25 @@ const FreeType* freeType(std::string& why) {
     static std::string failure;
     static const FreeType* loaded = []() -> const FreeType* {
         static FreeType ft;
-        void* handle = dlopen(kFreeTypeSoname, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* e = dlerror();
-            failure = std::string("cannot load ") + kFreeTypeSoname + ": " + (e ? e : "?");
-            return nullptr;
-        }
-        bool complete = true;
-        auto bind = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-            if (!fn && complete) {
-                failure = std::string(kFreeTypeSoname) + " lacks " + name;
-                complete = false;
-            }
-        };
-        bind(ft.initFreeType, "FT_Init_FreeType");
-        bind(ft.doneFreeType, "FT_Done_FreeType");
-        bind(ft.newFace, "FT_New_Face");
-        bind(ft.newMemoryFace, "FT_New_Memory_Face");
-        bind(ft.doneFace, "FT_Done_Face");
-        bind(ft.setCharmap, "FT_Set_Charmap");
-        bind(ft.getCharIndex, "FT_Get_Char_Index");
-        bind(ft.newSize, "FT_New_Size");
-        bind(ft.activateSize, "FT_Activate_Size");
-        bind(ft.setCharSize, "FT_Set_Char_Size");
-        bind(ft.selectSize, "FT_Select_Size");
-        bind(ft.loadGlyph, "FT_Load_Glyph");
-        bind(ft.renderGlyph, "FT_Render_Glyph");
-        bind(ft.loadSfntTable, "FT_Load_Sfnt_Table");
-        bind(ft.mulFix, "FT_MulFix");
-        bind(ft.errorString, "FT_Error_String");
-        return complete ? &ft : nullptr;
+        static LoadedLibrary so(kFreeTypeSoname);
+        so.bind(ft.initFreeType, "FT_Init_FreeType");
+        so.bind(ft.doneFreeType, "FT_Done_FreeType");
+        so.bind(ft.newFace, "FT_New_Face");
+        so.bind(ft.newMemoryFace, "FT_New_Memory_Face");
+        so.bind(ft.doneFace, "FT_Done_Face");
+        so.bind(ft.setCharmap, "FT_Set_Charmap");
+        so.bind(ft.getCharIndex, "FT_Get_Char_Index");
+        so.bind(ft.newSize, "FT_New_Size");
+        so.bind(ft.activateSize, "FT_Activate_Size");
+        so.bind(ft.setCharSize, "FT_Set_Char_Size");
+        so.bind(ft.selectSize, "FT_Select_Size");
+        so.bind(ft.loadGlyph, "FT_Load_Glyph");
+        so.bind(ft.renderGlyph, "FT_Render_Glyph");
+        so.bind(ft.loadSfntTable, "FT_Load_Sfnt_Table");
+        so.bind(ft.mulFix, "FT_MulFix");
+        so.bind(ft.errorString, "FT_Error_String");
+        failure = so.fault();
+        return so.ok() ? &ft : nullptr;
     }();
     why = failure;
     return loaded;
@@ -341,32 +328,20 @@ const Fontconfig* fontconfig(std::string& why) {
     static std::string failure;
     static const Fontconfig* loaded = [&]() -> const Fontconfig* {
         static Fontconfig fc;
-        void* handle = dlopen(kFontconfigSoname, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* e = dlerror();
-            failure = std::string("cannot load ") + kFontconfigSoname + ": " + (e ? e : "?");
-            return nullptr;
-        }
-        bool complete = true;
-        auto bind = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-            if (!fn) {
-                failure = std::string(kFontconfigSoname) + " lacks " + name;
-                complete = false;
-            }
-        };
-        bind(fc.configCreate, "FcConfigCreate");
-        bind(fc.parseAndLoadFromMemory, "FcConfigParseAndLoadFromMemory");
-        bind(fc.buildFonts, "FcConfigBuildFonts");
-        bind(fc.configDestroy, "FcConfigDestroy");
-        bind(fc.initLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
-        bind(fc.nameParse, "FcNameParse");
-        bind(fc.configSubstitute, "FcConfigSubstitute");
-        bind(fc.defaultSubstitute, "FcDefaultSubstitute");
-        bind(fc.fontMatch, "FcFontMatch");
-        bind(fc.patternGetString, "FcPatternGetString");
-        bind(fc.patternDestroy, "FcPatternDestroy");
-        return complete ? &fc : nullptr;
+        static LoadedLibrary so(kFontconfigSoname);
+        so.bind(fc.configCreate, "FcConfigCreate");
+        so.bind(fc.parseAndLoadFromMemory, "FcConfigParseAndLoadFromMemory");
+        so.bind(fc.buildFonts, "FcConfigBuildFonts");
+        so.bind(fc.configDestroy, "FcConfigDestroy");
+        so.bind(fc.initLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
+        so.bind(fc.nameParse, "FcNameParse");
+        so.bind(fc.configSubstitute, "FcConfigSubstitute");
+        so.bind(fc.defaultSubstitute, "FcDefaultSubstitute");
+        so.bind(fc.fontMatch, "FcFontMatch");
+        so.bind(fc.patternGetString, "FcPatternGetString");
+        so.bind(fc.patternDestroy, "FcPatternDestroy");
+        failure = so.fault();
+        return so.ok() ? &fc : nullptr;
     }();
     why = failure;
     return loaded;
