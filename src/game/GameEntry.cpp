@@ -295,16 +295,10 @@ std::string checkInstall(rt::Platform& platform) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string path = (folder / names[i]).string();
         auto file = platform.files->textFile(names[i]);
-        std::error_code ec;
-        std::ifstream in;
-        if (file && std::filesystem::is_regular_file(*file, ec))
-            in.open(*file, std::ios::binary | std::ios::ate);
-        if (!in.is_open()) return path + ": cannot read the file";
-        texts[i].resize(static_cast<std::size_t>(in.tellg()));
-        in.seekg(0).read(texts[i].data(), static_cast<std::streamsize>(texts[i].size()));
-        if (!in) return path + ": cannot read the file";
-        if (texts[i].starts_with("\xEF\xBB\xBF")) texts[i].erase(0, 3);
-        if (!rt::FileLoader::isUtf8(texts[i])) return path + ": not UTF-8 text";
+        using Read = rt::FileLoader::TextRead;
+        const Read read = file ? rt::FileLoader::readText(*file, texts[i]) : Read::Missing;
+        if (read == Read::NotUtf8) return path + ": not UTF-8 text";
+        if (read != Read::Read) return path + ": cannot read the file";
     }
     const std::string fault =
         Tables::checkTexts(texts[0], texts[1], static_cast<int>(STAGE_SET::rows().size()),

@@ -23,18 +23,46 @@ bool readWhole(const std::filesystem::path& file, Buffer& out) {
 
 }  // namespace
 
+FileLoader::TextRead FileLoader::readText(const std::filesystem::path& file, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return TextRead::Missing;
+    if (!readWhole(file, text)) {
+        text.clear();
+        return TextRead::Unreadable;
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return isUtf8(text) ? TextRead::Read : TextRead::NotUtf8;
+}
+
 void FileLoader::load(const std::filesystem::path& file, Format format) {
     start(
         [file, format]() {
             Outcome out;
+            if (format == Format::Text) {
+                switch (readText(file, out.text)) {
+                    case TextRead::Read:
+                        out.ok = true;
+                        break;
+                    case TextRead::Missing:
+                        out.message = "no such file: " + file.string();
+                        break;
+                    case TextRead::Unreadable:
+                        out.message = "read failed: " + file.string();
+                        break;
+                    case TextRead::NotUtf8:
+                        out.text.clear();
+                        out.message = "not UTF-8 text";
+                        break;
+                }
+                return out;
+            }
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) {
                 out.message = "no such file: " + file.string();
                 return out;
             }
-            if (format == Format::Text ? !readWhole(file, out.text) : !readWhole(file, out.bytes)) {
+            if (!readWhole(file, out.bytes)) {
                 out.bytes.clear();
-                out.text.clear();
                 out.message = "read failed: " + file.string();
                 return out;
             }
@@ -85,13 +113,7 @@ void FileLoader::finish(Outcome outcome, Format format) {
         if (auto fn = onBytes) fn(std::move(outcome.bytes));
         return;
     }
-    std::string& text = outcome.text;
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    if (!isUtf8(text)) {
-        if (auto fn = onError) fn("not UTF-8 text");
-        return;
-    }
-    if (auto fn = onText) fn(std::move(text));
+    if (auto fn = onText) fn(std::move(outcome.text));
 }
 
 // The well-formed sequences of the Unicode standard: a lead byte gives the length and the range

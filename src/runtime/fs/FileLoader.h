@@ -38,6 +38,10 @@ public:
 
     // True when bytes are well-formed UTF-8.
     static bool isUtf8(std::string_view bytes);
+    // A text file read whole now, as onText would give it: its byte order mark dropped, UTF-8
+    // only. `text` holds it when the answer is Read.
+    enum class TextRead { Read, Missing, Unreadable, NotUtf8 };
+    static TextRead readText(const std::filesystem::path& file, std::string& text);
 
 private:
     struct Outcome {
