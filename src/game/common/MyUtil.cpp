@@ -15,9 +15,8 @@ namespace zemdo {
 bool MyUtil::Lines::next(std::string_view& line) {
     if (done_) return false;
     constexpr std::size_t npos = std::string_view::npos;
-    if (!looked_ || (lf_ != npos && lf_ < at_)) lf_ = text_.find('\n', at_);
-    if (!looked_ || (cr_ != npos && cr_ < at_)) cr_ = text_.find('\r', at_);
-    looked_ = true;
+    if (lf_ != npos && lf_ < at_) lf_ = text_.find('\n', at_);
+    if (cr_ != npos && cr_ < at_) cr_ = text_.find('\r', at_);
     const std::size_t end = std::min(lf_, cr_);
     if (end == npos) {
         line = text_.substr(at_);

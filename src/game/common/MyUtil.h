@@ -44,15 +44,16 @@ public:
     // costs the text's length whatever the mix of breaks.
     class Lines {
     public:
-        explicit Lines(std::string_view text) : text_(text) {}
+        explicit Lines(std::string_view text)
+            : text_(text), lf_(text.find('\n')), cr_(text.find('\r')) {}
         // The next line, or false after the last.
         bool next(std::string_view& line);
 
     private:
         std::string_view text_;
         std::size_t at_ = 0;
-        std::size_t lf_ = 0, cr_ = 0;  // the next LF and CR at or after at_ once looked up
-        bool looked_ = false, done_ = false;
+        std::size_t lf_, cr_;  // the first LF and CR at or after where they were last looked for
+        bool done_ = false;
     };
 };
 
